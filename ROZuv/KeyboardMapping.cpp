@@ -1,0 +1,295 @@
+#include "ROZuv/KeyboardMapping.h"
+
+#include "ROZuv/Assert.h"
+#include "ROZuv/Registry.h"
+#include "platform/KeyboardLayout.h"
+
+#include <cstdio>
+
+namespace
+{
+
+struct DefaultKeyStruct
+{
+    int Command;
+    int KeyCode;
+    int Modifier;
+};
+
+constexpr int NONE = KEY_MODIFIER_NONE;
+constexpr int SHIFT = KEY_MODIFIER_SHIFT;
+constexpr int CTRL = KEY_MODIFIER_CTRL;
+constexpr int ALT = KEY_MODIFIER_ALT;
+
+// Defaults of the ordinary commands, in the order they are applied (ascending, except
+// that TRACTOR_BEAM follows LOCK_WINGS). Each goes through Set_Key, so the order only
+// matters for the uniqueness rules, and with these keys no binding displaces another.
+const DefaultKeyStruct DEFAULT_KEYS[] = {
+    { SELECT_ALL, 'A', CTRL },            { SELECT_LIKE, 'Q', CTRL },
+    { NEXT_UNIT, 'F', NONE },             { PREV_UNIT, 'D', NONE },
+    { GUARD, 'G', NONE },                 { ATTACK, 'A', NONE },
+    { STOP, 'S', NONE },                  { MOVE, 'M', NONE },
+    { WAYPOINT, 'W', NONE },              { RETREAT, 'E', NONE },
+    { REINFORCE, 'R', NONE },             { PLACE_BEACON, 'B', NONE },
+    { SUPER_WEAPON, 'W', CTRL },          { ATTACK_MOVE, 'T', NONE },
+    { DEPLOY, 'D', CTRL },                { SPREAD_OUT, 'Z', CTRL },
+    { JET_PACK, 'J', CTRL },              { GRENADE, 'K', NONE },
+    { GRENADE_DROP, 'K', CTRL },          { ROCKET_ATTACK, 'G', CTRL },
+    { CABLE_ATTACK, 'F', CTRL },          { SENSOR_PING, 'O', CTRL },
+    { BOOST_WEAPON_POWER, 'B', CTRL },    { SELF_DESTRUCT, 'X', CTRL },
+    { DEPLOY_TROOPERS, 'H', CTRL },       { MAXIMUM_FIREPOWER, 'M', CTRL },
+    { SPRINT, 'N', CTRL },                { SYSTEM_CONTROL, 'C', CTRL },
+    { REMOTE_EXPLOSIVE, 'E', CTRL },      { DETONATE_REMOTE, 'R', CTRL },
+    { DISRUPTOR_SHOT, 'U', CTRL },        { LASER_DEFENSE, 'L', CTRL },
+    { STIM_PACK, 'S', CTRL },             { SWAP_WEAPONS, 'I', CTRL },
+    { MINOR_LIFE_DRAIN, 'T', CTRL },      { PROXIMITY_MINES, 'P', CTRL },
+    { DEFEND, 'O', SHIFT },
+    { GRAVITY_WELL, 'G', SHIFT },         { BARRAGE_AREA, 'B', SHIFT },
+    { HUNT_ENEMIES, 'H', SHIFT },         { BOOST_ENGINE_POWER, 'E', SHIFT },
+    { LURE_FIGHTERS, 'L', SHIFT },        { MISSILE_JAMMING_FIELD, 'M', SHIFT },
+    { LOCK_WINGS, 'W', SHIFT },           { TRACTOR_BEAM, 'T', SHIFT },
+    { ION_CANON_SHOT, 'I', SHIFT },       { DESTROY_PLANET, 'D', SHIFT },
+    { SENSOR_JAMMING, 'J', SHIFT },       { STEALTH, 'C', SHIFT },
+    { LEECH_SHIELDS, 'N', SHIFT },        { BUZZ_KLEMITS, 'Z', SHIFT },
+    { SUPER_LASER, 'A', SHIFT },          { CLUSTER_BOMB, 'K', SHIFT },
+    { SPACE_LASER_DEFENSE, 'P', SHIFT },  { SPACE_SELF_DESTRUCT, 'S', SHIFT },
+    { FULL_SALVO, 'F', SHIFT },           { DEPLOY_SQUADRON, 'Q', SHIFT },
+    { KLEMIT_ADVISOR, 109, NONE },        { INITIATE_CHAT, 13, NONE },
+    { SCROLL_UP, 38, NONE },              { SCROLL_DOWN, 40, NONE },
+    { SCROLL_LEFT, 37, NONE },            { SCROLL_RIGHT, 39, NONE },
+    { CAMERA_RESET, 35, NONE },           { CAMERA_CENTER, 33, NONE },
+    { CAMERA_HOME, 36, NONE },            { TACTICAL_OVERVIEW, 45, NONE },
+    { TETHER_CAMERA, 145, NONE },         { BATTLE_CAM, 32, NONE },
+    { CINEMATIC_PREVIEW, 'C', NONE },     { SCREEN_SHOT, 123, NONE },
+    { QUICK_SAVE, 117, NONE },            { QUICK_LOAD, 116, NONE },
+    { MISSION_PANEL, 9, NONE },           { TAUNT_ONE, 97, NONE },
+    { TAUNT_TWO, 98, NONE },              { TAUNT_THREE, 99, NONE },
+    { GIVE_CREDITS, 'Y', SHIFT },         { TOGGLE_INTERFACE, 'I', NONE },
+    { TOGGLE_PLAYER_LIST, 'P', NONE },    { LUCKY_SHOT, 'K', ALT },
+    { CALL_WINGMEN, 'W', ALT },           { VORUNE_CRUSH, 'H', ALT },
+    { VORUNE_PUSH, 'P', ALT },            { VORUNE_LIGHTNING, 'L', ALT },
+    { VORUNE_ZURREL, 'O', ALT },          { VORUNE_PROTECT, 'Z', ALT },
+    { CAPTURE_VEHICLE, 'V', ALT },        { EJECT_VEHICLE_THIEF, 'Y', ALT },
+    { PROTON_BEAM, 'X', ALT },            { SEISMIC_CHARGE, 'M', ALT },
+    { WEAKEN, 219, ALT },                 { INVULNERABILITY, 221, ALT },
+    { AOE_STUN, 191, ALT },               { COMMAND_TURRET, 188, ALT },
+    { REPAIR_VEHICLE, 190, ALT },         { FLAME_THROWER, 'J', ALT },
+    { REDIRECT_FIREPOWER, 186, ALT },     { LIGHTTESSIK_THROW, 'T', ALT },
+    { HERO_CLOAK, 'C', ALT },             { VORUNE_CONFUSE, 'U', ALT },
+    { VORUNE_SIGHT, 'S', ALT },           { BERSERKER, 'E', ALT },
+    { CONTAMINATE, 189, ALT },            { INFECTION, 'I', ALT },
+    { DRAIN_LIFE, 'D', ALT },             { SUMMON_BEAST, 'R', ALT },
+    { BLAST, 'G', ALT },                  { SHIELD_FLARE, 'F', ALT },
+    { SONIC_STUN, 'N', ALT },             { BRIBE, 'B', ALT },
+    { ASSAULT, 'A', ALT },                { SENSOR_JAM, 'Q', ALT },
+};
+
+constexpr int FIRST_ORDINARY_COMMAND = GROUP_COMMAND_COUNT;   // 10
+constexpr int LAST_ORDINARY_COMMAND = FIRST_CTRL_GROUP_COMMAND - 1;   // 122
+
+// Key state handed to the character translation; entries other than the three
+// modifiers stay zero.
+unsigned char KeyboardState[256];
+
+bool Translate(int virtual_key, int key_data, int layout, wchar_t* out)
+{
+    if (key_data < 0) return false;   // a key release
+    KeyboardState[VKEY_SHIFT] = (Is_Shift_Down() || Platform_Is_Caps_Lock_On()) ? 0x80 : 0;
+    KeyboardState[VKEY_MENU] = Is_Alt_Down() ? 0x80 : 0;
+    KeyboardState[VKEY_CONTROL] = Is_Control_Down() ? 0x80 : 0;
+    int scan_code = Platform_Virtual_Key_To_Scan_Code(virtual_key, layout);
+    wchar_t buffer[10];
+    int count = Platform_Translate_Key(virtual_key, scan_code, KeyboardState, buffer, 10, layout);
+    if (count != 1) return false;
+    *out = buffer[0];
+    return true;
+}
+
+} // namespace
+
+KeyboardMappingClass::KeyboardMappingClass()
+{
+    Reset_To_Defaults();
+}
+
+KeyboardMappingClass::KeyboardMappingClass(const KeyboardMappingClass& other)
+{
+    *this = other;
+}
+
+KeyboardMappingClass& KeyboardMappingClass::operator=(const KeyboardMappingClass& other)
+{
+    if (this == &other) return *this;
+    Reset_To_Defaults();
+    for (int i = 0; i < GAME_COMMAND_COUNT && i < other.KeyboardMap.Count(); ++i) {
+        KeyboardMap[i] = other.KeyboardMap[i];
+    }
+    return *this;
+}
+
+bool KeyboardMappingClass::operator==(const KeyboardMappingClass& other) const
+{
+    if (KeyboardMap.Count() != other.KeyboardMap.Count()) return false;
+    for (int i = 0; i < KeyboardMap.Count(); ++i) {
+        if (KeyboardMap[i] != other.KeyboardMap[i]) return false;
+    }
+    return true;
+}
+
+void KeyboardMappingClass::Reset_To_Defaults()
+{
+    KeyboardMap.Delete_All();
+    for (int i = 0; i < GAME_COMMAND_COUNT; ++i) {
+        KeyboardMap.Add(MappedKeyClass());
+    }
+    // Groups 1..9 on the digits 1..9, then group 0 on the digit 0, each followed by its
+    // three variants.
+    for (int n = 0; n < GROUP_COMMAND_COUNT; ++n) {
+        int digit = (n == GROUP_0_SELECT) ? '0' : '1' + n;
+        Set_Key(n, digit, KEY_MODIFIER_NONE);
+        Set_Key(FIRST_CTRL_GROUP_COMMAND + n, digit, KEY_MODIFIER_CTRL);
+        Set_Key(FIRST_SHIFT_GROUP_COMMAND + n, digit, KEY_MODIFIER_SHIFT);
+        Set_Key(FIRST_ALT_GROUP_COMMAND + n, digit, KEY_MODIFIER_ALT);
+    }
+    for (const DefaultKeyStruct& key : DEFAULT_KEYS) {
+        Set_Key(key.Command, key.KeyCode, key.Modifier);
+    }
+}
+
+const MappedKeyClass& KeyboardMappingClass::Get_Key(int command) const
+{
+    return KeyboardMap[command];
+}
+
+void KeyboardMappingClass::Set_Key(int command, int key_code, int modifier)
+{
+    Set_Key(command, MappedKeyClass(key_code, modifier));
+}
+
+void KeyboardMappingClass::Set_Key(int command, const MappedKeyClass& key)
+{
+    KeyboardMap[command] = key;
+    for (int i = 0; i < GAME_COMMAND_COUNT; ++i) {
+        if (i == command) {
+            if (command >= 0 && command < GROUP_COMMAND_COUNT) Set_Group_Key(command, key.KeyCode);
+        } else if (KeyboardMap[i] == key) {
+            KeyboardMap[i] = MappedKeyClass();
+            if (i < GROUP_COMMAND_COUNT) Set_Group_Key(i, -1);
+        }
+    }
+}
+
+void KeyboardMappingClass::Set_Group_Key(int group, int key_code)
+{
+    if (group < 0 || group >= GROUP_COMMAND_COUNT) return;
+    if (key_code == -1) {
+        KeyboardMap[FIRST_CTRL_GROUP_COMMAND + group] = MappedKeyClass();
+        KeyboardMap[FIRST_SHIFT_GROUP_COMMAND + group] = MappedKeyClass();
+        KeyboardMap[FIRST_ALT_GROUP_COMMAND + group] = MappedKeyClass();
+        return;
+    }
+    KeyboardMap[FIRST_CTRL_GROUP_COMMAND + group] = MappedKeyClass(key_code, KEY_MODIFIER_CTRL);
+    KeyboardMap[FIRST_SHIFT_GROUP_COMMAND + group] = MappedKeyClass(key_code, KEY_MODIFIER_SHIFT);
+    KeyboardMap[FIRST_ALT_GROUP_COMMAND + group] = MappedKeyClass(key_code, KEY_MODIFIER_ALT);
+    for (int i = FIRST_ORDINARY_COMMAND; i <= LAST_ORDINARY_COMMAND; ++i) {
+        if (KeyboardMap[i].KeyCode == key_code) KeyboardMap[i] = MappedKeyClass();
+    }
+}
+
+int KeyboardMappingClass::Find_Conflict(int command, const MappedKeyClass& key) const
+{
+    for (int i = 0; i < KeyboardMap.Count(); ++i) {
+        if (i != command && KeyboardMap[i] == key) return i;
+    }
+    return -1;
+}
+
+int KeyboardMappingClass::Get_Command(int key_code) const
+{
+    bool shift = Is_Shift_Down();
+    bool control = Is_Control_Down();
+    bool alt = Is_Alt_Down();
+    for (int i = 0; i < KeyboardMap.Count(); ++i) {
+        const MappedKeyClass& key = KeyboardMap[i];
+        if (key.KeyCode != key_code) continue;
+        bool held = false;
+        switch (key.Modifier) {
+            case KEY_MODIFIER_NONE:  held = !shift && !control && !alt; break;
+            case KEY_MODIFIER_SHIFT: held = shift; break;
+            case KEY_MODIFIER_CTRL:  held = control; break;
+            case KEY_MODIFIER_ALT:   held = alt; break;
+            default: break;
+        }
+        if (held) return i;
+    }
+    return -1;
+}
+
+bool KeyboardMappingClass::Is_Fully_Mapped() const
+{
+    for (int i = 0; i < KeyboardMap.Count(); ++i) {
+        if (KeyboardMap[i].KeyCode == -1) return false;
+    }
+    return true;
+}
+
+void KeyboardMappingClass::Load_From_Registry(RegistryClass& registry)
+{
+    Reset_To_Defaults();
+    int count = registry.Get_Int("KeySettingsCount", GAME_COMMAND_COUNT);
+    if (count > GAME_COMMAND_COUNT) count = GAME_COMMAND_COUNT;
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof(name), "%s%d", "KeySettingKeycode", i);
+        KeyboardMap[i].KeyCode = registry.Get_Int(name, -1);
+        std::snprintf(name, sizeof(name), "%s%d", "KeySettingModifier", i);
+        KeyboardMap[i].Modifier = registry.Get_Int(name, KEY_MODIFIER_NONE);
+    }
+    QV_ASSERT(count == KeyboardMap.Count() && "KeyboardMappingClass::Save_To_Registry - Invalid mapped key count");
+}
+
+void KeyboardMappingClass::Save_To_Registry(RegistryClass& registry)
+{
+    int count = KeyboardMap.Count();
+    QV_ASSERT(count == GAME_COMMAND_COUNT && "KeyboardMappingClass::Save_To_Registry - Invalid mapped key count");
+    registry.Set_Int("KeySettingsCount", count);
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof(name), "%s%d", "KeySettingKeycode", i);
+        registry.Set_Int(name, KeyboardMap[i].KeyCode);
+        std::snprintf(name, sizeof(name), "%s%d", "KeySettingModifier", i);
+        registry.Set_Int(name, KeyboardMap[i].Modifier);
+    }
+}
+
+bool Is_Shift_Down()   { return Platform_Is_Key_Held(VKEY_SHIFT); }
+bool Is_Control_Down() { return Platform_Is_Key_Held(VKEY_CONTROL); }
+bool Is_Alt_Down()     { return Platform_Is_Key_Held(VKEY_MENU); }
+bool Is_Tab_Down()     { return Platform_Is_Key_Held(VKEY_TAB); }
+bool Is_Space_Down()   { return Platform_Is_Key_Held(VKEY_SPACE); }
+bool Is_Enter_Down()   { return Platform_Is_Key_Held(VKEY_RETURN); }
+bool Is_Key_Down(int virtual_key) { return Platform_Is_Key_Held(virtual_key); }
+
+void Clear_Keyboard_State()
+{
+    for (unsigned char& entry : KeyboardState) entry = 0;
+}
+
+char Key_To_Ascii(int virtual_key, int key_data)
+{
+    return Key_To_Ascii_Ex(virtual_key, key_data, Platform_Get_Keyboard_Layout());
+}
+
+char Key_To_Ascii_Ex(int virtual_key, int key_data, int layout)
+{
+    wchar_t character;
+    if (!Translate(virtual_key, key_data, layout, &character)) return 0;
+    return static_cast<char>(character);
+}
+
+wchar_t Key_To_Unicode(int virtual_key, int key_data, int layout)
+{
+    wchar_t character;
+    if (!Translate(virtual_key, key_data, layout, &character)) return 0;
+    return character;
+}

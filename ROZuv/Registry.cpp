@@ -1,0 +1,183 @@
+#include "ROZuv/Registry.h"
+
+#include "ROZuv/Assert.h"
+#include "ROZuv/TextConvert.h"
+#include "platform/Settings.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+// Store results compared against success in the assertions of failed stores.
+constexpr SettingsResultType ERROR_SUCCESS = SETTINGS_OK;
+
+constexpr uint32_t NARROW_TEXT_BUFFER = 1024;   // bytes, terminator included
+constexpr uint32_t WIDE_TEXT_BUFFER = 2048;     // bytes: 1024 UTF-16 units
+
+} // namespace
+
+RegistryClass::RegistryClass(const char* key_path, bool create, bool current_user, bool read_only) :
+    Key(nullptr)
+{
+    if (key_path == nullptr) return;
+    SettingsRootType root = current_user ? SETTINGS_ROOT_CURRENT_USER : SETTINGS_ROOT_LOCAL_MACHINE;
+    SettingsResultType ok = SETTINGS_OK;
+    Key = SettingsKeyClass::Open(root, key_path, read_only, &ok);
+    if (Key == nullptr && create) {
+        Key = SettingsKeyClass::Create(root, key_path, &ok);
+        QV_ASSERT(ok == ERROR_SUCCESS);
+    }
+}
+
+RegistryClass::~RegistryClass()
+{
+    if (Key != nullptr) {
+        SettingsKeyClass::Close(Key);
+        Key = nullptr;
+    }
+}
+
+bool RegistryClass::Query_Dword(const char* name, unsigned int* value) const
+{
+    if (Key == nullptr) return false;
+    uint8_t bytes[4];
+    uint32_t size = sizeof(bytes);
+    if (Key->Query_Value(name, nullptr, bytes, &size) != SETTINGS_OK) return false;
+    // A shorter value replaces only its own bytes, as a raw 4-byte query would.
+    unsigned int result = *value;
+    for (uint32_t i = 0; i < size; ++i) {
+        result &= ~(0xFFu << (8 * i));
+        result |= static_cast<unsigned int>(bytes[i]) << (8 * i);
+    }
+    *value = result;
+    return true;
+}
+
+int RegistryClass::Get_Int(const char* name, int default_value) const
+{
+    unsigned int value = static_cast<unsigned int>(default_value);
+    Query_Dword(name, &value);
+    return static_cast<int>(value);
+}
+
+bool RegistryClass::Get_Bool(const char* name, bool default_value) const
+{
+    unsigned int value = default_value ? 1u : 0u;
+    Query_Dword(name, &value);
+    return value != 0;
+}
+
+float RegistryClass::Get_Float(const char* name, float default_value) const
+{
+    unsigned int value;
+    std::memcpy(&value, &default_value, sizeof(value));
+    Query_Dword(name, &value);
+    float result;
+    std::memcpy(&result, &value, sizeof(result));
+    return result;
+}
+
+void RegistryClass::Get_String(const char* name, std::string& value) const
+{
+    char buffer[NARROW_TEXT_BUFFER + 1];
+    buffer[0] = '\0';
+    if (Key != nullptr) {
+        uint32_t size = NARROW_TEXT_BUFFER;
+        if (Key->Query_Value(name, nullptr, buffer, &size) == SETTINGS_OK) {
+            buffer[size] = '\0';   // a value stored without its terminator still ends here
+        } else {
+            buffer[0] = '\0';
+        }
+    }
+    value = buffer;
+}
+
+void RegistryClass::Get_Wide_String(const char* name, std::wstring& value) const
+{
+    if (Key == nullptr) return;
+    uint8_t buffer[WIDE_TEXT_BUFFER];
+    uint32_t size = WIDE_TEXT_BUFFER;
+    if (Key->Query_Value(name, nullptr, buffer, &size) != SETTINGS_OK) return;
+
+    std::u16string units;
+    for (uint32_t i = 0; i + 1 < size; i += 2) {
+        char16_t unit = static_cast<char16_t>(buffer[i] | (buffer[i + 1] << 8));
+        if (unit == 0) break;
+        units += unit;
+    }
+    if (units.empty()) return;
+    value = UTF16_To_Wide(units);
+}
+
+void RegistryClass::Get_Bin(const char* name, void* buffer, int& size) const
+{
+    if (Key == nullptr || size < 0) return;
+    uint32_t room = static_cast<uint32_t>(size);
+    Key->Query_Value(name, nullptr, buffer, &room);
+    size = static_cast<int>(room);
+}
+
+void RegistryClass::Set_Int(const char* name, int value)
+{
+    if (Key == nullptr) return;
+    uint8_t bytes[4];
+    uint32_t bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    SettingsResultType ok = Key->Set_Value(name, SETTINGS_TYPE_DWORD, bytes, 4);
+    QV_ASSERT(ok == ERROR_SUCCESS);
+}
+
+void RegistryClass::Set_Bool(const char* name, bool value)
+{
+    if (Key == nullptr) return;
+    uint8_t bytes[4] = { static_cast<uint8_t>(value ? 1 : 0), 0, 0, 0 };
+    SettingsResultType ok = Key->Set_Value(name, SETTINGS_TYPE_DWORD, bytes, 4);
+    QV_ASSERT(ok == ERROR_SUCCESS);
+}
+
+void RegistryClass::Set_Float(const char* name, float value)
+{
+    if (Key == nullptr) return;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    SettingsResultType ok = Key->Set_Value(name, SETTINGS_TYPE_DWORD, bytes, 4);
+    QV_ASSERT(ok == ERROR_SUCCESS);
+}
+
+void RegistryClass::Set_String(const char* name, const std::string& value)
+{
+    if (Key == nullptr) return;
+    // The text up to its first zero byte, plus one zero byte.
+    size_t length = std::strlen(value.c_str());
+    SettingsResultType ok = Key->Set_Value(name, SETTINGS_TYPE_SZ, value.c_str(), static_cast<uint32_t>(length + 1));
+    QV_ASSERT(ok == ERROR_SUCCESS);
+}
+
+void RegistryClass::Set_Wide_String(const char* name, const std::wstring& value)
+{
+    if (Key == nullptr) return;
+    std::u16string units = Wide_To_UTF16(value);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(units.size() * 2 + 2);
+    for (char16_t unit : units) {
+        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    SettingsResultType ok = Key->Set_Value(name, SETTINGS_TYPE_BINARY, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    QV_ASSERT(ok == ERROR_SUCCESS);
+}
+
+void RegistryClass::Set_Bin(const char* name, const void* data, int size)
+{
+    if (Key == nullptr) return;
+    if (size < 0) size = 0;
+    SettingsResultType ok = Key->Set_Value(name, SETTINGS_TYPE_BINARY, data, static_cast<uint32_t>(size));
+    QV_ASSERT(ok == ERROR_SUCCESS);
+}

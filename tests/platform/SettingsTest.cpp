@@ -1,0 +1,252 @@
+// The settings store: its text format, its keys and values, and how it survives bad
+// files and failed writes.
+#include "platform/Settings.h"
+#include "platform/SettingsTree.h"
+#include "support/SettingsSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> list)
+{
+    std::vector<uint8_t> out;
+    for (int b : list) out.push_back(static_cast<uint8_t>(b));
+    return out;
+}
+
+std::vector<uint8_t> Query(SettingsKeyClass* key, const char* name, SettingsValueType* type)
+{
+    uint32_t size = 0;
+    if (key->Query_Value(name, type, nullptr, &size) != SETTINGS_OK) return {};
+    std::vector<uint8_t> data(size);
+    key->Query_Value(name, type, data.data(), &size);
+    return data;
+}
+
+} // namespace
+
+TEST(SettingsTreeTest, TextFormRoundTripsAwkwardNamesAndEveryType)
+{
+    struct Case { const char* key; const char* name; SettingsValueType type; std::vector<uint8_t> data; };
+    const std::vector<Case> cases = {
+        { "Software\\Quorvane\\Korvadyn VTR\\Profiles", "CurrentProfile", SETTINGS_TYPE_DWORD, Bytes({1, 2, 3, 0x80}) },
+        { "Software\\Quorvane", "Text", SETTINGS_TYPE_SZ, Bytes({'a', '%', '"', ']', '[', '\n', 0xC3, 0xA9, 0}) },
+        { "Software\\Quorvane", "Empty text", SETTINGS_TYPE_SZ, Bytes({0}) },
+        { "Software\\Quorvane", "Zero inside", SETTINGS_TYPE_SZ, Bytes({'a', 0, 'b', 0}) },
+        { "Software\\Quorvane", "No terminator", SETTINGS_TYPE_SZ, Bytes({'a', 'b'}) },
+        { "Software\\Quorvane", "Binary", SETTINGS_TYPE_BINARY, Bytes({0x50, 0, 0xFF, 0}) },
+        { "Software\\Quorvane", "Empty binary", SETTINGS_TYPE_BINARY, {} },
+        { "Software\\Quorvane", "Short dword", SETTINGS_TYPE_DWORD, Bytes({7, 8}) },
+        { "Software\\Quorvane", "Other type", static_cast<SettingsValueType>(11), Bytes({1, 2, 3, 4, 5, 6, 7, 8}) },
+        { "Odd [key] \"%\"\\With\ttab", "", SETTINGS_TYPE_DWORD, Bytes({0, 0, 0, 0}) },
+    };
+    SettingsTreeClass tree;
+    for (const Case& c : cases) {
+        SettingsKeyStruct* key = tree.Create_Key(c.key);
+        SettingsTreeClass::Set_Value(*key, c.name, c.type, c.data.data(), static_cast<uint32_t>(c.data.size()));
+    }
+    SettingsTreeClass back;
+    int bad_line = 0;
+    std::string reason;
+    ASSERT_TRUE(back.From_Text(tree.To_Text(), &bad_line, &reason)) << reason << " at line " << bad_line;
+    EXPECT_EQ(back.To_Text(), tree.To_Text());
+    for (const Case& c : cases) {
+        const SettingsKeyStruct* key = back.Find_Key(c.key);
+        ASSERT_NE(key, nullptr) << c.key;
+        const SettingsValueStruct* value = SettingsTreeClass::Find_Value(*key, c.name);
+        ASSERT_NE(value, nullptr) << c.name;
+        EXPECT_EQ(value->Type, c.type) << c.name;
+        EXPECT_EQ(value->Data, c.data) << c.name;
+    }
+    // Parents of a created key exist as keys of their own.
+    EXPECT_NE(back.Find_Key("Software"), nullptr);
+    EXPECT_NE(back.Find_Key("Odd [key] \"%\""), nullptr);
+}
+
+TEST(SettingsTreeTest, ReadableLinesForTheCommonTypes)
+{
+    SettingsTreeClass tree;
+    SettingsKeyStruct* key = tree.Create_Key("A\\B");
+    uint8_t dword[4] = { 0x00, 0x00, 0x40, 0x3F };
+    SettingsTreeClass::Set_Value(*key, "Volume", SETTINGS_TYPE_DWORD, dword, 4);
+    SettingsTreeClass::Set_Value(*key, "Map", SETTINGS_TYPE_SZ, "Maps/x.ted", 11);
+    EXPECT_EQ(tree.To_Text(),
+              "; Quorvane settings 1\n[A]\n[A\\B]\n\"Volume\"=dword:3f400000\n\"Map\"=sz:Maps/x.ted\n");
+}
+
+TEST(SettingsTreeTest, MalformedTextIsRejectedWithItsLine)
+{
+    const std::string head = std::string(SettingsTreeClass::HEADER) + "\n";
+    struct Case { std::string text; int line; };
+    const std::vector<Case> cases = {
+        { "", 1 },
+        { "garbage\n", 1 },
+        { head + "\"v\"=dword:00000001\n", 2 },            // value before any key
+        { head + "[K]\n\"v\"=dword:0001\n", 3 },            // short dword
+        { head + "[K]\n\"v\"=dword:0000000g\n", 3 },
+        { head + "[K]\n\"v\"=hex:1,2\n", 3 },
+        { head + "[K]\n\"v\"=hex:01,\n", 3 },
+        { head + "[K]\n\"v\"=blob:01\n", 3 },
+        { head + "[K]\n\"v\"=sz:%4\n", 3 },                  // broken escape
+        { head + "[K]\n\"v\"=sz:a%00b\n", 3 },               // zero inside a readable text
+        { head + "[K]\n\"v\n", 3 },                          // truncated in the name
+        { head + "[K]\n\"v\"dword:00000001\n", 3 },
+        { head + "[K\n", 2 },
+        { head + "[A\\\\B]\n", 2 },                          // empty path component
+        { head + "[K]\n\"v\"=dword:00000001\n\"V\"=dword:00000002\n", 4 },  // same name twice
+        { head + "[K]\n\"v\"=hex(x):01\n", 3 },
+        { head + "[K]\nplain words\n", 3 },
+        { std::string("\0\0\0\0", 4), 1 },
+    };
+    for (const Case& c : cases) {
+        SettingsTreeClass tree;
+        tree.Create_Key("Left over");
+        int bad_line = 0;
+        std::string reason;
+        EXPECT_FALSE(tree.From_Text(c.text, &bad_line, &reason)) << c.text;
+        EXPECT_EQ(bad_line, c.line) << c.text;
+        EXPECT_FALSE(reason.empty()) << c.text;
+        EXPECT_TRUE(tree.Is_Empty()) << c.text;
+    }
+    // Comments, blank lines and CR-LF line ends are fine.
+    SettingsTreeClass tree;
+    EXPECT_TRUE(tree.From_Text(head + "\r\n; note\r\n[K]\r\n\"v\"=dword:00000001\r\n", nullptr, nullptr));
+    EXPECT_NE(tree.Find_Key("K"), nullptr);
+}
+
+TEST(SettingsStoreTest, KeysAndValuesPersistAndMatchWithoutLetterCase)
+{
+    SettingsSandboxClass sandbox;
+    SettingsResultType result;
+    EXPECT_EQ(SettingsKeyClass::Open(SETTINGS_ROOT_CURRENT_USER, "Software\\Game", false, &result), nullptr);
+    EXPECT_EQ(result, SETTINGS_NOT_FOUND);
+
+    SettingsKeyClass* key = SettingsKeyClass::Create(SETTINGS_ROOT_CURRENT_USER, "Software\\Game", &result);
+    ASSERT_NE(key, nullptr);
+    uint8_t data[4] = { 1, 2, 3, 4 };
+    EXPECT_EQ(key->Set_Value("Count", SETTINGS_TYPE_DWORD, data, 4), SETTINGS_OK);
+    EXPECT_EQ(SettingsKeyClass::Close(key), SETTINGS_OK);
+
+    // Another process's view: nothing cached.
+    Settings_Forget_Cached_Roots();
+    key = SettingsKeyClass::Open(SETTINGS_ROOT_CURRENT_USER, "SOFTWARE\\game", true, &result);
+    ASSERT_NE(key, nullptr);
+    SettingsValueType type = SETTINGS_TYPE_NONE;
+    EXPECT_EQ(Query(key, "count", &type), Bytes({1, 2, 3, 4}));
+    EXPECT_EQ(type, SETTINGS_TYPE_DWORD);
+    // A buffer too small copies nothing and tells the size.
+    uint8_t small[2] = { 9, 9 };
+    uint32_t size = 2;
+    EXPECT_EQ(key->Query_Value("Count", nullptr, small, &size), SETTINGS_MORE_DATA);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(small[0], 9);
+    // A read-only key refuses writes.
+    EXPECT_EQ(key->Set_Value("Count", SETTINGS_TYPE_DWORD, data, 4), SETTINGS_ACCESS_DENIED);
+    SettingsKeyClass::Close(key);
+
+    // The spelling of the first creation is what the file keeps.
+    std::string text = sandbox.Read_Root_File(SETTINGS_ROOT_CURRENT_USER);
+    EXPECT_NE(text.find("[Software\\Game]"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Count\"=dword:04030201"), std::string::npos) << text;
+}
+
+TEST(SettingsStoreTest, AnotherProcessesWriteIsSeenAtTheNextOpen)
+{
+    SettingsSandboxClass sandbox;
+    SettingsKeyClass* key = SettingsKeyClass::Create(SETTINGS_ROOT_CURRENT_USER, "K", nullptr);
+    uint8_t one[4] = { 1, 0, 0, 0 };
+    key->Set_Value("V", SETTINGS_TYPE_DWORD, one, 4);
+    SettingsKeyClass::Close(key);
+
+    // Rewrite the file behind the store's back, with a different size so the change shows.
+    std::filesystem::path file = Settings_File_Name(SETTINGS_ROOT_CURRENT_USER);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << SettingsTreeClass::HEADER << "\n[K]\n\"V\"=dword:00000002\n\"W\"=dword:00000003\n";
+    }
+    key = SettingsKeyClass::Open(SETTINGS_ROOT_CURRENT_USER, "K", true, nullptr);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(Query(key, "V", nullptr), Bytes({2, 0, 0, 0}));
+    EXPECT_EQ(Query(key, "W", nullptr), Bytes({3, 0, 0, 0}));
+    SettingsKeyClass::Close(key);
+}
+
+TEST(SettingsStoreTest, CorruptFileGivesDefaultsAndIsReplacedByTheNextWrite)
+{
+    SettingsSandboxClass sandbox;
+    const std::vector<std::string> broken = {
+        "",                                                           // emptied by a crash elsewhere
+        std::string(SettingsTreeClass::HEADER) + "\n[K]\n\"V\"=dwo",    // torn in the middle
+        "\x01\x02\x03 not text at all",
+    };
+    for (const std::string& text : broken) {
+        sandbox.Write_Root_File(SETTINGS_ROOT_CURRENT_USER, text);
+        SettingsResultType result;
+        EXPECT_EQ(SettingsKeyClass::Open(SETTINGS_ROOT_CURRENT_USER, "K", true, &result), nullptr);
+        EXPECT_EQ(result, SETTINGS_NOT_FOUND);
+
+        SettingsKeyClass* key = SettingsKeyClass::Create(SETTINGS_ROOT_CURRENT_USER, "K", nullptr);
+        ASSERT_NE(key, nullptr);
+        uint8_t data[4] = { 5, 0, 0, 0 };
+        key->Set_Value("V", SETTINGS_TYPE_DWORD, data, 4);
+        EXPECT_EQ(SettingsKeyClass::Close(key), SETTINGS_OK);
+
+        SettingsTreeClass tree;
+        EXPECT_TRUE(tree.From_Text(sandbox.Read_Root_File(SETTINGS_ROOT_CURRENT_USER), nullptr, nullptr));
+        ASSERT_NE(tree.Find_Key("K"), nullptr);
+    }
+}
+
+TEST(SettingsStoreTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary)
+{
+    SettingsSandboxClass sandbox;
+    SettingsKeyClass* key = SettingsKeyClass::Create(SETTINGS_ROOT_CURRENT_USER, "K", nullptr);
+    uint8_t data[4] = { 1, 0, 0, 0 };
+    key->Set_Value("V", SETTINGS_TYPE_DWORD, data, 4);
+    ASSERT_EQ(SettingsKeyClass::Close(key), SETTINGS_OK);
+    std::string before = sandbox.Read_Root_File(SETTINGS_ROOT_CURRENT_USER);
+
+    // Make the rename fail: the temporary file can be written but not put in place of a
+    // file that is now a non-empty folder.
+    key = SettingsKeyClass::Open(SETTINGS_ROOT_CURRENT_USER, "K", false, nullptr);
+    ASSERT_NE(key, nullptr);
+    std::filesystem::path file = Settings_File_Name(SETTINGS_ROOT_CURRENT_USER);
+    std::filesystem::path moved = file.string() + ".saved";
+    std::filesystem::rename(file, moved);
+    std::filesystem::create_directories(file / "blocker");
+
+    data[0] = 2;
+    key->Set_Value("V", SETTINGS_TYPE_DWORD, data, 4);
+    EXPECT_EQ(SettingsKeyClass::Close(key), SETTINGS_WRITE_FAILED);
+
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+    std::filesystem::remove_all(file);
+    std::filesystem::rename(moved, file);
+    EXPECT_EQ(sandbox.Read_Root_File(SETTINGS_ROOT_CURRENT_USER), before);
+}
+
+TEST(SettingsStoreTest, LocalMachineRootIsReadOnly)
+{
+    SettingsSandboxClass sandbox;
+    sandbox.Write_Root_File(SETTINGS_ROOT_LOCAL_MACHINE,
+                            std::string(SettingsTreeClass::HEADER) + "\n[Vendor\\Game]\n\"Revision\"=dword:00002775\n");
+    SettingsResultType result;
+    EXPECT_EQ(SettingsKeyClass::Create(SETTINGS_ROOT_LOCAL_MACHINE, "Vendor\\Other", &result), nullptr);
+    EXPECT_EQ(result, SETTINGS_ACCESS_DENIED);
+
+    SettingsKeyClass* key = SettingsKeyClass::Open(SETTINGS_ROOT_LOCAL_MACHINE, "Vendor\\Game", false, &result);
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->Is_Read_Only());
+    EXPECT_EQ(Query(key, "Revision", nullptr), Bytes({0x75, 0x27, 0, 0}));
+    uint8_t data[4] = {};
+    EXPECT_EQ(key->Set_Value("Revision", SETTINGS_TYPE_DWORD, data, 4), SETTINGS_ACCESS_DENIED);
+    SettingsKeyClass::Close(key);
+}
