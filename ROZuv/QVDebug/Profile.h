@@ -12,6 +12,8 @@
 // so the tree needs no lock. A section opened before "Main Loop" exists measures
 // nothing either.
 
+#include "ROZuv/Log.h"
+
 class ProfileNodeClass;
 
 // Head of the root list; in practice the "Main Loop" node.
@@ -44,7 +46,7 @@ void Profile_Set_Slow_Frame_Ratio(float ratio);         // at least 1.5
 bool Profile_Is_Slow_Frame_Detection_On();
 
 // The dump text: lines are appended, tab-indented, until a file takes them.
-void Profile_Print(int indent, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Profile_Print(int indent, const char* format, ...) QV_PRINTF_FORMAT(2, 3);
 void Profile_Write_File(const char* file_name);
 
 // The counter that sections read. Null restores the performance counter; tests

@@ -4,6 +4,7 @@
 #include "ROZuv/QVDebug/ProfileIterator.h"
 #include "ROZuv/QVDebug/ProfileNode.h"
 #include "ROZuv/QVDebug/ProfileScope.h"
+#include "support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,11 @@ TEST_F(ProfileTest, PercentagesOfTotalAndOfParent)
     // Main Loop 300: Service 200 (AI 100 inside it), Render 50; Idle opened but never
     // ended, so it has no calls.
     static const char idle[] = "Idle";
-    EXPECT_EQ(Profile_Percent_Of_Total(nullptr), 100u);  // also reported as an assertion
+    {
+        RecordingLog log;
+        EXPECT_EQ(Profile_Percent_Of_Total(nullptr), 100u);
+        EXPECT_TRUE(log.Contains("node != NULL")) << log.Text();
+    }
 
     {
         ProfileScopeClass main_loop(MainLoop, true);
