@@ -9,8 +9,9 @@ namespace
     constexpr float RADIANS_PER_DEGREE = TWO_PI / 360.0f;
 
     // Beyond this a loop of single turns could take long (or forever once 360 is
-    // below the float's spacing); fmod is exact, so the result is the one the loop
-    // would reach, computed at once.
+    // below the float's spacing, or for an infinite angle); fmod is exact, so the
+    // result is the one the loop would reach, computed at once. An infinite angle
+    // has no remainder: fmod gives NaN, which compares false everywhere after.
     constexpr float LOOP_LIMIT = 720.0f;
 }
 
@@ -81,7 +82,6 @@ EulerAnglesClass Scale_Angles(const EulerAnglesClass& a, float s)
 
 float Wrap_Angle_180(float x)
 {
-    if (!std::isfinite(x)) return 0.0f;
     if (QVMath::Fabs(x) > LOOP_LIMIT) x = std::fmod(x, 360.0f);
     while (x > 180.0f) x -= 360.0f;
     while (x <= -180.0f) x += 360.0f;
@@ -90,7 +90,6 @@ float Wrap_Angle_180(float x)
 
 float Wrap_Angle_360(float x)
 {
-    if (!std::isfinite(x)) return 0.0f;
     if (QVMath::Fabs(x) > LOOP_LIMIT) x = std::fmod(x, 360.0f);
     while (x >= 360.0f) x -= 360.0f;
     while (x < 0.0f) x += 360.0f;

@@ -41,7 +41,7 @@ EulerAnglesClass Multiply_Angles(const EulerAnglesClass& a, const Vector3& v);
 EulerAnglesClass Scale_Angles(const EulerAnglesClass& a, float s);
 
 // Into (-180, 180] and [0, 360). A huge value is reduced exactly in one step; an
-// infinite or NaN angle has no direction and becomes 0.
+// infinite or NaN angle has no direction and gives NaN, so it matches nothing.
 float Wrap_Angle_180(float x);
 float Wrap_Angle_360(float x);
 
