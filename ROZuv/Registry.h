@@ -45,8 +45,8 @@ public:
     // Leaves value unchanged when the key is closed or the stored text is missing,
     // empty or longer than 1023 units; callers put the default in beforehand.
     void  Get_Wide_String(const char* name, std::wstring& value) const;
-    // Copies at most *size bytes and sets *size to the stored size; no change when the
-    // key is closed.
+    // Copies the value when it fits in size bytes and sets size to the stored size (0
+    // for a missing value); no change when the key is closed.
     void  Get_Bin(const char* name, void* buffer, int& size) const;
 
     // Writes do nothing when the key is closed; a failed store is asserted.

@@ -302,7 +302,10 @@ SettingsResultType SettingsKeyClass::Query_Value(const char* name, SettingsValue
     RootStateStruct& state = Roots[Root];
     const SettingsKeyStruct* key = state.Tree.Find_Key(Path);
     const SettingsValueStruct* value = key ? SettingsTreeClass::Find_Value(*key, name) : nullptr;
-    if (value == nullptr) return SETTINGS_NOT_FOUND;
+    if (value == nullptr) {
+        if (size != nullptr) *size = 0;
+        return SETTINGS_NOT_FOUND;
+    }
     if (type != nullptr) *type = value->Type;
     uint32_t stored = static_cast<uint32_t>(value->Data.size());
     if (data == nullptr) {

@@ -65,8 +65,8 @@ public:
     static SettingsResultType Close(SettingsKeyClass* key);
 
     // Copies the value's bytes into data when they fit in *size bytes. *size receives
-    // the value's size in every case where the value exists (also on MORE_DATA, when
-    // nothing is copied). data may be null to ask for the size only.
+    // the value's size (also on MORE_DATA, when nothing is copied; 0 for a missing
+    // value). data may be null to ask for the size only.
     SettingsResultType Query_Value(const char* name, SettingsValueType* type,
                                    void* data, uint32_t* size) const;
     // Stores (replaces) a value.

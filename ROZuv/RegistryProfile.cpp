@@ -1,0 +1,98 @@
+#include "ROZuv/RegistryProfile.h"
+
+#include "ROZuv/Assert.h"
+#include "ROZuv/Registry.h"
+
+#include <cstdio>
+
+const char* const RegistryProfileClass::PROFILES_KEY_NAME = "Software\\Quorvane\\Korvadyn VTR\\Profiles";
+
+DynamicVectorClass<RegistryProfileClass*> RegistryProfileClass::RegisteredProfiles;
+int RegistryProfileClass::CurrentProfile = 0;
+int RegistryProfileClass::ProfileOverride = 0;
+
+RegistryProfileClass TheRegistryProfile;
+
+void RegistryProfileClass::Load_From_Registry()
+{
+    RegistryClass profiles(PROFILES_KEY_NAME, true);
+    CurrentProfile = profiles.Get_Int("CurrentProfile", 0);
+
+    // A missing profile key is created and filled with every profile's defaults here.
+    std::string key_name;
+    Ensure_Profile_Key(key_name);
+
+    for (int i = 0; i < RegisteredProfiles.Count(); ++i) {
+        RegisteredProfiles[i]->Load_From_Registry();
+    }
+}
+
+void RegistryProfileClass::Save_To_Registry()
+{
+    RegistryClass profiles(PROFILES_KEY_NAME, true);
+    profiles.Set_Int("CurrentProfile", CurrentProfile);
+
+    std::string key_name;
+    Get_Profile_Key_Name(Get_Profile_Number(), key_name);
+    RegistryClass profile(key_name.c_str(), true);
+
+    for (int i = 0; i < RegisteredProfiles.Count(); ++i) {
+        RegisteredProfiles[i]->Save_To_Registry();
+    }
+}
+
+const std::string& RegistryProfileClass::Get_Sub_Key_Name()
+{
+    static const std::string none;
+    QV_ASSERT(false);
+    return none;
+}
+
+bool RegistryProfileClass::Register_Profile(RegistryProfileClass* profile)
+{
+    if (RegisteredProfiles.Contains(profile)) return false;
+    return RegisteredProfiles.Add(profile);
+}
+
+int RegistryProfileClass::Get_Profile_Number()
+{
+    return ProfileOverride != 0 ? ProfileOverride : CurrentProfile;
+}
+
+void RegistryProfileClass::Set_Profile_Override(int profile)
+{
+    ProfileOverride = profile;
+}
+
+void RegistryProfileClass::Get_Profile_Key_Name(int profile, std::string& key_name)
+{
+    char suffix[32];
+    std::snprintf(suffix, sizeof(suffix), "\\Profile%d", profile);
+    key_name = PROFILES_KEY_NAME;
+    key_name += suffix;
+}
+
+void RegistryProfileClass::Ensure_Profile_Key(std::string& key_name)
+{
+    Get_Profile_Key_Name(Get_Profile_Number(), key_name);
+    {
+        RegistryClass existing(key_name.c_str(), false);
+        if (existing.Is_Valid()) return;
+    }
+    RegistryClass created(key_name.c_str(), true);
+    Save_To_Registry();
+}
+
+void RegistryProfileClass::Get_Registry_Key_Name(std::string& key_name)
+{
+    Ensure_Profile_Key(key_name);
+    key_name += '\\';
+    key_name += Get_Sub_Key_Name();
+}
+
+void RegistryProfileClass::Reset_For_Test()
+{
+    RegisteredProfiles.Clear();
+    CurrentProfile = 0;
+    ProfileOverride = 0;
+}

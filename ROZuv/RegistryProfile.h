@@ -1,0 +1,57 @@
+#pragma once
+// Registry profiles: numbered groups of the player's saved options.
+//
+// Each profile is the key "Software\Quorvane\Korvadyn VTR\Profiles\Profile<n>"; inside it
+// every kind of options object owns one sub-key, named by its Get_Sub_Key_Name
+// ("Player", "Network"). RegistryProfileClass is the base of those options objects and,
+// as a plain object of the base class (TheRegistryProfile), the manager that loads and
+// saves all registered profiles together.
+//
+// The profile in use is the command line's "PROFILE=" number when it is non-zero, else
+// the stored "CurrentProfile". A profile chosen on the command line never becomes the
+// stored current profile.
+//
+// Profile objects are global objects that live as long as the process; they are
+// registered once at start-up (the player profile first, the network profile second)
+// and never unregistered. Main thread only.
+
+#include "ROZuv/DynamicVector.h"
+
+#include <string>
+
+class RegistryProfileClass
+{
+public:
+    // Key of the profiles, holding "CurrentProfile".
+    static const char* const PROFILES_KEY_NAME;
+
+    // On the manager: loads, respectively saves, every registered profile. On a derived
+    // profile: its own values from, respectively into, its sub-key.
+    virtual void Load_From_Registry();
+    virtual void Save_To_Registry();
+    // The profile's sub-key name; the base has none (asserted, empty name).
+    virtual const std::string& Get_Sub_Key_Name();
+
+    // Appends the profile unless it is registered already.
+    static bool Register_Profile(RegistryProfileClass* profile);
+    static int  Get_Profile_Number();              // the override when non-zero, else CurrentProfile
+    static void Set_Profile_Override(int profile); // "PROFILE=" from the command line; 0 for none
+    static void Get_Profile_Key_Name(int profile, std::string& key_name);
+
+    // Key name of the profile in use; creates the key, filled by this object's save,
+    // when it is missing.
+    void Ensure_Profile_Key(std::string& key_name);
+    // Ensure_Profile_Key, then "\" and the sub-key name: the key a derived profile opens.
+    void Get_Registry_Key_Name(std::string& key_name);
+
+    // Tests only: forgets the registrations, the stored number and the override.
+    static void Reset_For_Test();
+
+protected:
+    static DynamicVectorClass<RegistryProfileClass*> RegisteredProfiles;   // registration order, not owned
+    static int CurrentProfile;     // "CurrentProfile" as last loaded
+    static int ProfileOverride;    // 0 when none
+};
+
+// The manager of all profiles.
+extern RegistryProfileClass TheRegistryProfile;
