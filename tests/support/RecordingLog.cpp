@@ -39,6 +39,7 @@ LogScratchFolder::~LogScratchFolder()
 RecordingLog::RecordingLog()
 {
     LogPath = Scratch.File("_LogFile.txt");
+    StartFolder = Platform_Get_Current_Folder();
     Reset_Log_For_Test();
     Platform_Override_Program_Path(Scratch.File("program"));
     Set_Log_File_Name(LogPath.c_str());
@@ -53,6 +54,7 @@ RecordingLog::~RecordingLog()
     Reset_Log_For_Test();
     NamedMutexClass::Remove(LogPath.c_str());
     Platform_Override_Program_Path(std::string());
+    Platform_Set_Current_Folder(StartFolder);
 }
 
 std::string RecordingLog::Text() const

@@ -25,7 +25,7 @@ class RecordingLog
 {
 public:
     RecordingLog();
-    ~RecordingLog();   // unhooks, forgets the log state, removes the mutex name
+    ~RecordingLog();   // unhooks, forgets the log state, removes the mutex name, restores the folder
 
     std::string Text() const;          // all output recorded so far (prefixes, CR-LF)
     std::string Text_Without_Prefixes() const;
@@ -38,6 +38,7 @@ public:
 private:
     LogScratchFolder Scratch;
     std::string      LogPath;
+    std::string      StartFolder;   // the log moves into the program's folder; moved back at the end
 };
 
 // The whole contents of a file; empty when it cannot be read.
