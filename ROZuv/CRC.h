@@ -34,3 +34,12 @@ uint32_t CRC32_Bytes_Fast(const void* data, int length, uint32_t seed);
 // The shared entry point that names, files and packets are keyed with: forwards to
 // the word-wise routine. Callers pass a name, its length without terminator and 0.
 uint32_t Calculate_CRC32(const void* data, int length, uint32_t seed);
+
+// The engines behind CRC32_Bytes_Fast, each giving its exact result; named so that
+// tests and benchmarks can run each one on any machine.
+//  - sliced: table lookups on eight bytes at a time, three streams over long buffers;
+//  - folded: 64-byte blocks folded by carry-less multiplication where the processor
+//    has it (else it is the sliced engine), the tail sliced.
+uint32_t CRC32_Bytes_Sliced(const void* data, int length, uint32_t seed);
+uint32_t CRC32_Bytes_Folded(const void* data, int length, uint32_t seed);
+bool     CRC32_Has_Carryless_Multiply();

@@ -68,6 +68,13 @@ TEST(CRC32Test, SeedsChainOverConcatenation)
     }
 }
 
+struct EngineCase { const char* name; uint32_t (*crc)(const void*, int, uint32_t); };
+const EngineCase Word_Engines[] = {
+    {"fast", CRC32_Bytes_Fast},
+    {"sliced", CRC32_Bytes_Sliced},
+    {"folded", CRC32_Bytes_Folded},
+};
+
 // Word-wise and byte-wise forms agree for every length and start alignment, and both
 // equal a bit-at-a-time reference over the same bytes.
 TEST(CRC32Test, FastFormMatchesByteFormForEveryLengthAndAlignment)
@@ -78,13 +85,34 @@ TEST(CRC32Test, FastFormMatchesByteFormForEveryLengthAndAlignment)
             for (int length = 0; length <= 64; ++length) {
                 const uint8_t* p = data.data() + offset;
                 const uint32_t bytewise = CRC32_Bytes(p, length, seed);
-                ASSERT_EQ(CRC32_Bytes_Fast(p, length, seed), bytewise)
-                    << "seed " << seed << " offset " << offset << " length " << length;
                 ASSERT_EQ(Reference_CRC32(p, length, seed), bytewise)
                     << "reference, seed " << seed << " offset " << offset << " length " << length;
+                for (const EngineCase& engine : Word_Engines) {
+                    ASSERT_EQ(engine.crc(p, length, seed), bytewise)
+                        << engine.name << ", seed " << seed << " offset " << offset << " length " << length;
+                }
             }
         }
     }
+}
+
+// Long buffers take the parallel paths: lengths around their block sizes (64-byte
+// folds, 3 x 128-byte streams) and well past them, at every alignment of 16.
+TEST(CRC32Test, LongBuffersMatchByteForm)
+{
+    const int lengths[] = {127, 128, 129, 191, 192, 383, 384, 385, 447, 448, 449, 1000, 1024, 4109, 65541};
+    const std::vector<uint8_t> data = Pattern_Bytes(65541 + 16);
+    for (int length : lengths) {
+        for (int offset = 0; offset < 16; ++offset) {
+            const uint8_t* p = data.data() + offset;
+            const uint32_t bytewise = CRC32_Bytes(p, length, 0x31415926u);
+            for (const EngineCase& engine : Word_Engines) {
+                ASSERT_EQ(engine.crc(p, length, 0x31415926u), bytewise)
+                    << engine.name << ", offset " << offset << " length " << length;
+            }
+        }
+    }
+    std::printf("carry-less multiply %s\n", CRC32_Has_Carryless_Multiply() ? "used" : "not available");
 }
 
 TEST(CRC32Test, RawStepsCarryNoComplement)

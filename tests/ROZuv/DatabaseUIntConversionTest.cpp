@@ -1,5 +1,8 @@
 #include "ROZuv/DatabaseUIntConversion.h"
 
+#include "ROZuv/Assert.h"
+#include "support/RecordingLog.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,9 +54,15 @@ TEST(DatabaseUIntConversionTest, FoundByExactNameOnly)
 
 TEST(DatabaseUIntConversionTest, DuplicateNameKeepsFirstEntry)
 {
+    RecordingLog log;
+    Reset_Asserts_For_Test();
+    IgnoreAsserts = true;
+
     TableConverterClass first("GUIGadgetComponentType");
+    EXPECT_FALSE(log.Contains("Expr: false"));
     {
         TableConverterClass second("GUIGadgetComponentType");
+        EXPECT_TRUE(log.Contains("Expr: false"));
         EXPECT_EQ(DatabaseUIntConversionClass::Find_Converter("GUIGadgetComponentType"), &first);
         // The unregistered duplicate still converts.
         uint64_t value = 99;
@@ -62,10 +71,15 @@ TEST(DatabaseUIntConversionTest, DuplicateNameKeepsFirstEntry)
         EXPECT_FALSE(DatabaseUIntConversionClass::Unregister_Converter(&second));
     }
     EXPECT_EQ(DatabaseUIntConversionClass::Find_Converter("GUIGadgetComponentType"), &first);
+    Reset_Asserts_For_Test();
 }
 
 TEST(DatabaseUIntConversionTest, DestroyedConverterFreesItsName)
 {
+    RecordingLog log;
+    Reset_Asserts_For_Test();
+    IgnoreAsserts = true;
+
     auto converter = std::make_unique<TableConverterClass>("FreedName");
     EXPECT_EQ(DatabaseUIntConversionClass::Find_Converter("FreedName"), converter.get());
     converter.reset();
@@ -73,16 +87,24 @@ TEST(DatabaseUIntConversionTest, DestroyedConverterFreesItsName)
 
     TableConverterClass again("FreedName");
     EXPECT_EQ(DatabaseUIntConversionClass::Find_Converter("FreedName"), &again);
+    EXPECT_FALSE(log.Contains("Expr: false"));
+    Reset_Asserts_For_Test();
 }
 
 TEST(DatabaseUIntConversionTest, RegisterAndUnregisterReportTheirOutcome)
 {
+    RecordingLog log;
+    Reset_Asserts_For_Test();
+    IgnoreAsserts = true;
+
     TableConverterClass owner("RegisteredByHand");
     EXPECT_FALSE(DatabaseUIntConversionClass::Register_Converter("RegisteredByHand", &owner));
+    EXPECT_TRUE(log.Contains("Expr: false"));
     EXPECT_TRUE(DatabaseUIntConversionClass::Unregister_Converter(&owner));
     EXPECT_FALSE(DatabaseUIntConversionClass::Unregister_Converter(&owner));
     EXPECT_TRUE(DatabaseUIntConversionClass::Register_Converter("RegisteredByHand", &owner));
     EXPECT_EQ(DatabaseUIntConversionClass::Find_Converter("RegisteredByHand"), &owner);
+    Reset_Asserts_For_Test();
 }
 
 TEST(DatabaseUIntConversionTest, KnownAndUnknownWordsAndValues)

@@ -1,5 +1,8 @@
 #include "ROZuv/StringHelpers.h"
 
+#include "ROZuv/Assert.h"
+#include "support/RecordingLog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,13 +62,21 @@ TEST(StringHelpersTest, UpperCasingChangesOnlyAsciiLetters)
 
 TEST(StringHelpersTest, StringToUpperLimitsAndZeroBytes)
 {
+    RecordingLog log;
+    Reset_Asserts_For_Test();
+    IgnoreAsserts = true;
+    const std::string report = "Expr: str.size() < sizeof( str_upr )";
+
     std::string fits(1023, 'q');
     String_To_Upper(fits);
     EXPECT_EQ(fits, std::string(1023, 'Q'));
+    EXPECT_FALSE(log.Contains(report));
 
     std::string too_long(1024, 'q');
     String_To_Upper(too_long);
     EXPECT_EQ(too_long, std::string(1024, 'q'));
+    EXPECT_TRUE(log.Contains(report));
+    Reset_Asserts_For_Test();
 
     std::string with_zero("ab\0cd", 5);
     String_To_Upper(with_zero);

@@ -1,0 +1,1 @@
+qv_benchmark(random ${CMAKE_CURRENT_SOURCE_DIR}/random.cpp ROZuv)
