@@ -105,8 +105,8 @@ const char* DebugSymbolHelperClass::Get_Symbol_Text(const void* address, int kin
     if (!Platform_Describe_Code_Address(address, name, displacement)) {
         return nullptr;
     }
-    std::snprintf(SymbolText, sizeof(SymbolText), "%s + %p", name.c_str(),
-                  reinterpret_cast<void*>(static_cast<uintptr_t>(displacement)));
+    // The displacement in pointer style; spelled out so that 0 reads "0x0", not "(nil)".
+    std::snprintf(SymbolText, sizeof(SymbolText), "%s + 0x%lx", name.c_str(), displacement);
     return SymbolText;
 }
 
