@@ -1,5 +1,7 @@
 #include "ROZuv/SystemUtilities.h"
 
+#include "support/RecordingLog.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +70,17 @@ TEST_F(SystemUtilitiesTest, CreateDirectoryPathMakesEveryLevel)
     }
 }
 
+TEST_F(SystemUtilitiesTest, CreateDirectoryPathFromTheCurrentFolder)
+{
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
+    ASSERT_EQ(chdir(Root.c_str()), 0);
+    Create_Directory_Path("first\\second");
+    const bool made = Is_Folder(Root + "/first") && Is_Folder(Root + "/first/second");
+    ASSERT_EQ(chdir(saved), 0);
+    EXPECT_TRUE(made);
+}
+
 TEST_F(SystemUtilitiesTest, CreateDirectoryPathMakesExistingFoldersWritable)
 {
     const std::string locked = Root + "/locked";
@@ -89,6 +103,19 @@ TEST_F(SystemUtilitiesTest, CreateDirectoryPathSkipsWhatItCannotCreate)
     EXPECT_FALSE(Is_Folder(file + "/below"));
     Create_Directory_Path("");
     Create_Directory_Path(nullptr);
+}
+
+// Three separate writes: the text and the line end each get their own prefix.
+TEST(SystemUtilitiesClassTest, PrintErrorWritesThreePrefixedPieces)
+{
+    RecordingLog log;
+    Print_Error("disk %s full");
+    const std::string text = log.Text();
+    EXPECT_EQ(log.Text_Without_Prefixes(), "Error: disk %s full\r\n");
+    EXPECT_EQ(text.find("Error: "), 41u) << text;
+    size_t prefixes = 0;
+    for (size_t at = text.find("|    "); at != std::string::npos; at = text.find("|    ", at + 1)) ++prefixes;
+    EXPECT_EQ(prefixes, 3u) << text;
 }
 
 TEST(SystemUtilitiesClassTest, PrintableWideFollowsUnicodeClasses)
