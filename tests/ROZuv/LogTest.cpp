@@ -181,6 +181,12 @@ TEST_F(LogTest, WideTextIsWrittenAsUtf8)
 {
     Debug_Print_Wide(L"%ls: %d\n", L"Gr\u00f6\u00dfe \u03a9", 3);
     EXPECT_EQ(Strip_Log_Prefixes(Main_Log_Contents()), "Gr\xc3\xb6\xc3\x9f" "e \xce\xa9: 3\r\n");
+
+    Log.Clear();
+    std::wstring long_text(3000, L'w');
+    Debug_Print_Wide(L"%ls", long_text.c_str());
+    EXPECT_EQ(Log.Text_Without_Prefixes(), std::string(1023, 'w'))
+        << "cut at the wide buffer, then at the narrow one it is passed through";
 }
 
 TEST_F(LogTest, WarningsGoToABoxOrToTheirFile)
@@ -218,6 +224,7 @@ TEST_F(LogTest, SystemErrorText)
 
 const char* const CHILD_FILE = "QV_LOG_TEST_CHILD_FILE";
 const char* const CHILD_TEXT = "QV_LOG_TEST_CHILD_TEXT";
+const char* const CHILD_BUFFERED = "QV_LOG_TEST_CHILD_BUFFERED";
 
 TEST(LogChildProcess, WritesOneLine)
 {
@@ -227,12 +234,14 @@ TEST(LogChildProcess, WritesOneLine)
         GTEST_SKIP() << "helper for the multi-process tests";
     }
     Set_Log_File_Name(file);
-    Set_Log_Buffered(false);
+    if (std::getenv(CHILD_BUFFERED) == nullptr) {
+        Set_Log_Buffered(false);
+    }
     Debug_Printf("%s\n", text);
 }
 
 // Runs the helper as a second process and waits for it.
-void Run_Child_Writer(const std::string& file, const std::string& text)
+void Run_Child_Writer(const std::string& file, const std::string& text, bool buffered = false)
 {
     std::string filter = "--gtest_filter=LogChildProcess.WritesOneLine";
     std::string file_env = std::string(CHILD_FILE) + "=" + file;
@@ -243,6 +252,9 @@ void Run_Child_Writer(const std::string& file, const std::string& text)
     }
     env_storage.push_back(file_env);
     env_storage.push_back(text_env);
+    if (buffered) {
+        env_storage.push_back(std::string(CHILD_BUFFERED) + "=1");
+    }
     std::vector<char*> env;
     for (std::string& e : env_storage) env.push_back(e.data());
     env.push_back(nullptr);
@@ -283,6 +295,13 @@ TEST_F(LogTest, FirstWriterInAnyProcessTruncates)
     Set_Log_File_Name(path.c_str());
     Debug_Printf("parent\n");
     EXPECT_EQ(Strip_Log_Prefixes(Read_Whole_File(path)), "parent\r\n");
+}
+
+TEST_F(LogTest, BufferedTextIsWrittenOutAtANormalExit)
+{
+    std::string path = Own_Log("exit.txt");
+    Run_Child_Writer(path, "kept in the buffer until exit", true);
+    EXPECT_EQ(Strip_Log_Prefixes(Read_Whole_File(path)), "kept in the buffer until exit\r\n");
 }
 
 } // namespace
