@@ -89,14 +89,14 @@ inline uint32_t Carry_Over_Zero_Block(uint32_t c)
 
 
 // Folding with carry-less multiplication, for processors that have it. A 128-bit
-// piece of the message, read little-endian, is a polynomial whose first bit is its
-// highest power; its upper 64 powers are the low quadword. Shifting a piece T bits
+// block of the message, read little-endian, is a polynomial whose first bit is its
+// highest power; its upper 64 powers are the low quadword. Shifting a block T bits
 // further down the message multiplies it by x^T, and modulo the CRC polynomial P
 // that is a multiplication by the 32-bit constant x^T mod P: so four accumulators
 // fold 64 bytes at a time (T = 512), then fold into one another (T = 128), and the
 // remaining 128 bits are reduced by the table steps, which give the same residue.
 // Constant layout: bit j holds the coefficient of x^(32 - j) of x^(T - 32) mod P,
-// which places every product where the next piece expects it.
+// which places every product where the next block expects it.
 constexpr uint64_t CRC32_POLYNOMIAL_NORMAL = 0x104C11DB7ull;
 
 constexpr uint64_t Fold_Constant(int power)
@@ -130,7 +130,8 @@ inline __m128i Fold_Into(__m128i x, __m128i k, __m128i next)
     return _mm_xor_si128(_mm_xor_si128(from_low, from_high), next);
 }
 
-// Running value c after whole 64-byte blocks (count >= 1), from running value c.
+// Running value after the given number (at least one) of whole 64-byte blocks,
+// continued from running value c.
 __attribute__((target("pclmul,sse2")))
 uint32_t Fold_Blocks(const uint8_t* p, int blocks, uint32_t c)
 {

@@ -71,10 +71,10 @@ protected:
     RecordingLog Log;
 };
 
-size_t Count_Of(const std::string& text, const std::string& piece)
+size_t Count_Of(const std::string& text, const std::string& fragment)
 {
     size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
     return count;
 }
 

@@ -106,7 +106,7 @@ TEST_F(SystemUtilitiesTest, CreateDirectoryPathSkipsWhatItCannotCreate)
 }
 
 // Three separate writes: the text and the line end each get their own prefix.
-TEST(SystemUtilitiesClassTest, PrintErrorWritesThreePrefixedPieces)
+TEST(SystemUtilitiesClassTest, PrintErrorWritesThreePrefixedParts)
 {
     RecordingLog log;
     Print_Error("disk %s full");
