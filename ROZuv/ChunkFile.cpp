@@ -1,0 +1,518 @@
+#include "ROZuv/ChunkFile.h"
+
+#include "ROZuv/Assert.h"
+#include "ROZuv/File.h"
+#include "ROZuv/Log.h"
+#include "ROZuv/TextConvert.h"
+
+#include <cstring>
+#include <cwchar>
+#include <vector>
+
+// ---------------------------------------------------------------------------------
+// Headers
+
+namespace {
+
+void Put_U32(unsigned char* bytes, uint32_t value)
+{
+    bytes[0] = static_cast<unsigned char>(value);
+    bytes[1] = static_cast<unsigned char>(value >> 8);
+    bytes[2] = static_cast<unsigned char>(value >> 16);
+    bytes[3] = static_cast<unsigned char>(value >> 24);
+}
+
+uint32_t Get_U32(const unsigned char* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8)
+         | (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+} // namespace
+
+void ChunkHeaderClass::Encode(unsigned char bytes[BYTES]) const
+{
+    Put_U32(bytes, ChunkID);
+    Put_U32(bytes + 4, ChunkSize);
+}
+
+void ChunkHeaderClass::Decode(const unsigned char bytes[BYTES])
+{
+    ChunkID = Get_U32(bytes);
+    ChunkSize = Get_U32(bytes + 4);
+}
+
+// ---------------------------------------------------------------------------------
+// Writer
+
+ChunkWriterClass::ChunkWriterClass(FileClass* file)
+    : m_file(file),
+      m_stackIndex(0),
+      m_positionStack(new uint32_t[MAX_CHUNK_DEPTH]()),
+      m_headerStack(new ChunkHeaderClass[MAX_CHUNK_DEPTH]()),
+      m_inMicroChunk(false),
+      m_lastMicroChunk(false),
+      m_microPosition(0),
+      m_microHeader(new MicroChunkHeaderClass())
+{
+    QV_ASSERT(file != NULL);
+    if (m_file != nullptr && !m_file->Is_Open()) {
+        m_file->Open(FILE_OPEN_GENERIC_WRITE);
+    }
+}
+
+ChunkWriterClass::~ChunkWriterClass()
+{
+    QV_ASSERT(m_stackIndex == 0);
+    delete[] m_positionStack;
+    delete[] m_headerStack;
+    delete m_microHeader;
+}
+
+/// True when the whole header landed at its place. Leaves the file behind it.
+bool ChunkWriterClass::Write_Header_At(uint32_t position, const ChunkHeaderClass& header)
+{
+    if (!Seek_To(position)) return false;
+    unsigned char bytes[ChunkHeaderClass::BYTES];
+    header.Encode(bytes);
+    return m_file->Write(bytes, ChunkHeaderClass::BYTES) == ChunkHeaderClass::BYTES;
+}
+
+bool ChunkWriterClass::Seek_To(uint32_t position)
+{
+    return m_file->Seek(static_cast<int>(position), FILE_SEEK_BEGIN) == static_cast<int>(position);
+}
+
+/// A chunk that already holds data, or whose micro chunks have ended, cannot take a
+/// sub-chunk: its reader would take that data for headers. Such calls are reported
+/// and refused so the file stays readable.
+bool ChunkWriterClass::Begin_Chunk(uint32_t id)
+{
+    QV_ASSERT(!m_inMicroChunk);
+    QV_ASSERT(!m_lastMicroChunk);
+    QV_ASSERT(m_stackIndex < MAX_CHUNK_DEPTH - 1);
+    if (m_file == nullptr || m_inMicroChunk || m_lastMicroChunk || m_stackIndex >= MAX_CHUNK_DEPTH - 1) {
+        return false;
+    }
+    if (m_stackIndex > 0) {
+        ChunkHeaderClass& parent = m_headerStack[m_stackIndex - 1];
+        QV_ASSERT(parent.Get_Sub_Chunk_Flag() || parent.Get_Size() == 0);
+        if (!parent.Get_Sub_Chunk_Flag() && parent.Get_Size() != 0) return false;
+        parent.Set_Sub_Chunk_Flag(true);
+    }
+    const int position = m_file->Tell();
+    if (position < 0) return false;
+    m_positionStack[m_stackIndex] = static_cast<uint32_t>(position);
+    m_headerStack[m_stackIndex] = ChunkHeaderClass(id, 0);
+    ++m_stackIndex;
+    unsigned char bytes[ChunkHeaderClass::BYTES];
+    m_headerStack[m_stackIndex - 1].Encode(bytes);
+    return m_file->Write(bytes, ChunkHeaderClass::BYTES) == ChunkHeaderClass::BYTES;
+}
+
+/// A header that cannot be rewritten still ends the chunk; the enclosing length is
+/// then not updated and the file stays behind the header.
+bool ChunkWriterClass::End_Chunk()
+{
+    QV_ASSERT(!m_inMicroChunk);
+    QV_ASSERT(m_stackIndex > 0);
+    if (m_file == nullptr || m_inMicroChunk || m_stackIndex <= 0) return false;
+
+    const int end = m_file->Tell();
+    if (end < 0) return false;
+    --m_stackIndex;
+    const ChunkHeaderClass& header = m_headerStack[m_stackIndex];
+    if (!Write_Header_At(m_positionStack[m_stackIndex], header)) return false;
+    if (m_stackIndex > 0) {
+        m_headerStack[m_stackIndex - 1].Add_Size(header.Get_Size() + ChunkHeaderClass::BYTES);
+    }
+    if (!Seek_To(static_cast<uint32_t>(end))) return false;
+    m_lastMicroChunk = false;
+    return true;
+}
+
+bool ChunkWriterClass::Begin_Micro_Chunk(int id)
+{
+    QV_ASSERT(id < 256);
+    QV_ASSERT(!m_inMicroChunk);
+    if (m_file == nullptr || id < 0 || id >= 256 || m_inMicroChunk) return false;
+
+    *m_microHeader = MicroChunkHeaderClass(static_cast<uint8_t>(id), 0);
+    const int position = m_file->Tell();
+    if (position < 0) return false;
+    m_microPosition = static_cast<uint32_t>(position);
+    unsigned char bytes[MicroChunkHeaderClass::BYTES] = {m_microHeader->Get_ID(), 0};
+    if (!Write(bytes, MicroChunkHeaderClass::BYTES)) return false;
+    m_inMicroChunk = true;
+    return true;
+}
+
+/// The micro chunk counts as ended even when its header could not be rewritten.
+bool ChunkWriterClass::End_Micro_Chunk()
+{
+    QV_ASSERT(m_inMicroChunk);
+    if (m_file == nullptr || !m_inMicroChunk) return false;
+
+    const int end = m_file->Tell();
+    m_inMicroChunk = false;
+    m_lastMicroChunk = true;
+    if (end < 0 || !Seek_To(m_microPosition)) return false;
+    unsigned char bytes[MicroChunkHeaderClass::BYTES] = {m_microHeader->Get_ID(), m_microHeader->Get_Size()};
+    const bool written = m_file->Write(bytes, MicroChunkHeaderClass::BYTES) == MicroChunkHeaderClass::BYTES;
+    return Seek_To(static_cast<uint32_t>(end)) && written;
+}
+
+/// The micro chunk's limit is checked before anything is written: its size byte
+/// cannot describe more than 255 bytes, and a wrong size would make its reader take
+/// the overflow for the next micro chunk.
+bool ChunkWriterClass::Write(const void* data, int byte_count, int* bytes_written)
+{
+    QV_ASSERT(m_stackIndex > 0);
+    if (m_file == nullptr || m_stackIndex <= 0 || byte_count < 0 || (data == nullptr && byte_count > 0)) {
+        return false;
+    }
+    ChunkHeaderClass& header = m_headerStack[m_stackIndex - 1];
+    QV_ASSERT(m_headerStack[m_stackIndex-1].Get_Sub_Chunk_Flag() == 0);
+    if (header.Get_Sub_Chunk_Flag()) return false;
+    const int nbytes = byte_count;
+    if (m_inMicroChunk) {
+        QV_ASSERT(m_microHeader->Get_Size() < 255 - nbytes);
+        if (m_microHeader->Get_Size() + nbytes > MAX_MICRO_CHUNK_DATA) return false;
+    }
+    if (nbytes > 0 && m_file->Write(data, nbytes) != nbytes) return false;
+
+    if (bytes_written != nullptr) *bytes_written = nbytes;
+    header.Add_Size(static_cast<uint32_t>(nbytes));
+    if (m_inMicroChunk) m_microHeader->Add_Size(static_cast<uint8_t>(nbytes));
+    return true;
+}
+
+bool ChunkWriterClass::Write_String(const char* text, int* bytes_written)
+{
+    QV_ASSERT(text != NULL);
+    if (text == nullptr) return false;
+    return Write(text, static_cast<int>(std::strlen(text)) + 1, bytes_written);
+}
+
+bool ChunkWriterClass::Write_Wide_String(const wchar_t* text, int* bytes_written)
+{
+    QV_ASSERT(text != NULL);
+    if (text == nullptr) return false;
+    std::vector<uint8_t> bytes = Wide_To_UTF16LE(text);
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return Write(bytes.data(), static_cast<int>(bytes.size()), bytes_written);
+}
+
+// ---------------------------------------------------------------------------------
+// Reader
+
+ChunkReaderClass::ChunkReaderClass(FileClass* file)
+    : m_file(file),
+      m_stackIndex(0),
+      m_readStack(new int[MAX_STACK_DEPTH]()),
+      m_headerStack(new ChunkHeaderClass[MAX_STACK_DEPTH]()),
+      m_inMicroChunk(false),
+      m_microRead(0),
+      m_microHeader(new MicroChunkHeaderClass())
+{
+    QV_ASSERT(file != NULL);
+    if (m_file != nullptr && !m_file->Is_Open()) {
+        m_file->Open(FILE_OPEN_GENERIC_READ);
+    }
+}
+
+ChunkReaderClass::~ChunkReaderClass()
+{
+    delete[] m_readStack;
+    delete[] m_headerStack;
+    delete m_microHeader;
+}
+
+int ChunkReaderClass::Bytes_Left() const
+{
+    if (m_stackIndex <= 0) return 0;
+    if (m_inMicroChunk) return m_microHeader->Get_Size() - m_microRead;
+    return static_cast<int>(m_headerStack[m_stackIndex - 1].Get_Size()) - m_readStack[m_stackIndex - 1];
+}
+
+bool ChunkReaderClass::Check_Room(int byte_count) const
+{
+    const ChunkHeaderClass& header = m_headerStack[m_stackIndex - 1];
+    if (static_cast<int64_t>(m_readStack[m_stackIndex - 1]) + byte_count > header.Get_Size()) return false;
+    if (m_inMicroChunk && m_microRead + byte_count > m_microHeader->Get_Size()) return false;
+    return true;
+}
+
+void ChunkReaderClass::Count_Consumed(int byte_count)
+{
+    m_readStack[m_stackIndex - 1] += byte_count;
+    if (m_inMicroChunk) m_microRead += byte_count;
+}
+
+/// Stops reading the innermost chunk after a header that does not fit in it:
+/// extra_read bytes beyond its consumed count have been read already; the rest is
+/// skipped so that its Close_Chunk, and the reading of its parent, go on from the
+/// right place.
+void ChunkReaderClass::Give_Up_Chunk(int extra_read)
+{
+    if (m_stackIndex <= 0) return;
+    const int length = static_cast<int>(m_headerStack[m_stackIndex - 1].Get_Size());
+    const int left = length - m_readStack[m_stackIndex - 1] - extra_read;
+    if (left > 0) m_file->Seek(left, FILE_SEEK_CURRENT);
+    m_readStack[m_stackIndex - 1] = length;
+}
+
+bool ChunkReaderClass::Seek_Back(int byte_count)
+{
+    return m_file->Seek(-byte_count, FILE_SEEK_CURRENT) != FILE_SEEK_ERROR;
+}
+
+/// A child must fit in what is left of its parent, header included; a top-level
+/// chunk must fit in what is left of the file.
+bool ChunkReaderClass::Open_Chunk()
+{
+    QV_ASSERT(m_stackIndex < MAX_STACK_DEPTH-1);
+    QV_ASSERT(m_inMicroChunk == false);
+    if (m_file == nullptr || m_inMicroChunk) return false;
+
+    int64_t room = 0;   // bytes the next chunk may occupy, header included
+    if (m_stackIndex > 0) {
+        room = Bytes_Left();
+        if (room == 0) return false;
+    } else {
+        const uint32_t size = Get_File_Size();
+        const uint32_t position = Get_File_Position();
+        room = size > position ? static_cast<int64_t>(size - position) : 0;
+        if (room == 0) return false;
+    }
+    if (m_stackIndex >= MAX_STACK_DEPTH - 1) {
+        Debug_Printf("ChunkReaderClass: chunks nested deeper than %d in %s; skipping the rest of chunk %08X\n",
+                     MAX_STACK_DEPTH - 1, Get_File_Name(), m_headerStack[m_stackIndex - 1].Get_ID());
+        Give_Up_Chunk(0);
+        return false;
+    }
+    if (room < ChunkHeaderClass::BYTES) {
+        Debug_Printf("ChunkReaderClass: %d stray bytes where a chunk header should start in %s\n",
+                     static_cast<int>(room), Get_File_Name());
+        Give_Up_Chunk(0);
+        return false;
+    }
+
+    unsigned char bytes[ChunkHeaderClass::BYTES];
+    const int got = m_file->Read(bytes, ChunkHeaderClass::BYTES);
+    if (got != ChunkHeaderClass::BYTES) {
+        if (got > 0) Seek_Back(got);
+        Debug_Printf("ChunkReaderClass: cannot read a chunk header in %s\n", Get_File_Name());
+        return false;
+    }
+    ChunkHeaderClass header;
+    header.Decode(bytes);
+    if (header.Get_Size() > room - ChunkHeaderClass::BYTES) {
+        Debug_Printf("ChunkReaderClass: chunk %08X of %u bytes runs past %s (%d bytes left) in %s\n",
+                     header.Get_ID(), header.Get_Size(), m_stackIndex > 0 ? "its parent" : "the end of the file",
+                     static_cast<int>(room - ChunkHeaderClass::BYTES), Get_File_Name());
+        if (m_stackIndex > 0) {
+            Give_Up_Chunk(ChunkHeaderClass::BYTES);
+        } else {
+            Seek_Back(ChunkHeaderClass::BYTES);
+        }
+        return false;
+    }
+    m_headerStack[m_stackIndex] = header;
+    m_readStack[m_stackIndex] = 0;
+    ++m_stackIndex;
+    return true;
+}
+
+bool ChunkReaderClass::Close_Chunk()
+{
+    QV_ASSERT(m_stackIndex > 0);
+    QV_ASSERT(m_inMicroChunk == false);
+    if (m_file == nullptr || m_stackIndex <= 0) return true;
+    // Bytes of an open micro chunk are already counted into its chunk.
+    m_inMicroChunk = false;
+
+    const ChunkHeaderClass& header = m_headerStack[m_stackIndex - 1];
+    const int left = static_cast<int>(header.Get_Size()) - m_readStack[m_stackIndex - 1];
+    if (left > 0) m_file->Seek(left, FILE_SEEK_CURRENT);
+    --m_stackIndex;
+    if (m_stackIndex > 0) {
+        m_readStack[m_stackIndex - 1] += static_cast<int>(header.Get_Size()) + ChunkHeaderClass::BYTES;
+    }
+    return true;
+}
+
+uint32_t ChunkReaderClass::Cur_Chunk_ID() const
+{
+    QV_ASSERT(m_stackIndex >= 1);
+    return m_stackIndex >= 1 ? m_headerStack[m_stackIndex - 1].Get_ID() : 0;
+}
+
+int ChunkReaderClass::Cur_Chunk_Length() const
+{
+    QV_ASSERT(m_stackIndex >= 1);
+    return m_stackIndex >= 1 ? static_cast<int>(m_headerStack[m_stackIndex - 1].Get_Size()) : 0;
+}
+
+bool ChunkReaderClass::Contains_Chunks() const
+{
+    QV_ASSERT(m_stackIndex >= 1);
+    return m_stackIndex >= 1 && m_headerStack[m_stackIndex - 1].Get_Sub_Chunk_Flag();
+}
+
+bool ChunkReaderClass::Open_Micro_Chunk()
+{
+    QV_ASSERT(!m_inMicroChunk);
+    if (m_inMicroChunk) return false;
+    unsigned char bytes[MicroChunkHeaderClass::BYTES];
+    if (!Read(bytes, MicroChunkHeaderClass::BYTES)) return false;
+    const MicroChunkHeaderClass header(bytes[0], bytes[1]);
+    if (header.Get_Size() > Bytes_Left()) {
+        Debug_Printf("ChunkReaderClass: micro chunk %d of %d bytes runs past chunk %08X (%d bytes left) in %s\n",
+                     header.Get_ID(), header.Get_Size(), Cur_Chunk_ID(), Bytes_Left(), Get_File_Name());
+        Give_Up_Chunk(0);
+        return false;
+    }
+    *m_microHeader = header;
+    m_inMicroChunk = true;
+    m_microRead = 0;
+    return true;
+}
+
+bool ChunkReaderClass::Close_Micro_Chunk()
+{
+    QV_ASSERT(m_inMicroChunk);
+    if (!m_inMicroChunk) return true;
+    const int left = m_microHeader->Get_Size() - m_microRead;
+    m_inMicroChunk = false;
+    if (left > 0) {
+        m_file->Seek(left, FILE_SEEK_CURRENT);
+        m_readStack[m_stackIndex - 1] += left;
+    }
+    return true;
+}
+
+int ChunkReaderClass::Cur_Micro_Chunk_ID() const
+{
+    QV_ASSERT(m_inMicroChunk);
+    return m_inMicroChunk ? m_microHeader->Get_ID() : 0;
+}
+
+int ChunkReaderClass::Cur_Micro_Chunk_Length() const
+{
+    QV_ASSERT(m_inMicroChunk);
+    return m_inMicroChunk ? m_microHeader->Get_Size() : 0;
+}
+
+/// A short read from the file puts the position back, so the consumed counts and
+/// the file keep agreeing.
+bool ChunkReaderClass::Read(void* buffer, int byte_count, int* bytes_read)
+{
+    QV_ASSERT(m_stackIndex >= 1);
+    if (m_file == nullptr || m_stackIndex < 1 || byte_count < 0 || (buffer == nullptr && byte_count > 0)) {
+        return false;
+    }
+    if (!Check_Room(byte_count)) return false;
+    if (byte_count > 0) {
+        const int got = m_file->Read(buffer, byte_count);
+        if (got != byte_count) {
+            if (got > 0) Seek_Back(got);
+            return false;
+        }
+    }
+    if (bytes_read != nullptr) *bytes_read = byte_count;
+    Count_Consumed(byte_count);
+    return true;
+}
+
+bool ChunkReaderClass::Read_Int32(void* value, int* bytes_read)
+{
+    return Read(value, 4, bytes_read);
+}
+
+bool ChunkReaderClass::Read_Vector3(void* values, int* bytes_read)
+{
+    unsigned char* slots = static_cast<unsigned char*>(values);
+    int total = 0;
+    int got = 0;
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        got = 0;
+        ok = Read(slots + 4 * i, 4, &got) && ok;
+        total += got;
+    }
+    if (bytes_read != nullptr) *bytes_read = total;
+    return ok;
+}
+
+bool ChunkReaderClass::Read_String(std::string& text, int* bytes_read)
+{
+    const int remaining = Bytes_Left();
+    if (remaining <= 0) {
+        text.clear();
+        return false;
+    }
+    std::vector<char> bytes(static_cast<size_t>(remaining));
+    if (!Read(bytes.data(), remaining, bytes_read)) {
+        text.clear();
+        return false;
+    }
+    text.assign(bytes.data(), static_cast<size_t>(remaining - 1));
+    return true;
+}
+
+bool ChunkReaderClass::Read_Wide_String(std::wstring& text, int* bytes_read)
+{
+    const int bytes = Bytes_Left();
+    std::vector<unsigned char> data(static_cast<size_t>(bytes > 0 ? bytes : 0) + 1);
+    if (!Read(data.data(), bytes > 0 ? bytes : 0, bytes_read)) return false;
+
+    const int units = bytes >> 1;
+    int length = 0;
+    while (length < units && (data[2 * length] | data[2 * length + 1]) != 0) ++length;
+    if (length != units - 1) {
+        Assert_Failed("(int)wcslen(temp) == (bytes >> 1) - 1", __FILE__, __LINE__);
+    }
+    text = UTF16LE_To_Wide(data.data(), static_cast<size_t>(length));
+    return true;
+}
+
+bool ChunkReaderClass::Skip(int byte_count)
+{
+    QV_ASSERT(m_stackIndex >= 1);
+    if (m_file == nullptr || m_stackIndex < 1 || byte_count < 0) return false;
+    if (!Check_Room(byte_count)) return false;
+    const int before = m_file->Tell();
+    const int after = m_file->Seek(byte_count, FILE_SEEK_CURRENT);
+    if (before < 0 || after < 0 || after - before != byte_count) return false;
+    Count_Consumed(byte_count);
+    return true;
+}
+
+const char* ChunkReaderClass::Get_File_Name() const
+{
+    return m_file != nullptr ? m_file->Get_File_Name() : nullptr;
+}
+
+uint32_t ChunkReaderClass::Get_File_Size()
+{
+    if (m_file == nullptr) return 0;
+    const int position = m_file->Tell();
+    const int size = m_file->Seek(0, FILE_SEEK_END);
+    if (position >= 0) m_file->Seek(position, FILE_SEEK_BEGIN);
+    return size < 0 ? 0 : static_cast<uint32_t>(size);
+}
+
+uint32_t ChunkReaderClass::Get_File_Position()
+{
+    if (m_file == nullptr) return 0;
+    const int position = m_file->Tell();
+    return position < 0 ? 0 : static_cast<uint32_t>(position);
+}
+
+void ChunkReaderClass::Set_File_Position(uint32_t position)
+{
+    if (m_file == nullptr) return;
+    m_file->Seek(static_cast<int>(position), FILE_SEEK_BEGIN);
+}

@@ -1,0 +1,197 @@
+#pragma once
+// The chunked binary format of save games, maps, models, replays and key bindings.
+//
+// A file is a sequence of chunks. A chunk is an 8-byte header (a 32-bit identifier and
+// a size word) and its content; the size word holds the content length in bits 0-30
+// and, in bit 31, whether the content is a sequence of sub-chunks rather than data.
+// Inside a data chunk small fields are wrapped in micro chunks: a 1-byte identifier,
+// a 1-byte length, then at most 255 data bytes (the writer produces at most 254).
+// All integers are little-endian; identifiers belong to the code that writes them.
+//
+// ChunkWriterClass writes a placeholder header at Begin_Chunk and patches the real
+// length in at End_Chunk by seeking back, so the file layer must make short backward
+// seeks cheap. ChunkReaderClass counts the bytes consumed in every open chunk instead
+// of asking the file, so closing a chunk early is one relative seek.
+//
+// Invariants the reader keeps, whatever the file holds:
+//   - no read, skip or child chunk extends past the chunk (or micro chunk) that holds
+//     it, and no top-level chunk past the end of the file;
+//   - after Close_Chunk the file stands at the next sibling of the closed chunk.
+// A header that breaks the first rule (a truncated file, a child longer than what is
+// left of its parent, nesting past the limit, a micro chunk longer than what is left
+// of its chunk) is reported and the enclosing chunk is given up: the reader skips to
+// its end, so further opens and reads in it fail and its Close_Chunk lands right.
+//
+// Both classes work on a FileClass the caller owns, from its current position, and
+// allocate their stacks once. One thread at a time; no lock.
+
+#include <cstdint>
+#include <string>
+
+class FileClass;
+
+// Chunk header as stored: identifier, then length (bits 0-30) and sub-chunk flag (bit 31).
+class ChunkHeaderClass
+{
+public:
+    static constexpr uint32_t SUB_CHUNK_FLAG = 0x80000000u;
+    static constexpr uint32_t SIZE_MASK      = 0x7FFFFFFFu;
+    static constexpr int      BYTES          = 8;
+
+    ChunkHeaderClass() = default;
+    ChunkHeaderClass(uint32_t id, uint32_t size) : ChunkID(id), ChunkSize(size) {}
+
+    uint32_t Get_ID() const              { return ChunkID; }
+    void     Set_ID(uint32_t id)         { ChunkID = id; }
+    uint32_t Get_Size() const            { return ChunkSize & SIZE_MASK; }
+    void     Set_Size(uint32_t size)     { ChunkSize = (ChunkSize & SUB_CHUNK_FLAG) | (size & SIZE_MASK); }
+    void     Add_Size(uint32_t add)      { Set_Size(Get_Size() + add); }
+    bool     Get_Sub_Chunk_Flag() const  { return (ChunkSize & SUB_CHUNK_FLAG) != 0; }
+    void     Set_Sub_Chunk_Flag(bool on) { ChunkSize = on ? (ChunkSize | SUB_CHUNK_FLAG) : (ChunkSize & SIZE_MASK); }
+
+    // The stored little-endian bytes, and back.
+    void Encode(unsigned char bytes[BYTES]) const;
+    void Decode(const unsigned char bytes[BYTES]);
+
+private:
+    uint32_t ChunkID = 0;     // any value
+    uint32_t ChunkSize = 0;   // length and flag, as stored
+};
+
+// Micro-chunk header as stored: identifier, then data length, one byte each.
+class MicroChunkHeaderClass
+{
+public:
+    static constexpr int BYTES = 2;
+
+    MicroChunkHeaderClass() = default;
+    MicroChunkHeaderClass(uint8_t id, uint8_t size) : ChunkID(id), ChunkSize(size) {}
+
+    uint8_t Get_ID() const          { return ChunkID; }
+    void    Set_ID(uint8_t id)      { ChunkID = id; }
+    uint8_t Get_Size() const        { return ChunkSize; }
+    void    Set_Size(uint8_t size)  { ChunkSize = size; }
+    void    Add_Size(uint8_t add)   { ChunkSize = static_cast<uint8_t>(ChunkSize + add); }   // modulo 256
+
+private:
+    uint8_t ChunkID = 0;
+    uint8_t ChunkSize = 0;
+};
+
+// Stack depth of both sides: at most MAX_CHUNK_DEPTH - 1 (255) chunks are open at once.
+constexpr int MAX_CHUNK_DEPTH = 256;
+constexpr int MAX_STACK_DEPTH = 256;
+
+// Largest data a writer puts into one micro chunk; the size byte could say 255, but
+// the writer keeps one value spare as its own limit.
+constexpr int MAX_MICRO_CHUNK_DATA = 254;
+
+class ChunkWriterClass
+{
+public:
+    // Opens the file for writing (truncating) when it is not open yet.
+    explicit ChunkWriterClass(FileClass* file);
+    // Asserts "m_stackIndex == 0"; the file stays open.
+    virtual ~ChunkWriterClass();
+
+    ChunkWriterClass(const ChunkWriterClass&) = delete;
+    ChunkWriterClass& operator=(const ChunkWriterClass&) = delete;
+
+    // Chunks. Begin_Chunk is refused (false, after the report) inside a micro chunk,
+    // after a micro chunk of the same chunk, and past 255 open chunks; End_Chunk with
+    // none open. A header not written whole gives false.
+    bool Begin_Chunk(uint32_t id);
+    bool End_Chunk();
+
+    // Micro chunks: id below 256, not nested. False when the header is not written.
+    bool Begin_Micro_Chunk(int id);
+    bool End_Micro_Chunk();
+
+    // Data into the innermost open chunk. Refused (false, nothing written) without an
+    // open chunk, in a chunk that holds sub-chunks, and when a micro chunk would pass
+    // 254 bytes. bytes_written, when given, receives the count on success.
+    bool Write(const void* data, int byte_count, int* bytes_written = nullptr);
+    // The characters and the terminating zero byte.
+    bool Write_String(const char* text, int* bytes_written = nullptr);
+    // UTF-16LE units and the terminating zero unit.
+    bool Write_Wide_String(const wchar_t* text, int* bytes_written = nullptr);
+
+    int Get_Stack_Index() const { return m_stackIndex; }
+
+private:
+    bool Write_Header_At(uint32_t position, const ChunkHeaderClass& header);
+    bool Seek_To(uint32_t position);
+
+    FileClass*             m_file;            // written to; not owned
+    int                    m_stackIndex;      // open chunks
+    uint32_t*              m_positionStack;   // header position of each open chunk
+    ChunkHeaderClass*      m_headerStack;     // header of each open chunk, length so far
+    bool                   m_inMicroChunk;    // a micro chunk is open
+    bool                   m_lastMicroChunk;  // a micro chunk ended in the innermost chunk
+    uint32_t               m_microPosition;   // header position of the open micro chunk
+    MicroChunkHeaderClass* m_microHeader;     // the open micro chunk's header
+};
+
+class ChunkReaderClass
+{
+public:
+    // Opens the file for reading when it is not open yet.
+    explicit ChunkReaderClass(FileClass* file);
+    virtual ~ChunkReaderClass();   // the file stays open
+
+    ChunkReaderClass(const ChunkReaderClass&) = delete;
+    ChunkReaderClass& operator=(const ChunkReaderClass&) = delete;
+
+    // The next chunk inside the innermost open one (or at the top level). False when
+    // the enclosing chunk is used up, at the end of the file, and (reported) for a
+    // header that does not fit where it stands; see the invariants above.
+    bool Open_Chunk();
+    // Skips what is left of the innermost chunk; the file stands at its next sibling.
+    bool Close_Chunk();
+    uint32_t Cur_Chunk_ID() const;
+    int      Cur_Chunk_Length() const;
+    bool     Contains_Chunks() const;
+
+    // False when fewer than 2 bytes are left in the chunk, and (reported) when the
+    // micro chunk's length runs past its chunk.
+    bool Open_Micro_Chunk();
+    // Skips what is left of the micro chunk and counts it into the chunk.
+    bool Close_Micro_Chunk();
+    int  Cur_Micro_Chunk_ID() const;
+    int  Cur_Micro_Chunk_Length() const;
+
+    // Reads within the innermost chunk (and micro chunk). A read that would pass its
+    // end, or that the file cannot satisfy, gives false and changes nothing.
+    bool Read(void* buffer, int byte_count, int* bytes_read = nullptr);
+    bool Read_Int32(void* value, int* bytes_read = nullptr);
+    bool Read_Vector3(void* values, int* bytes_read = nullptr);   // three 4-byte values
+    // The rest of the micro chunk (or chunk) as a string written by Write_String:
+    // everything but the last byte. Nothing left gives an empty string and false.
+    bool Read_String(std::string& text, int* bytes_read = nullptr);
+    // The rest as UTF-16LE up to the first zero unit, which must be the last unit.
+    bool Read_Wide_String(std::wstring& text, int* bytes_read = nullptr);
+    bool Skip(int byte_count);
+
+    // The file.
+    const char* Get_File_Name() const;   // null without a file
+    uint32_t    Get_File_Size();         // 0 without a file
+    uint32_t    Get_File_Position();     // 0 without a file
+    void        Set_File_Position(uint32_t position);   // no chunk bookkeeping
+
+    int Get_Stack_Index() const { return m_stackIndex; }
+
+private:
+    int  Bytes_Left() const;                  // in the innermost micro chunk or chunk
+    bool Check_Room(int byte_count) const;    // byte_count fits in Bytes_Left
+    void Count_Consumed(int byte_count);
+    void Give_Up_Chunk(int extra_read);       // skip to the innermost chunk's end
+    bool Seek_Back(int byte_count);
+
+    FileClass*             m_file;          // read from; not owned
+    int                    m_stackIndex;    // open chunks
+    int*                   m_readStack;     // content bytes consumed in each open chunk
+    ChunkHeaderClass*      m_headerStack;   // header of each open chunk
+    bool                   m_inMicroChunk;  // a micro chunk is open
+    int                    m_microRead;     // data bytes of the micro chunk consumed
+    MicroChunkHeaderClass* m_microHeader;   // the open micro chunk's header
+};

@@ -1,0 +1,516 @@
+#include "ROZuv/ChunkFile.h"
+
+#include "ROZuv/File.h"
+
+#include "support/RecordingLog.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+// Expressions of the assertion boxes shown (each answered with the safe Ignore).
+std::vector<std::string> Failed_Expressions(const ScriptedMessageBox& boxes)
+{
+    std::vector<std::string> expressions;
+    for (const ScriptedMessageBox::ShownBox& box : boxes.Shown()) {
+        const size_t at = box.Text.find("Expr: ");
+        if (at == std::string::npos) continue;
+        const size_t end = box.Text.find('\n', at);
+        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
+    }
+    return expressions;
+}
+
+// Little-endian file images built by hand, for the reader's malformed cases.
+struct ImageBuilder
+{
+    Bytes Data;
+    ImageBuilder& U32(uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i) Data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        return *this;
+    }
+    ImageBuilder& Header(uint32_t id, uint32_t size, bool sub_chunks = false)
+    {
+        return U32(id).U32(size | (sub_chunks ? 0x80000000u : 0u));
+    }
+    ImageBuilder& Raw(const Bytes& bytes)
+    {
+        Data.insert(Data.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+};
+
+class ChunkFileTest : public ::testing::Test
+{
+protected:
+    std::string Path(const char* name) const { return Log.Folder().File(name); }
+
+    Bytes File_Bytes(const std::string& path) const
+    {
+        const std::string text = Read_Whole_File(path);
+        return Bytes(text.begin(), text.end());
+    }
+
+    void Write_Image(const std::string& path, const Bytes& bytes) const
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    RecordingLog       Log;
+    ScriptedMessageBox Boxes;
+};
+
+int32_t Read_Int(ChunkReaderClass& reader)
+{
+    int32_t value = -1;
+    EXPECT_TRUE(reader.Read_Int32(&value));
+    return value;
+}
+
+} // namespace
+
+TEST_F(ChunkFileTest, NestedChunksAndMicroChunksHaveTheStoredLayout)
+{
+    const std::string path = Path("layout.chk");
+    {
+        FileClass file(path);
+        ChunkWriterClass writer(&file);
+        ASSERT_TRUE(file.Is_Open()) << "the writer opens the file";
+        EXPECT_TRUE(writer.Begin_Chunk(0x11223344));
+        EXPECT_TRUE(writer.Begin_Chunk(1));
+        EXPECT_TRUE(writer.Write("abc", 3));
+        EXPECT_TRUE(writer.End_Chunk());
+        EXPECT_EQ(file.Tell(), 8 + 8 + 3) << "back at the end of the data after patching the header";
+        EXPECT_TRUE(writer.Begin_Chunk(2));
+        EXPECT_TRUE(writer.Begin_Micro_Chunk(7));
+        const int32_t value = 0x0A0B0C0D;
+        int written = 0;
+        EXPECT_TRUE(writer.Write(&value, 4, &written));
+        EXPECT_EQ(written, 4);
+        EXPECT_TRUE(writer.End_Micro_Chunk());
+        EXPECT_EQ(writer.Get_Stack_Index(), 2);
+        EXPECT_TRUE(writer.End_Chunk());
+        EXPECT_TRUE(writer.End_Chunk());
+        EXPECT_TRUE(writer.Begin_Chunk(3));   // an empty top-level sibling
+        EXPECT_TRUE(writer.End_Chunk());
+    }
+    const Bytes expected = ImageBuilder()
+                               .Header(0x11223344, 8 + 3 + 8 + 6, true)
+                               .Header(1, 3).Raw({'a', 'b', 'c'})
+                               .Header(2, 6).Raw({7, 4, 0x0D, 0x0C, 0x0B, 0x0A})
+                               .Header(3, 0)
+                               .Data;
+    EXPECT_EQ(File_Bytes(path), expected);
+    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+}
+
+TEST_F(ChunkFileTest, RoundTripReadsBackWhatWasWritten)
+{
+    const std::string path = Path("round.chk");
+    const wchar_t* wide = L"K\u00F6nig \U0001F600";
+    {
+        FileClass file(path);
+        ChunkWriterClass writer(&file);
+        writer.Begin_Chunk(100);
+        writer.Begin_Chunk(101);
+        writer.Begin_Micro_Chunk(1);
+        const int32_t a = 42;
+        writer.Write(&a, 4);
+        writer.End_Micro_Chunk();
+        writer.Begin_Micro_Chunk(2);
+        writer.Write_String("hello");
+        writer.End_Micro_Chunk();
+        writer.Begin_Micro_Chunk(3);
+        writer.Write_String("");
+        writer.End_Micro_Chunk();
+        writer.Begin_Micro_Chunk(4);
+        writer.Write_Wide_String(wide);
+        writer.End_Micro_Chunk();
+        const float v[3] = {1.5f, -2.0f, 3.25f};
+        writer.Begin_Micro_Chunk(5);
+        writer.Write(v, sizeof(v));
+        writer.End_Micro_Chunk();
+        writer.End_Chunk();
+        writer.Begin_Chunk(102);
+        writer.Write_String("whole chunk");
+        writer.End_Chunk();
+        writer.Begin_Chunk(103);
+        writer.End_Chunk();
+        writer.End_Chunk();
+    }
+
+    FileClass file(path);
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Open_Chunk());
+    EXPECT_EQ(reader.Cur_Chunk_ID(), 100u);
+    EXPECT_TRUE(reader.Contains_Chunks());
+
+    ASSERT_TRUE(reader.Open_Chunk());
+    EXPECT_EQ(reader.Cur_Chunk_ID(), 101u);
+    EXPECT_FALSE(reader.Contains_Chunks());
+    std::vector<int> ids;
+    while (reader.Open_Micro_Chunk()) {
+        ids.push_back(reader.Cur_Micro_Chunk_ID());
+        switch (reader.Cur_Micro_Chunk_ID()) {
+        case 1:
+            EXPECT_EQ(reader.Cur_Micro_Chunk_Length(), 4);
+            EXPECT_EQ(Read_Int(reader), 42);
+            break;
+        case 2: {
+            std::string text;
+            int got = 0;
+            EXPECT_TRUE(reader.Read_String(text, &got));
+            EXPECT_EQ(text, "hello");
+            EXPECT_EQ(got, 6) << "only the micro chunk's bytes";
+            break;
+        }
+        case 3: {
+            std::string text = "junk";
+            EXPECT_TRUE(reader.Read_String(text));
+            EXPECT_EQ(text, "");
+            break;
+        }
+        case 4: {
+            std::wstring text;
+            EXPECT_TRUE(reader.Read_Wide_String(text));
+            EXPECT_EQ(text, wide);
+            EXPECT_EQ(reader.Cur_Micro_Chunk_Length(), 2 * (6 + 2 + 1)) << "a surrogate pair is two units";
+            break;
+        }
+        case 5: {
+            float v[3] = {};
+            int got = 0;
+            EXPECT_TRUE(reader.Read_Vector3(v, &got));
+            EXPECT_EQ(got, 12);
+            EXPECT_EQ(v[0], 1.5f);
+            EXPECT_EQ(v[1], -2.0f);
+            EXPECT_EQ(v[2], 3.25f);
+            break;
+        }
+        }
+        EXPECT_TRUE(reader.Close_Micro_Chunk());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(reader.Close_Chunk());
+
+    ASSERT_TRUE(reader.Open_Chunk());
+    EXPECT_EQ(reader.Cur_Chunk_ID(), 102u);
+    std::string text;
+    EXPECT_TRUE(reader.Read_String(text));
+    EXPECT_EQ(text, "whole chunk");
+    EXPECT_FALSE(reader.Read_String(text)) << "nothing left";
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(reader.Close_Chunk());
+
+    ASSERT_TRUE(reader.Open_Chunk());
+    EXPECT_EQ(reader.Cur_Chunk_ID(), 103u);
+    EXPECT_EQ(reader.Cur_Chunk_Length(), 0);
+    char byte = 0;
+    EXPECT_FALSE(reader.Read(&byte, 1)) << "an empty chunk has nothing to read";
+    const uint32_t before = reader.Get_File_Position();
+    EXPECT_TRUE(reader.Close_Chunk());
+    EXPECT_EQ(reader.Get_File_Position(), before) << "closing an empty chunk moves nothing";
+
+    EXPECT_FALSE(reader.Open_Chunk()) << "the parent is used up";
+    EXPECT_TRUE(reader.Close_Chunk());
+    EXPECT_FALSE(reader.Open_Chunk()) << "end of file";
+    EXPECT_EQ(reader.Get_File_Position(), reader.Get_File_Size());
+    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+}
+
+TEST_F(ChunkFileTest, PartialReadsSkipToTheRightPlace)
+{
+    const std::string path = Path("skip.chk");
+    {
+        FileClass file(path);
+        ChunkWriterClass writer(&file);
+        writer.Begin_Chunk(1);
+        writer.Begin_Chunk(10);
+        writer.Begin_Micro_Chunk(1);
+        writer.Write("0123456789", 10);
+        writer.End_Micro_Chunk();
+        writer.Begin_Micro_Chunk(2);
+        writer.Write("xy", 2);
+        writer.End_Micro_Chunk();
+        writer.End_Chunk();
+        writer.Begin_Chunk(11);
+        writer.Write("ABCDEFGH", 8);
+        writer.End_Chunk();
+        writer.Begin_Chunk(12);
+        writer.Write("tail", 4);
+        writer.End_Chunk();
+        writer.End_Chunk();
+    }
+    FileClass file(path);
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Open_Chunk());
+
+    // Micro chunks: read part, close, the next one follows; a read past the micro
+    // chunk fails and consumes nothing.
+    ASSERT_TRUE(reader.Open_Chunk());
+    ASSERT_TRUE(reader.Open_Micro_Chunk());
+    char buffer[16] = {};
+    EXPECT_TRUE(reader.Read(buffer, 3));
+    EXPECT_FALSE(reader.Read(buffer, 8)) << "past the micro chunk";
+    EXPECT_TRUE(reader.Read(buffer, 7)) << "the failed read consumed nothing";
+    EXPECT_EQ(std::string(buffer, 7), "3456789");
+    EXPECT_TRUE(reader.Close_Micro_Chunk());
+    ASSERT_TRUE(reader.Open_Micro_Chunk());
+    EXPECT_EQ(reader.Cur_Micro_Chunk_ID(), 2);
+    EXPECT_TRUE(reader.Close_Micro_Chunk()) << "skips the unread data";
+    EXPECT_FALSE(reader.Open_Micro_Chunk()) << "the chunk is used up";
+    EXPECT_TRUE(reader.Close_Chunk());
+
+    // A chunk read in part, then skipped in part, then closed.
+    ASSERT_TRUE(reader.Open_Chunk());
+    EXPECT_EQ(reader.Cur_Chunk_ID(), 11u);
+    EXPECT_TRUE(reader.Skip(2));
+    EXPECT_FALSE(reader.Skip(7)) << "past the chunk";
+    EXPECT_TRUE(reader.Read(buffer, 2));
+    EXPECT_EQ(std::string(buffer, 2), "CD");
+    EXPECT_TRUE(reader.Close_Chunk());
+
+    ASSERT_TRUE(reader.Open_Chunk());
+    EXPECT_EQ(reader.Cur_Chunk_ID(), 12u);
+    EXPECT_TRUE(reader.Read(buffer, 4));
+    EXPECT_EQ(std::string(buffer, 4), "tail");
+    EXPECT_TRUE(reader.Close_Chunk());
+    EXPECT_FALSE(reader.Open_Chunk());
+    EXPECT_TRUE(reader.Close_Chunk());
+    EXPECT_EQ(reader.Get_Stack_Index(), 0);
+}
+
+TEST_F(ChunkFileTest, MicroChunkLimitIs254Bytes)
+{
+    const std::string path = Path("micro.chk");
+    {
+        FileClass file(path);
+        ChunkWriterClass writer(&file);
+        const std::vector<char> data(256, 'm');
+        writer.Begin_Chunk(1);
+        writer.Begin_Micro_Chunk(9);
+        EXPECT_TRUE(writer.Write(data.data(), 200));
+        EXPECT_TRUE(writer.Write(data.data(), 54)) << "254 bytes fit";
+        EXPECT_FALSE(writer.Write(data.data(), 1)) << "the 255th byte is refused";
+        EXPECT_TRUE(writer.End_Micro_Chunk());
+        writer.Begin_Micro_Chunk(10);
+        EXPECT_FALSE(writer.Write(data.data(), 255));
+        EXPECT_TRUE(writer.Write(data.data(), 1));
+        writer.End_Micro_Chunk();
+        writer.End_Chunk();
+    }
+    EXPECT_EQ(Failed_Expressions(Boxes), (std::vector<std::string>{"m_microHeader->Get_Size() < 255 - nbytes",
+                                                                    "m_microHeader->Get_Size() < 255 - nbytes"}));
+    // The refused writes left a file whose sizes describe what is there.
+    FileClass file(path);
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Open_Chunk());
+    EXPECT_EQ(reader.Cur_Chunk_Length(), 2 + 254 + 2 + 1);
+    ASSERT_TRUE(reader.Open_Micro_Chunk());
+    EXPECT_EQ(reader.Cur_Micro_Chunk_Length(), 254);
+    reader.Close_Micro_Chunk();
+    ASSERT_TRUE(reader.Open_Micro_Chunk());
+    EXPECT_EQ(reader.Cur_Micro_Chunk_ID(), 10);
+    EXPECT_EQ(reader.Cur_Micro_Chunk_Length(), 1);
+    reader.Close_Micro_Chunk();
+    reader.Close_Chunk();
+}
+
+TEST_F(ChunkFileTest, NestingLimitIs255OnBothSides)
+{
+    const std::string path = Path("deep.chk");
+    {
+        FileClass file(path);
+        ChunkWriterClass writer(&file);
+        for (int i = 0; i < 255; ++i) ASSERT_TRUE(writer.Begin_Chunk(static_cast<uint32_t>(i)));
+        EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+        EXPECT_FALSE(writer.Begin_Chunk(255));
+        EXPECT_EQ(Failed_Expressions(Boxes), std::vector<std::string>{"m_stackIndex < MAX_CHUNK_DEPTH - 1"});
+        EXPECT_TRUE(writer.Write("x", 1));
+        for (int i = 0; i < 255; ++i) ASSERT_TRUE(writer.End_Chunk());
+    }
+    FileClass file(path);
+    ChunkReaderClass reader(&file);
+    for (int i = 0; i < 255; ++i) {
+        ASSERT_TRUE(reader.Open_Chunk()) << i;
+        EXPECT_EQ(reader.Cur_Chunk_ID(), static_cast<uint32_t>(i));
+        EXPECT_EQ(reader.Contains_Chunks(), i < 254);
+    }
+    char byte = 0;
+    EXPECT_TRUE(reader.Read(&byte, 1));
+    EXPECT_EQ(byte, 'x');
+    for (int i = 0; i < 255; ++i) reader.Close_Chunk();
+    EXPECT_FALSE(reader.Open_Chunk());
+}
+
+// A chunk holds sub-chunks or data, never both; calls that would mix them are reported
+// and refused, so the file stays readable.
+TEST_F(ChunkFileTest, WriterRefusesCallsThatWouldBreakTheFraming)
+{
+    const std::string path = Path("misuse.chk");
+    {
+        FileClass file(path);
+        ChunkWriterClass writer(&file);
+        EXPECT_FALSE(writer.Write("x", 1)) << "no chunk open";
+        writer.Begin_Chunk(1);
+        writer.Begin_Chunk(2);
+        writer.End_Chunk();
+        EXPECT_FALSE(writer.Write("x", 1)) << "data after a sub-chunk";
+        writer.End_Chunk();
+        writer.Begin_Chunk(3);
+        writer.Begin_Micro_Chunk(1);
+        EXPECT_FALSE(writer.Begin_Chunk(4)) << "inside a micro chunk";
+        writer.End_Micro_Chunk();
+        EXPECT_FALSE(writer.Begin_Chunk(4)) << "after a micro chunk";
+        writer.End_Chunk();
+    }
+    EXPECT_EQ(Failed_Expressions(Boxes),
+              (std::vector<std::string>{"m_stackIndex > 0", "m_headerStack[m_stackIndex-1].Get_Sub_Chunk_Flag() == 0",
+                                        "!m_inMicroChunk", "!m_lastMicroChunk"}));
+    const Bytes expected = ImageBuilder().Header(1, 8, true).Header(2, 0).Header(3, 2).Raw({1, 0}).Data;
+    EXPECT_EQ(File_Bytes(path), expected);
+}
+
+TEST_F(ChunkFileTest, WideStringWithAnInnerZeroIsReported)
+{
+    const std::string path = Path("wide.chk");
+    Write_Image(path, ImageBuilder().Header(1, 8).Raw({'a', 0, 0, 0, 'b', 0, 0, 0}).Data);
+    FileClass file(path);
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Open_Chunk());
+    std::wstring text;
+    EXPECT_TRUE(reader.Read_Wide_String(text));
+    EXPECT_EQ(text, L"a");
+    EXPECT_EQ(Failed_Expressions(Boxes), std::vector<std::string>{"(int)wcslen(temp) == (bytes >> 1) - 1"});
+}
+
+// Malformed files: the bad header is reported, the chunk holding it is given up, and
+// reading goes on at the next sibling of that chunk, never past the file's end.
+TEST_F(ChunkFileTest, MalformedHeadersStopOnlyTheirChunk)
+{
+    const Bytes sibling = ImageBuilder().Header(9, 4).Raw({'o', 'k', '!', '!'}).Data;
+    struct CaseStruct
+    {
+        const char* Name;
+        Bytes       Parent;        // chunk 1's whole content
+        const char* LogPiece;
+    };
+    const CaseStruct cases[] = {
+        {"child longer than its parent", ImageBuilder().Header(2, 100).Raw({1, 2, 3, 4}).Data, "runs past its parent"},
+        {"stray bytes short of a header", ImageBuilder().Header(2, 1).Raw({5}).Raw({1, 2, 3}).Data, "stray bytes"},
+    };
+    for (const CaseStruct& test : cases) {
+        SCOPED_TRACE(test.Name);
+        Log.Clear();
+        const std::string path = Path("bad.chk");
+        Write_Image(path, ImageBuilder().Header(1, static_cast<uint32_t>(test.Parent.size()), true)
+                              .Raw(test.Parent).Raw(sibling).Data);
+        FileClass file(path);
+        ChunkReaderClass reader(&file);
+        ASSERT_TRUE(reader.Open_Chunk());
+        while (reader.Open_Chunk()) reader.Close_Chunk();
+        EXPECT_TRUE(Log.Contains(test.LogPiece)) << Log.Text();
+        EXPECT_FALSE(reader.Open_Chunk()) << "the chunk stays given up";
+        EXPECT_TRUE(reader.Close_Chunk());
+        ASSERT_TRUE(reader.Open_Chunk()) << "the next sibling is read from its place";
+        EXPECT_EQ(reader.Cur_Chunk_ID(), 9u);
+        std::string text;
+        EXPECT_TRUE(reader.Read_String(text));
+        EXPECT_EQ(text, "ok!");
+        reader.Close_Chunk();
+        EXPECT_FALSE(reader.Open_Chunk());
+    }
+}
+
+TEST_F(ChunkFileTest, MicroChunkPastItsChunkStopsThatChunk)
+{
+    const std::string path = Path("badmicro.chk");
+    // Chunk 2's micro chunk claims 200 bytes of its 6; the file goes on with chunk 3.
+    Write_Image(path, ImageBuilder()
+                          .Header(1, 8 + 6 + 8 + 1, true)
+                          .Header(2, 6).Raw({4, 200, 'a', 'b', 'c', 'd'})
+                          .Header(3, 1).Raw({'z'})
+                          .Data);
+    FileClass file(path);
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Open_Chunk());
+    ASSERT_TRUE(reader.Open_Chunk());
+    EXPECT_FALSE(reader.Open_Micro_Chunk());
+    EXPECT_TRUE(Log.Contains("micro chunk 4 of 200 bytes runs past chunk 00000002")) << Log.Text();
+    EXPECT_FALSE(reader.Open_Micro_Chunk()) << "nothing more is read from that chunk";
+    char byte = 0;
+    EXPECT_FALSE(reader.Read(&byte, 1));
+    reader.Close_Chunk();
+    ASSERT_TRUE(reader.Open_Chunk());
+    EXPECT_EQ(reader.Cur_Chunk_ID(), 3u);
+    EXPECT_TRUE(reader.Read(&byte, 1));
+    EXPECT_EQ(byte, 'z');
+    reader.Close_Chunk();
+    reader.Close_Chunk();
+    EXPECT_TRUE(Failed_Expressions(Boxes).empty()) << "bad data is logged, not asserted";
+}
+
+TEST_F(ChunkFileTest, TruncatedFilesNeverReadPastTheEnd)
+{
+    const std::string path = Path("short.chk");
+    struct CaseStruct
+    {
+        const char* Name;
+        Bytes       Image;
+    };
+    const CaseStruct cases[] = {
+        {"content cut short", ImageBuilder().Header(1, 16).Raw({1, 2, 3}).Data},
+        {"nested content cut short", ImageBuilder().Header(1, 24, true).Header(2, 16).Raw({1, 2}).Data},
+        {"header cut short", ImageBuilder().U32(1).Raw({4, 0}).Data},
+    };
+    for (const CaseStruct& test : cases) {
+        SCOPED_TRACE(test.Name);
+        Write_Image(path, test.Image);
+        FileClass file(path);
+        ChunkReaderClass reader(&file);
+        int opened = 0;
+        while (reader.Open_Chunk()) {
+            ++opened;
+            char buffer[32];
+            EXPECT_FALSE(reader.Read(buffer, 1)) << "nothing of a chunk past the end is read";
+        }
+        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(reader.Get_File_Position(), 0u) << "a rejected top-level header is put back";
+        EXPECT_EQ(reader.Get_Stack_Index(), 0);
+    }
+}
+
+TEST_F(ChunkFileTest, NestingPastTheLimitInAFileStopsTheDeepestChunk)
+{
+    const std::string path = Path("toodeep.chk");
+    // 256 nested chunks, then a sibling of the outermost one.
+    const int depth = 256;
+    ImageBuilder image;
+    for (int i = 0; i < depth; ++i) {
+        const uint32_t inner = static_cast<uint32_t>(8 * (depth - 1 - i));
+        image.Header(static_cast<uint32_t>(i), inner, i < depth - 1);
+    }
+    image.Header(500, 0);
+    Write_Image(path, image.Data);
+
+    FileClass file(path);
+    ChunkReaderClass reader(&file);
+    int opened = 0;
+    while (reader.Open_Chunk()) ++opened;
+    EXPECT_EQ(opened, 255);
+    EXPECT_EQ(Failed_Expressions(Boxes), std::vector<std::string>{"m_stackIndex < MAX_STACK_DEPTH-1"});
+    while (reader.Get_Stack_Index() > 0) reader.Close_Chunk();
+    ASSERT_TRUE(reader.Open_Chunk());
+    EXPECT_EQ(reader.Cur_Chunk_ID(), 500u);
+}
