@@ -35,8 +35,11 @@ RegistryClass::RegistryClass(const char* key_path, bool create, bool current_use
 RegistryClass::~RegistryClass()
 {
     if (Key != nullptr) {
-        SettingsKeyClass::Close(Key);
+        // The key's changes reach the disk here; a store that fails is reported like a
+        // failed write (the settings file keeps its previous contents).
+        SettingsResultType ok = SettingsKeyClass::Close(Key);
         Key = nullptr;
+        QV_ASSERT(ok == ERROR_SUCCESS);
     }
 }
 

@@ -108,6 +108,7 @@ TEST(RegistryTest, ReadsFallBackAsEachKindRequires)
     key.Set_String("Long", std::string(1024, 'x'));
     key.Set_String("Longest that fits", std::string(1023, 'y'));
     key.Set_Wide_String("Empty wide", L"");
+    key.Set_Wide_String("Long wide", std::wstring(1024, L'w'));
 
     EXPECT_TRUE(key.Get_Bool("Five", false));                    // any non-zero value is true
     EXPECT_EQ(key.Get_Int("Missing", 17), 17);
@@ -128,6 +129,8 @@ TEST(RegistryTest, ReadsFallBackAsEachKindRequires)
     EXPECT_EQ(wide, L"default");                                  // wide: unchanged when missing
     key.Get_Wide_String("Empty wide", wide);
     EXPECT_EQ(wide, L"default");                                  // ... or empty
+    key.Get_Wide_String("Long wide", wide);
+    EXPECT_EQ(wide, L"default");                                  // ... or over 1023 units
 
     uint8_t buffer[4] = { 1, 1, 1, 1 };
     int size = 4;
