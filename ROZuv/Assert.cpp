@@ -46,8 +46,18 @@ AssertStateStruct& State()
     return *state;
 }
 
-// Set while this thread runs the handler: a failure inside it is dropped, not recursed.
+// Set while this thread runs the handler's own work (lists, file, log): a failure
+// raised by that work is dropped rather than recursed into. It is clear while a box is
+// open, so code that the box's message loop runs may report its own failures.
 thread_local bool InsideHandler = false;
+
+int Show_Box(const char* text, unsigned style)
+{
+    InsideHandler = false;
+    int answer = Platform_Show_Message_Box(nullptr, text, BOX_TITLE, style);
+    InsideHandler = true;
+    return answer;
+}
 
 // Appends one formatted line, cut at 255 characters, keeping the text within its buffer.
 void Append_Line(std::string& text, const char* format, const char* value_text, int value)
@@ -151,9 +161,8 @@ void Add_Ignored(const char* file, int line, bool save)
 void Ask_User(const std::string& text, const char* file, int line)
 {
     ++AssertBoxCount;
-    int answer = Platform_Show_Message_Box(nullptr, text.c_str(), BOX_TITLE,
-                                           MSGBOX_ABORT_RETRY_IGNORE | MSGBOX_DEFAULT_BUTTON_3 | MSGBOX_ICON_ERROR
-                                               | MSGBOX_TASK_MODAL | MSGBOX_FOREGROUND);
+    int answer = Show_Box(text.c_str(), MSGBOX_ABORT_RETRY_IGNORE | MSGBOX_DEFAULT_BUTTON_3 | MSGBOX_ICON_ERROR
+                                            | MSGBOX_TASK_MODAL | MSGBOX_FOREGROUND);
     if (answer == MSGBOX_RESULT_ABORT) {
         std::raise(SIGABRT);
         _exit(3);
@@ -163,9 +172,8 @@ void Ask_User(const std::string& text, const char* file, int line)
         }
         Platform_Debug_Break();
     } else if (answer == MSGBOX_RESULT_IGNORE) {
-        int further = Platform_Show_Message_Box(nullptr, "Ignore further occurrences of this assert?", BOX_TITLE,
-                                                MSGBOX_YES_NO | MSGBOX_ICON_ERROR | MSGBOX_TASK_MODAL
-                                                    | MSGBOX_FOREGROUND);
+        int further = Show_Box("Ignore further occurrences of this assert?",
+                               MSGBOX_YES_NO | MSGBOX_ICON_ERROR | MSGBOX_TASK_MODAL | MSGBOX_FOREGROUND);
         if (further == MSGBOX_RESULT_YES) {
             Add_Ignored(file, line, PersistAsserts.load() || Platform_Is_Control_Key_Held());
         }

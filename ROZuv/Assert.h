@@ -15,7 +15,8 @@
 //
 // Threads: the lists are shared and guarded by the handler's own lock; each thread
 // builds its failure text in a buffer of its own, so concurrent failures do not mix.
-// A failure raised inside the handler on the same thread is dropped.
+// A failure raised by the handler's own work (its file, the log) on the same thread is
+// dropped; failures in code run while a box is open are reported as usual.
 
 void Assert_Failed(const char* expression, const char* file, int line);
 

@@ -1,6 +1,7 @@
 #include "ROZuv/File.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/MegaFileManager.h"
 
 #include <cerrno>
 #include <cstring>
@@ -354,4 +355,38 @@ bool FileClass::Write_At(uint32_t offset, const unsigned char* bytes, uint32_t c
         count -= static_cast<uint32_t>(written);
     }
     return true;
+}
+
+uint64_t FileClass::Get_File_Time()
+{
+    if (OpenInMegaFileHandle != INVALID_SUBFILE_HANDLE) {
+        return 0;
+    }
+    QV_ASSERT(OpenFileAccess != FILE_OPEN_INVALID);
+    if (OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE) {
+        return 0;
+    }
+    struct stat info{};
+    bool success = fstat(OpenDiskFileHandle, &info) == 0;
+    QV_ASSERT(success);
+    if (!success) {
+        return 0;
+    }
+    // Seconds from 1 January 1601 to 1 January 1970.
+    constexpr uint64_t EPOCH_DIFFERENCE = 11644473600ull;
+    return (static_cast<uint64_t>(info.st_mtim.tv_sec) + EPOCH_DIFFERENCE) * 10000000ull
+           + static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100u;
+}
+
+Win32HandleType FileClass::Get_Win32_Handle()
+{
+    if (!Is_Open()) {
+        Assert_Failed("Is_Open() == false", __FILE__, __LINE__);
+        return INVALID_WIN32_HANDLE_VALUE;
+    }
+    if (OpenInMegaFileHandle != INVALID_SUBFILE_HANDLE) {
+        return TheMegaFileManager != nullptr ? TheMegaFileManager->Subfile_Get_Win32_Handle(OpenInMegaFileHandle)
+                                             : INVALID_WIN32_HANDLE_VALUE;
+    }
+    return OpenDiskFileHandle;
 }

@@ -70,9 +70,15 @@ public:
     virtual int  Get_Size();                                // -1 when not open; unflushed bytes not counted
     virtual const char* Get_File_Name() const { return FileName.c_str(); }
     virtual bool Is_Open() const;
+    // Last write of an open disk file in 100-ns ticks since 1 January 1601 (UTC); 0 for a
+    // sub-file, a closed file (reported) or an unreadable time (reported).
+    virtual uint64_t Get_File_Time();
 
     // Allocates an n-byte write buffer when none exists; right after opening for writing.
     void Set_Write_Buffer_Size(uint32_t size);
+    // The disk handle, or for a sub-file the disk handle of the archive's file object
+    // that serves it; INVALID_WIN32_HANDLE_VALUE (reported) when not open.
+    Win32HandleType Get_Win32_Handle();
 
 private:
     // The log flushes its buffer after each write while unbuffered logging is asked for.
@@ -84,11 +90,15 @@ private:
     void Release_Write_Buffer();
     void Reset();
 
+protected:
+    // Derived files (memory files) keep their own contents but share the access and name.
     int             OpenFileAccess;       // FILE_OPEN_*; FILE_OPEN_INVALID while closed
     Win32HandleType OpenDiskFileHandle;   // the open disk file
     bool            InMegaFile;           // found in an archive
     std::string     FileName;             // the name given, then the name found
     SubFileHandle   OpenInMegaFileHandle; // the open sub-file
+
+private:
     uint32_t        WriteBufferSize;      // capacity of the write buffer; 0 = unbuffered
     unsigned char*  WriteBuffer;          // WriteBufferSize bytes
     unsigned char*  WriteBufferWritten;   // 0xFF for each buffer byte not yet flushed

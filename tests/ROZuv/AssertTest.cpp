@@ -254,6 +254,40 @@ TEST_F(AssertTest, BoxCountIsRaisedWhileTheBoxIsOpen)
     EXPECT_EQ(Get_Ignored_Asserts().Count(), 0);
 }
 
+TEST_F(AssertTest, FailuresInsideTheHandlerAreDroppedButBoxLoopsMayReport)
+{
+    // The log hook runs inside the handler's logging: its failure must not recurse.
+    IgnoreAsserts = true;
+    Set_Log_Hook([](const char*, int) { Assert_Failed("inner", "hook.cpp", 1); });
+    Assert_Failed("outer", "outer.cpp", 1);
+    Set_Log_Hook(nullptr);
+    auto ignored = Get_Ignored_Asserts();
+    ASSERT_EQ(ignored.Count(), 1);
+    EXPECT_EQ(ignored[0].FileName, "outer.cpp");
+
+    // Code run while a box is open reports normally, with a box of its own.
+    IgnoreAsserts = false;
+    struct Nesting : MessageBoxProviderClass
+    {
+        int Boxes = 0;
+        int DeepestCount = 0;
+        int Show(void*, const char*, const char*, unsigned style) override
+        {
+            if ((style & MSGBOX_BUTTON_MASK) != MSGBOX_ABORT_RETRY_IGNORE) return MSGBOX_RESULT_NO;
+            ++Boxes;
+            if (AssertBoxCount.load() > DeepestCount) DeepestCount = AssertBoxCount.load();
+            if (Boxes == 1) Assert_Failed("during box", "loop.cpp", 5);
+            return MSGBOX_RESULT_IGNORE;
+        }
+    } nesting;
+    Platform_Set_Message_Box_Provider(&nesting);
+    Assert_Failed("first", "first.cpp", 4);
+    Platform_Set_Message_Box_Provider(nullptr);
+    EXPECT_EQ(nesting.Boxes, 2);
+    EXPECT_EQ(nesting.DeepestCount, 2);
+    EXPECT_EQ(AssertBoxCount.load(), 0);
+}
+
 TEST_F(AssertTest, AbortEndsTheProcess)
 {
     EXPECT_EXIT(
