@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,25 @@ TEST_F(FileTest, ReadSeekAndMisuse)
     FileClass unnamed;
     EXPECT_FALSE(unnamed.Open(FILE_OPEN_GENERIC_READ));
     EXPECT_TRUE(Log.Contains("Expr: FileName.empty() == false\r\n"));
+}
+
+TEST_F(FileTest, FileTimeAndSystemHandle)
+{
+    Write_File("dated.txt", "x");
+    // 2001-09-09 01:46:40.5 UTC, in 100-ns ticks since 1601.
+    timespec times[2] = {{1000000000, 500000000}, {1000000000, 500000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("dated.txt").c_str(), times, 0), 0);
+    FileClass file;
+    EXPECT_EQ(file.Get_File_Time(), 0u);
+    EXPECT_TRUE(Log.Contains("Expr: OpenFileAccess != FILE_OPEN_INVALID\r\n"));
+    EXPECT_EQ(file.Get_Win32_Handle(), INVALID_WIN32_HANDLE_VALUE);
+    EXPECT_TRUE(Log.Contains("Expr: Is_Open() == false\r\n"));
+
+    ASSERT_TRUE(file.Open(Path("dated.txt"), FILE_OPEN_GENERIC_READ));
+    EXPECT_EQ(file.Get_File_Time(), (1000000000ull + 11644473600ull) * 10000000ull + 5000000ull);
+    struct stat by_handle{};
+    EXPECT_EQ(fstat(file.Get_Win32_Handle(), &by_handle), 0);
+    EXPECT_EQ(by_handle.st_size, 1);
 }
 
 } // namespace
