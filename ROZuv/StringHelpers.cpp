@@ -110,7 +110,11 @@ int String_Printf(std::wstring& output, const wchar_t* format, ...)
     // Reports -1 when the result does not fit.
     const int count = std::vswprintf(buffer, PRINTF_BUFFER_CHARS + 1, format, args);
     va_end(args);
-    if (count < 0) {
+    // The limit counts UTF-16 units, as the text is stored: characters beyond the
+    // basic plane take two.
+    size_t units = 0;
+    for (int i = 0; i < count; ++i) units += (static_cast<uint32_t>(buffer[i]) > 0xFFFFu) ? 2 : 1;
+    if (count < 0 || units > static_cast<size_t>(PRINTF_BUFFER_CHARS)) {
         output = L"String_Printf -- Failed!";
     } else if (count > 0) {
         output.assign(buffer, static_cast<size_t>(count));

@@ -36,8 +36,9 @@ void               String_To_Upper(std::string& str);
 // --- Formatting ---------------------------------------------------------------------
 // Formats into output and returns its length afterwards. A null format changes
 // nothing; an empty result leaves output as it was; a result longer than 65536
-// characters sets output to "String_Printf -- Failed!". The wide form follows the C
-// library's wide conventions: "%ls" for a wide text argument, "%s" for a narrow one.
+// characters (wide: UTF-16 units, as stored) sets output to "String_Printf -- Failed!".
+// The wide form follows the C library's wide conventions: "%ls" for a wide text
+// argument, "%s" for a narrow one.
 int String_Printf(std::string& output, const char* format, ...) QV_PRINTF_FORMAT(2, 3);
 int String_Printf(std::wstring& output, const wchar_t* format, ...);
 

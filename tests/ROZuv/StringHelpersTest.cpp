@@ -110,6 +110,14 @@ TEST(StringHelpersTest, PrintfResults)
     const std::wstring wide_huge(70000, L'z');
     String_Printf(wide, L"%ls", wide_huge.c_str());
     EXPECT_EQ(wide, L"String_Printf -- Failed!");
+
+    // The wide limit counts stored UTF-16 units: 40000 characters beyond the basic
+    // plane take 80000.
+    const std::wstring wide_largest(65536, L'y');
+    EXPECT_EQ(String_Printf(wide, L"%ls", wide_largest.c_str()), 65536);
+    const std::wstring astral(40000, static_cast<wchar_t>(0x1F600));
+    String_Printf(wide, L"%ls", astral.c_str());
+    EXPECT_EQ(wide, L"String_Printf -- Failed!");
 }
 
 TEST(StringHelpersTest, FindSubstring)
