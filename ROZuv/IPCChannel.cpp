@@ -37,7 +37,8 @@ bool IPCChannelClass::Create(const char* name, int capacity)
     if (Is_Open() || name == nullptr || capacity <= 0) return false;
 
     SharedMemoryClass* mapping = new SharedMemoryClass;
-    if (!mapping->Create(name, static_cast<size_t>(capacity) + HEADER_SIZE)) {
+    bool block_existed = false;
+    if (!mapping->Create(name, static_cast<size_t>(capacity) + HEADER_SIZE, &block_existed)) {
         delete mapping;
         return false;
     }
@@ -47,8 +48,8 @@ bool IPCChannelClass::Create(const char* name, int capacity)
     if (mutex_name.size() + 1 > MUTEX_NAME_BUFFER || !mutex->Create(mutex_name.c_str(), &existed)) {
         delete mutex;
         delete mapping;
-        // Nothing else uses the block when there is no mutex for it.
-        SharedMemoryClass::Unlink(name);
+        // A block this call made goes again; one that another process made stays theirs.
+        if (!block_existed) SharedMemoryClass::Unlink(name);
         return false;
     }
     Mapping = mapping;

@@ -78,10 +78,15 @@ SharedMemoryClass::~SharedMemoryClass()
     Close();
 }
 
-bool SharedMemoryClass::Create(const char* name, size_t size)
+bool SharedMemoryClass::Create(const char* name, size_t size, bool* existed)
 {
     if (View != nullptr || name == nullptr || name[0] == '\0' || size == 0) return false;
-    int fd = Open_Object(name, O_RDWR | O_CREAT);
+    bool made = true;
+    int fd = Open_Object(name, O_RDWR | O_CREAT | O_EXCL);
+    if (fd < 0 && errno == EEXIST) {
+        made = false;
+        fd = Open_Object(name, O_RDWR);
+    }
     if (fd < 0) return false;
     struct stat info;
     if (::fstat(fd, &info) != 0) {
@@ -93,12 +98,17 @@ bool SharedMemoryClass::Create(const char* name, size_t size)
         mapped = static_cast<size_t>(info.st_size);
     } else if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
         ::close(fd);
+        if (made) Unlink(name);
         return false;
     }
     View = Map_Whole(fd, mapped);
     ::close(fd);   // the mapping keeps the object
-    if (View == nullptr) return false;
+    if (View == nullptr) {
+        if (made) Unlink(name);
+        return false;
+    }
     Size = mapped;
+    if (existed != nullptr) *existed = !made;
     return true;
 }
 

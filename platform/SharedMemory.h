@@ -27,8 +27,9 @@ public:
 
     // Creates the object with size bytes (zero-filled), or opens it when it exists; an
     // existing object keeps its own size when it is larger, else it grows to size. The
-    // whole object is mapped readable and writable.
-    bool   Create(const char* name, size_t size);
+    // whole object is mapped readable and writable. *existed (when given) tells whether
+    // the object was there before.
+    bool   Create(const char* name, size_t size, bool* existed = nullptr);
     bool   Close();                            // unmaps; false when it was not open
     bool   Is_Open() const { return View != nullptr; }
     void*  Get_View() const { return View; }
