@@ -228,7 +228,12 @@ uint32_t CRC32_Bytes(const void* data, int length, uint32_t seed)
 bool CRC32_Has_Carryless_Multiply()
 {
 #if defined(QV_CRC_HAS_CLMUL)
-    static const bool supported = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    // Keys computed by static initialisers may get here before the processor model
+    // is set up, hence the explicit initialisation.
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    }();
     return supported;
 #else
     return false;
