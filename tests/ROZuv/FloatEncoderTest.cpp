@@ -90,7 +90,9 @@ TEST(FloatEncoder, EncodeDecodeSnapsAndClamps)
             // value - Min in single precision), in range.
             EXPECT_GE(once, e.Min) << index;
             EXPECT_LE(once, e.Max) << index;
-            if (value <= e.Max) EXPECT_LE(std::fabs(once - value), e.Step * 0.5f + (e.Max - e.Min) * 2.4e-7f) << index;
+            if (value <= e.Max) {
+                EXPECT_LE(std::fabs(once - value), e.Step * 0.5f + (e.Max - e.Min) * 2.4e-7f) << index;
+            }
         }
     }
 }
