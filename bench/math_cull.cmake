@@ -1,0 +1,1 @@
+qv_benchmark(math_cull ${CMAKE_CURRENT_SOURCE_DIR}/math_cull.cpp QVMath)
