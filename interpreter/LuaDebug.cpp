@@ -1,0 +1,454 @@
+// Run-time error texts, positions and names of faulty values, and the debug interface
+// (stack levels, function information, locals, hooks).
+
+#include "interpreter/LuaObjects.h"
+
+#define isLua(ci) (!((ci)->state & CI_C))
+#define ci_func(ci) (clvalue((ci)->base - 1))
+
+static Proto* getluaproto(CallInfo* ci)
+{
+    return isLua(ci) ? static_cast<LClosure*>(ci_func(ci))->p : nullptr;
+}
+
+int luaG_currentpc(CallInfo* ci)
+{
+    if (!isLua(ci) || ci->savedpc == nullptr)
+    {
+        return -1;
+    }
+    Proto* p = getluaproto(ci);
+    return static_cast<int>(ci->savedpc - p->code) - 1;
+}
+
+int luaG_currentline(lua_State*, CallInfo* ci)
+{
+    int pc = luaG_currentpc(ci);
+    if (pc < 0)
+    {
+        return -1;
+    }
+    Proto* p = getluaproto(ci);
+    if (p->lineinfo == nullptr || pc >= p->sizelineinfo)
+    {
+        return -1;
+    }
+    return p->lineinfo[pc];
+}
+
+// ---------------------------------------------------------------------------------------
+// Hooks and stack levels
+// ---------------------------------------------------------------------------------------
+
+int lua_sethook(lua_State* L, lua_Hook func, int mask, int count)
+{
+    if (func == nullptr || mask == 0)
+    {
+        mask = 0;
+        func = nullptr;
+    }
+    L->hook = func;
+    L->basehookcount = count;
+    resethookcount(L);
+    L->hookmask = static_cast<lu_byte>(mask);
+    L->hookinit = 0;
+    return 1;
+}
+
+lua_Hook lua_gethook(lua_State* L)
+{
+    return L->hook;
+}
+
+int lua_gethookmask(lua_State* L)
+{
+    return L->hookmask;
+}
+
+int lua_gethookcount(lua_State* L)
+{
+    return L->basehookcount;
+}
+
+int lua_getstack(lua_State* L, int level, lua_Debug* ar)
+{
+    CallInfo* ci;
+    for (ci = L->ci; level > 0 && ci > L->base_ci; ci--)
+    {
+        level--;
+        if (isLua(ci))
+        {
+            level -= ci->tailcalls;    // lost tail calls count as levels
+        }
+    }
+    if (level > 0 || ci == L->base_ci)
+    {
+        return 0;
+    }
+    ar->i_ci = (level < 0) ? 0 : static_cast<int>(ci - L->base_ci);
+    return 1;
+}
+
+const char* lua_getlocal(lua_State* L, const lua_Debug* ar, int n)
+{
+    CallInfo* ci = L->base_ci + ar->i_ci;
+    Proto* fp = getluaproto(ci);
+    const char* name = nullptr;
+    if (fp != nullptr)
+    {
+        name = luaF_getlocalname(fp, n, luaG_currentpc(ci));
+        if (name != nullptr)
+        {
+            luaA_pushobject(L, ci->base + (n - 1));
+        }
+    }
+    return name;
+}
+
+const char* lua_setlocal(lua_State* L, const lua_Debug* ar, int n)
+{
+    CallInfo* ci = L->base_ci + ar->i_ci;
+    Proto* fp = getluaproto(ci);
+    L->top--;
+    if (fp == nullptr)
+    {
+        return nullptr;
+    }
+    const char* name = luaF_getlocalname(fp, n, luaG_currentpc(ci));
+    if (name == nullptr || name[0] == '(')    // no name, or a hidden local
+    {
+        return nullptr;
+    }
+    setobj(ci->base + (n - 1), L->top);
+    return name;
+}
+
+// ---------------------------------------------------------------------------------------
+// Names of values
+// ---------------------------------------------------------------------------------------
+
+// The last instruction before `lastpc' that writes register `reg', or -1.
+static int findsetreg(const Proto* p, int lastpc, int reg)
+{
+    int setreg = -1;
+    for (int pc = 0; pc < lastpc && pc < p->sizecode; pc++)
+    {
+        Instruction i = p->code[pc];
+        OpCode op = GET_OPCODE(i);
+        int a = GETARG_A(i);
+        switch (op)
+        {
+            case OP_LOADNIL:
+                if (a <= reg && reg <= GETARG_B(i))
+                {
+                    setreg = pc;
+                }
+                break;
+            case OP_TFORLOOP:
+                if (reg >= a + 2)
+                {
+                    setreg = pc;
+                }
+                break;
+            case OP_CALL:
+            case OP_TAILCALL:
+                if (reg >= a)
+                {
+                    setreg = pc;
+                }
+                break;
+            case OP_SELF:
+                if (reg == a || reg == a + 1)
+                {
+                    setreg = pc;
+                }
+                break;
+            default:
+                if (testOpMode(op, OpModesetA) && reg == a)
+                {
+                    setreg = pc;
+                }
+                break;
+        }
+    }
+    return setreg;
+}
+
+static const char* getobjname(CallInfo* ci, int stackpos, const char** name)
+{
+    if (!isLua(ci))
+    {
+        return nullptr;
+    }
+    Proto* p = getluaproto(ci);
+    int pc = luaG_currentpc(ci);
+    *name = luaF_getlocalname(p, stackpos + 1, pc);
+    if (*name != nullptr)
+    {
+        return "local";
+    }
+    int setpc = findsetreg(p, pc, stackpos);
+    if (setpc < 0)
+    {
+        return nullptr;
+    }
+    Instruction i = p->code[setpc];
+    switch (GET_OPCODE(i))
+    {
+        case OP_GETGLOBAL:
+        {
+            int g = GETARG_Bx(i);
+            if (g < p->sizek && ttisstring(&p->k[g]))
+            {
+                *name = getstr(tsvalue(&p->k[g]));
+                return "global";
+            }
+            return nullptr;
+        }
+        case OP_MOVE:
+        {
+            int a = GETARG_A(i);
+            int b = GETARG_B(i);
+            if (b < a)
+            {
+                return getobjname(ci, b, name);
+            }
+            return nullptr;
+        }
+        case OP_GETTABLE:
+        case OP_SELF:
+        {
+            int c = GETARG_C(i);
+            if (c >= MAXSTACK && c - MAXSTACK < p->sizek && ttisstring(&p->k[c - MAXSTACK]))
+            {
+                *name = getstr(tsvalue(&p->k[c - MAXSTACK]));
+                return (GET_OPCODE(i) == OP_GETTABLE) ? "field" : "method";
+            }
+            return nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+static const char* getfuncname(CallInfo* ci, const char** name)
+{
+    if ((isLua(ci) && ci->tailcalls > 0) || !isLua(ci - 1))
+    {
+        return nullptr;
+    }
+    ci--;
+    int pc = luaG_currentpc(ci);
+    Proto* p = getluaproto(ci);
+    if (pc < 0 || pc >= p->sizecode)
+    {
+        return nullptr;
+    }
+    Instruction i = p->code[pc];
+    if (GET_OPCODE(i) == OP_CALL || GET_OPCODE(i) == OP_TAILCALL)
+    {
+        return getobjname(ci, GETARG_A(i), name);
+    }
+    return nullptr;
+}
+
+static void funcinfo(lua_Debug* ar, StkId func)
+{
+    Closure* cl = clvalue(func);
+    if (cl->isC)
+    {
+        ar->source = "=[C]";
+        ar->linedefined = -1;
+        ar->what = "C";
+    }
+    else
+    {
+        Proto* p = static_cast<LClosure*>(cl)->p;
+        ar->source = getstr(p->source);
+        ar->linedefined = p->lineDefined;
+        ar->what = (ar->linedefined == 0) ? "main" : "Lua";
+    }
+    luaO_chunkid(ar->short_src, ar->source, LUA_IDSIZE);
+}
+
+static void info_tailcall(lua_Debug* ar)
+{
+    ar->name = ar->namewhat = "";
+    ar->what = "tail";
+    ar->linedefined = ar->currentline = -1;
+    ar->source = "=(tail call)";
+    luaO_chunkid(ar->short_src, ar->source, LUA_IDSIZE);
+    ar->nups = 0;
+}
+
+int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar)
+{
+    StkId f;
+    CallInfo* ci;
+    int status = 1;
+    TValue fvalue;
+    if (*what == '>')
+    {
+        fvalue = *(L->top - 1);
+        if (!ttisfunction(&fvalue))
+        {
+            luaG_runerror(L, "value for `lua_getinfo' is not a function");
+        }
+        L->top--;
+        f = &fvalue;
+        ci = nullptr;
+        what++;
+    }
+    else if (ar->i_ci != 0)
+    {
+        ci = L->base_ci + ar->i_ci;
+        f = ci->base - 1;
+    }
+    else
+    {
+        ci = nullptr;    // a lost tail call: nothing is known about it
+        f = nullptr;
+    }
+    for (; *what; what++)
+    {
+        switch (*what)
+        {
+            case 'S':
+                if (f == nullptr)
+                {
+                    info_tailcall(ar);
+                }
+                else
+                {
+                    funcinfo(ar, f);
+                }
+                break;
+            case 'l':
+                ar->currentline = (ci != nullptr) ? luaG_currentline(L, ci) : -1;
+                break;
+            case 'u':
+                ar->nups = (f != nullptr) ? clvalue(f)->nupvalues : 0;
+                break;
+            case 'n':
+                ar->namewhat = (ci != nullptr) ? getfuncname(ci, &ar->name) : nullptr;
+                if (ar->namewhat == nullptr)
+                {
+                    ar->namewhat = "";
+                    ar->name = nullptr;
+                }
+                break;
+            case 'f':
+                if (f == nullptr)
+                {
+                    setnilvalue(L->top);
+                    incr_top(L);
+                }
+                else
+                {
+                    luaA_pushobject(L, f);
+                }
+                break;
+            default:
+                status = 0;
+                break;
+        }
+    }
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------
+// Errors
+// ---------------------------------------------------------------------------------------
+
+static int isinstack(CallInfo* ci, const TValue* o)
+{
+    for (StkId p = ci->base; p < ci->top; p++)
+    {
+        if (o == p)
+        {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void luaG_typeerror(lua_State* L, const TValue* o, const char* op)
+{
+    const char* name = nullptr;
+    const char* t = luaT_typenames[ttype(o)];
+    const char* kind = isinstack(L->ci, o) ? getobjname(L->ci, static_cast<int>(o - L->base), &name) : nullptr;
+    if (kind != nullptr)
+    {
+        luaG_runerror(L, "attempt to %s %s `%s' (a %s value)", op, kind, name, t);
+    }
+    luaG_runerror(L, "attempt to %s a %s value", op, t);
+}
+
+void luaG_concaterror(lua_State* L, StkId p1, StkId p2)
+{
+    if (ttisstring(p1) || ttisnumber(p1))
+    {
+        p1 = p2;
+    }
+    luaG_typeerror(L, p1, "concatenate");
+}
+
+void luaG_aritherror(lua_State* L, const TValue* p1, const TValue* p2)
+{
+    TValue temp;
+    if (luaV_tonumber(p1, &temp) == nullptr)
+    {
+        p2 = p1;    // first operand is the wrong one
+    }
+    luaG_typeerror(L, p2, "perform arithmetic on");
+}
+
+int luaG_ordererror(lua_State* L, const TValue* p1, const TValue* p2)
+{
+    const char* t1 = luaT_typenames[ttype(p1)];
+    const char* t2 = luaT_typenames[ttype(p2)];
+    if (t1[2] == t2[2])
+    {
+        luaG_runerror(L, "attempt to compare two %s values", t1);
+    }
+    luaG_runerror(L, "attempt to compare %s with %s", t1, t2);
+}
+
+static void addinfo(lua_State* L, const char* msg)
+{
+    CallInfo* ci = L->ci;
+    if (isLua(ci))
+    {
+        char buff[LUA_IDSIZE];
+        int line = luaG_currentline(L, ci);
+        luaO_chunkid(buff, getstr(getluaproto(ci)->source), LUA_IDSIZE);
+        luaO_pushfstring(L, "%s:%d: %s", buff, line, msg);
+    }
+}
+
+void luaG_errormsg(lua_State* L)
+{
+    if (L->errfunc != 0)
+    {
+        StkId errfunc = restorestack(L, L->errfunc);
+        if (!ttisfunction(errfunc))
+        {
+            luaD_throw(L, LUA_ERRERR);
+        }
+        setobj(L->top, L->top - 1);
+        setobj(L->top - 1, errfunc);
+        incr_top(L);
+        luaD_call(L, L->top - 2, 1);
+    }
+    luaD_throw(L, LUA_ERRRUN);
+}
+
+void luaG_runerror(lua_State* L, const char* fmt, ...)
+{
+    va_list argp;
+    va_start(argp, fmt);
+    const char* msg = luaO_pushvfstring(L, fmt, argp);
+    va_end(argp);
+    addinfo(L, msg);
+    luaG_errormsg(L);
+}

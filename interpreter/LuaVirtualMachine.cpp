@@ -1,0 +1,954 @@
+// The virtual machine: executes prototype instructions. Calls between Lua functions
+// stay inside one luaV_execute loop (the caller's call record carries CI_CALLING);
+// host functions run through luaD_precall. The running instruction's successor is
+// stored in the call record before each instruction, so errors, hooks and the debug
+// interface always see the current position.
+
+#include "interpreter/LuaObjects.h"
+
+#include <cstdio>
+
+// ---------------------------------------------------------------------------------------
+// Conversions
+// ---------------------------------------------------------------------------------------
+
+const TValue* luaV_tonumber(const TValue* obj, TValue* n)
+{
+    lua_Number num;
+    if (ttisnumber(obj))
+    {
+        return obj;
+    }
+    if (ttisstring(obj) && luaO_str2d(getstr(tsvalue(obj)), &num))
+    {
+        setnvalue(n, num);
+        return n;
+    }
+    return nullptr;
+}
+
+int luaV_tostring(lua_State* L, StkId obj)
+{
+    if (!ttisnumber(obj))
+    {
+        return 0;
+    }
+    char s[32];
+    luaO_number2str(nvalue(obj), s);
+    setsvalue(obj, luaS_new(L, s));
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Metamethod calls
+// ---------------------------------------------------------------------------------------
+
+// Calls f(p1, p2) for one result, left at the stack top (just above it, popped).
+static void callTMres(lua_State* L, const TValue* f, const TValue* p1, const TValue* p2)
+{
+    TValue fv = *f;
+    TValue a = *p1;
+    TValue b = *p2;
+    luaD_checkstack(L, 3);
+    setobj(L->top, &fv);
+    setobj(L->top + 1, &a);
+    setobj(L->top + 2, &b);
+    L->top += 3;
+    luaD_call(L, L->top - 3, 1);
+    L->top--;
+}
+
+static void callTM(lua_State* L, const TValue* f, const TValue* p1, const TValue* p2, const TValue* p3)
+{
+    TValue fv = *f;
+    TValue a = *p1;
+    TValue b = *p2;
+    TValue c = *p3;
+    luaD_checkstack(L, 4);
+    setobj(L->top, &fv);
+    setobj(L->top + 1, &a);
+    setobj(L->top + 2, &b);
+    setobj(L->top + 3, &c);
+    L->top += 4;
+    luaD_call(L, L->top - 4, 0);
+}
+
+static const TValue* luaV_index(lua_State* L, const TValue* t, TValue* key, int loop)
+{
+    const TValue* tm = fasttm(L, hvalue(t)->metatable, TM_INDEX);
+    if (tm == nullptr)
+    {
+        return &luaO_nilobject;
+    }
+    if (ttisfunction(tm))
+    {
+        callTMres(L, tm, t, key);
+        return L->top;
+    }
+    return luaV_gettable(L, tm, key, loop);
+}
+
+static const TValue* luaV_getnotable(lua_State* L, const TValue* t, TValue* key, int loop)
+{
+    const TValue* tm = luaT_gettmbyobj(L, t, TM_INDEX);
+    if (ttisnil(tm))
+    {
+        luaG_typeerror(L, t, "index");
+    }
+    if (ttisfunction(tm))
+    {
+        callTMres(L, tm, t, key);
+        return L->top;
+    }
+    return luaV_gettable(L, tm, key, loop);
+}
+
+const TValue* luaV_gettable(lua_State* L, const TValue* t, TValue* key, int loop)
+{
+    if (loop > MAXTAGLOOP)
+    {
+        luaG_runerror(L, "loop in gettable");
+    }
+    if (ttistable(t))
+    {
+        const TValue* v = luaH_get(hvalue(t), key);
+        if (!ttisnil(v))
+        {
+            return v;
+        }
+        return luaV_index(L, t, key, loop + 1);
+    }
+    return luaV_getnotable(L, t, key, loop + 1);
+}
+
+void luaV_settable(lua_State* L, const TValue* t, TValue* key, StkId val)
+{
+    const TValue* tm;
+    int loop = 0;
+    do
+    {
+        if (ttistable(t))
+        {
+            Table* h = hvalue(t);
+            TValue* oldval = luaH_set(L, h, key);
+            if (!ttisnil(oldval) || (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == nullptr)
+            {
+                setobj(oldval, val);
+                return;
+            }
+        }
+        else if (ttisnil(tm = luaT_gettmbyobj(L, t, TM_NEWINDEX)))
+        {
+            luaG_typeerror(L, t, "index");
+        }
+        if (ttisfunction(tm))
+        {
+            callTM(L, tm, t, key, val);
+            return;
+        }
+        t = tm;
+    } while (++loop <= MAXTAGLOOP);
+    luaG_runerror(L, "loop in settable");
+}
+
+static int call_binTM(lua_State* L, const TValue* p1, const TValue* p2, StkId res, TMS event)
+{
+    ptrdiff_t result = savestack(L, res);
+    const TValue* tm = luaT_gettmbyobj(L, p1, event);
+    if (ttisnil(tm))
+    {
+        tm = luaT_gettmbyobj(L, p2, event);
+    }
+    if (!ttisfunction(tm))
+    {
+        return 0;
+    }
+    callTMres(L, tm, p1, p2);
+    res = restorestack(L, result);
+    setobj(res, L->top);
+    return 1;
+}
+
+static const TValue* get_compTM(lua_State* L, Table* mt1, Table* mt2, TMS event)
+{
+    const TValue* tm1 = fasttm(L, mt1, event);
+    if (tm1 == nullptr)
+    {
+        return nullptr;
+    }
+    if (mt1 == mt2)
+    {
+        return tm1;
+    }
+    const TValue* tm2 = fasttm(L, mt2, event);
+    if (tm2 == nullptr)
+    {
+        return nullptr;
+    }
+    if (luaO_rawequalObj(tm1, tm2))
+    {
+        return tm1;
+    }
+    return nullptr;
+}
+
+static int call_orderTM(lua_State* L, const TValue* p1, const TValue* p2, TMS event)
+{
+    const TValue* tm1 = luaT_gettmbyobj(L, p1, event);
+    if (ttisnil(tm1))
+    {
+        return -1;
+    }
+    const TValue* tm2 = luaT_gettmbyobj(L, p2, event);
+    if (!luaO_rawequalObj(tm1, tm2))
+    {
+        return -1;
+    }
+    callTMres(L, tm1, p1, p2);
+    return !l_isfalse(L->top);
+}
+
+// Orders strings by the C library's collation, piece by piece across embedded zeros;
+// at a tie the shorter string is less.
+static int luaV_strcmp(const TString* ls, const TString* rs)
+{
+    const char* l = getstr(ls);
+    size_t ll = ls->len;
+    const char* r = getstr(rs);
+    size_t lr = rs->len;
+    for (;;)
+    {
+        int temp = std::strcoll(l, r);
+        if (temp != 0)
+        {
+            return temp;
+        }
+        size_t len = std::strlen(l);
+        if (len == lr)
+        {
+            return (len == ll) ? 0 : 1;
+        }
+        if (len == ll)
+        {
+            return -1;
+        }
+        len++;
+        l += len;
+        ll -= len;
+        r += len;
+        lr -= len;
+    }
+}
+
+int luaV_lessthan(lua_State* L, const TValue* l, const TValue* r)
+{
+    int res;
+    if (ttype(l) != ttype(r))
+    {
+        return luaG_ordererror(L, l, r);
+    }
+    if (ttisnumber(l))
+    {
+        return nvalue(l) < nvalue(r);
+    }
+    if (ttisstring(l))
+    {
+        return luaV_strcmp(tsvalue(l), tsvalue(r)) < 0;
+    }
+    if ((res = call_orderTM(L, l, r, TM_LT)) != -1)
+    {
+        return res;
+    }
+    return luaG_ordererror(L, l, r);
+}
+
+static int luaV_lessequal(lua_State* L, const TValue* l, const TValue* r)
+{
+    int res;
+    if (ttype(l) != ttype(r))
+    {
+        return luaG_ordererror(L, l, r);
+    }
+    if (ttisnumber(l))
+    {
+        return nvalue(l) <= nvalue(r);
+    }
+    if (ttisstring(l))
+    {
+        return luaV_strcmp(tsvalue(l), tsvalue(r)) <= 0;
+    }
+    if ((res = call_orderTM(L, l, r, TM_LE)) != -1)
+    {
+        return res;
+    }
+    if ((res = call_orderTM(L, r, l, TM_LT)) != -1)
+    {
+        return !res;
+    }
+    return luaG_ordererror(L, l, r);
+}
+
+int luaV_equalval(lua_State* L, const TValue* t1, const TValue* t2)
+{
+    const TValue* tm;
+    switch (ttype(t1))
+    {
+        case LUA_TNIL:
+            return 1;
+        case LUA_TNUMBER:
+            return nvalue(t1) == nvalue(t2);
+        case LUA_TBOOLEAN:
+            return bvalue(t1) == bvalue(t2);
+        case LUA_TLIGHTUSERDATA:
+            return pvalue(t1) == pvalue(t2);
+        case LUA_TUSERDATA:
+            if (uvalue(t1) == uvalue(t2))
+            {
+                return 1;
+            }
+            tm = get_compTM(L, uvalue(t1)->metatable, uvalue(t2)->metatable, TM_EQ);
+            break;
+        case LUA_TTABLE:
+            if (hvalue(t1) == hvalue(t2))
+            {
+                return 1;
+            }
+            tm = get_compTM(L, hvalue(t1)->metatable, hvalue(t2)->metatable, TM_EQ);
+            break;
+        default:
+            return gcvalue(t1) == gcvalue(t2);
+    }
+    if (tm == nullptr)
+    {
+        return 0;
+    }
+    callTMres(L, tm, t1, t2);
+    return !l_isfalse(L->top);
+}
+
+void luaV_concat(lua_State* L, int total, int last)
+{
+    do
+    {
+        StkId top = L->base + last + 1;
+        int n = 2;
+        if (!tostring(L, top - 2) || !tostring(L, top - 1))
+        {
+            if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT))
+            {
+                luaG_concaterror(L, top - 2, top - 1);
+            }
+        }
+        else if (tsvalue(top - 1)->len > 0)
+        {
+            lu_mem tl = static_cast<lu_mem>(tsvalue(top - 1)->len) + static_cast<lu_mem>(tsvalue(top - 2)->len);
+            while (n < total && tostring(L, top - n - 1))
+            {
+                tl += tsvalue(top - n - 1)->len;
+                n++;
+            }
+            char* buffer = luaZ_openspace(L, &G(L)->buff, tl);
+            tl = 0;
+            for (int i = n; i > 0; i--)
+            {
+                size_t l = tsvalue(top - i)->len;
+                std::memcpy(buffer + tl, getstr(tsvalue(top - i)), l);
+                tl += l;
+            }
+            setsvalue(top - n, luaS_newlstr(L, buffer, tl));
+        }
+        total -= n - 1;
+        last -= n - 1;
+    } while (total > 1);
+}
+
+static void Arith(lua_State* L, StkId ra, const TValue* rb, const TValue* rc, TMS op)
+{
+    TValue tempb, tempc;
+    const TValue* b;
+    const TValue* c;
+    if ((b = luaV_tonumber(rb, &tempb)) != nullptr && (c = luaV_tonumber(rc, &tempc)) != nullptr)
+    {
+        switch (op)
+        {
+            case TM_ADD:
+                setnvalue(ra, nvalue(b) + nvalue(c));
+                break;
+            case TM_SUB:
+                setnvalue(ra, nvalue(b) - nvalue(c));
+                break;
+            case TM_MUL:
+                setnvalue(ra, nvalue(b) * nvalue(c));
+                break;
+            case TM_DIV:
+                setnvalue(ra, nvalue(b) / nvalue(c));
+                break;
+            case TM_POW:
+            {
+                // `^' is whatever the script stored as global "__pow" (there is no math library)
+                const TValue* f = luaH_getstr(hvalue(gt(L)), G(L)->tmname[TM_POW]);
+                ptrdiff_t res = savestack(L, ra);
+                if (!ttisfunction(f))
+                {
+                    luaG_runerror(L, "`__pow' (`^' operator) is not a function");
+                }
+                callTMres(L, f, b, c);
+                ra = restorestack(L, res);
+                setobj(ra, L->top);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    else if (!call_binTM(L, rb, rc, ra, op))
+    {
+        luaG_aritherror(L, rb, rc);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Hooks
+// ---------------------------------------------------------------------------------------
+
+// Runs the count and line hooks before the instruction at `cur'; 1 when a hook yielded.
+static int traceexec(lua_State* L, const Instruction* cur)
+{
+    lu_byte mask = L->hookmask;
+    if ((mask & LUA_MASKCOUNT) && L->hookcount <= 0)
+    {
+        resethookcount(L);
+        luaD_callhook(L, LUA_HOOKCOUNT, -1);
+        if (L->ci->state & CI_YIELD)
+        {
+            return 1;
+        }
+    }
+    if (mask & LUA_MASKLINE)
+    {
+        CallInfo* ci = L->ci;
+        Proto* p = static_cast<LClosure*>(clvalue(ci->base - 1))->p;
+        int npc = static_cast<int>(cur - p->code);
+        int newline = (npc < p->sizelineinfo) ? p->lineinfo[npc] : -1;
+        const Instruction* last = ci->lastpc;
+        if (last == nullptr || cur <= last ||
+            newline != p->lineinfo[static_cast<int>(last - p->code)])
+        {
+            luaD_callhook(L, LUA_HOOKLINE, newline);
+            ci = L->ci;
+        }
+        ci->lastpc = cur;
+        if (ci->state & CI_YIELD)
+        {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The dispatch loop
+// ---------------------------------------------------------------------------------------
+
+#define RA(i) (base + GETARG_A(i))
+#define RB(i) (base + GETARG_B(i))
+#define RKB(i) ((GETARG_B(i) < MAXSTACK) ? RB(i) : k + GETARG_B(i) - MAXSTACK)
+#define RC(i) (base + GETARG_C(i))
+#define RKC(i) ((GETARG_C(i) < MAXSTACK) ? RC(i) : k + GETARG_C(i) - MAXSTACK)
+#define KBx(i) (k + GETARG_Bx(i))
+#define dojump(pc, i) ((pc) += (i))
+#define Protect(x) { x; base = L->base; ci = L->ci; }
+
+StkId luaV_execute(lua_State* L)
+{
+    LClosure* cl;
+    TValue* k;
+    StkId base;
+    const Instruction* pc;
+    CallInfo* ci;
+
+callentry:
+    if ((L->hookmask & LUA_MASKCALL) && L->ci->savedpc == static_cast<LClosure*>(clvalue(L->ci->base - 1))->p->code)
+    {
+        luaD_callhook(L, LUA_HOOKCALL, -1);
+    }
+retentry:
+    ci = L->ci;
+    ci->state = CI_HASFRAME;
+    pc = ci->savedpc;
+    cl = static_cast<LClosure*>(clvalue(ci->base - 1));
+    base = L->base;
+    k = cl->p->k;
+    for (;;)
+    {
+        const Instruction i = *pc++;
+        ci->savedpc = pc;
+        if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))
+        {
+            L->hookcount--;
+            if (traceexec(L, pc - 1))
+            {
+                ci = L->ci;
+                ci->savedpc = pc - 1;
+                ci->state = CI_YIELD | CI_SAVEDPC;
+                return nullptr;
+            }
+            base = L->base;
+            ci = L->ci;
+        }
+        StkId ra = RA(i);
+        switch (GET_OPCODE(i))
+        {
+            case OP_MOVE:
+                setobj(ra, RB(i));
+                break;
+            case OP_LOADK:
+                setobj(ra, KBx(i));
+                break;
+            case OP_LOADBOOL:
+                setbvalue(ra, GETARG_B(i));
+                if (GETARG_C(i))
+                {
+                    pc++;
+                }
+                break;
+            case OP_LOADNIL:
+            {
+                TValue* rb = RB(i);
+                do
+                {
+                    setnilvalue(rb--);
+                } while (rb >= ra);
+                break;
+            }
+            case OP_GETUPVAL:
+                setobj(ra, cl->upvals()[GETARG_B(i)]->v);
+                break;
+            case OP_GETGLOBAL:
+            {
+                TValue* rb = KBx(i);
+                const TValue* v = luaH_getstr(hvalue(&cl->g), tsvalue(rb));
+                if (!ttisnil(v))
+                {
+                    setobj(ra, v);
+                }
+                else
+                {
+                    Protect(v = luaV_gettable(L, &cl->g, rb, 0));
+                    setobj(RA(i), v);
+                }
+                break;
+            }
+            case OP_GETTABLE:
+            {
+                StkId rb = RB(i);
+                TValue* rc = RKC(i);
+                if (ttistable(rb))
+                {
+                    const TValue* v = luaH_get(hvalue(rb), rc);
+                    if (!ttisnil(v))
+                    {
+                        setobj(ra, v);
+                        break;
+                    }
+                }
+                const TValue* v;
+                Protect(v = luaV_gettable(L, rb, rc, 0));
+                setobj(RA(i), v);
+                break;
+            }
+            case OP_SETGLOBAL:
+                Protect(luaV_settable(L, &cl->g, KBx(i), ra));
+                break;
+            case OP_SETUPVAL:
+            {
+                UpVal* uv = cl->upvals()[GETARG_B(i)];
+                setobj(uv->v, ra);
+                break;
+            }
+            case OP_SETTABLE:
+            {
+                TValue* rb = RKB(i);
+                TValue* rc = RKC(i);
+                if (ttistable(ra))
+                {
+                    TValue* slot = const_cast<TValue*>(luaH_get(hvalue(ra), rb));
+                    if (!ttisnil(slot))
+                    {
+                        setobj(slot, rc);
+                        break;
+                    }
+                }
+                Protect(luaV_settable(L, ra, rb, rc));
+                break;
+            }
+            case OP_NEWTABLE:
+            {
+                int b = GETARG_B(i);
+                sethvalue(ra, luaH_new(L, fb2int(b), GETARG_C(i)));
+                Protect(luaC_checkGC(L));
+                break;
+            }
+            case OP_SELF:
+            {
+                StkId rb = RB(i);
+                TValue* rc = RKC(i);
+                setobj(ra + 1, rb);
+                if (ttistable(rb))
+                {
+                    const TValue* v = luaH_get(hvalue(rb), rc);
+                    if (!ttisnil(v))
+                    {
+                        setobj(ra, v);
+                        break;
+                    }
+                }
+                const TValue* v;
+                Protect(v = luaV_gettable(L, RA(i) + 1, rc, 0));
+                setobj(RA(i), v);
+                break;
+            }
+            case OP_ADD:
+            {
+                TValue* rb = RKB(i);
+                TValue* rc = RKC(i);
+                if (ttisnumber(rb) && ttisnumber(rc))
+                {
+                    setnvalue(ra, nvalue(rb) + nvalue(rc));
+                }
+                else
+                {
+                    Protect(Arith(L, ra, rb, rc, TM_ADD));
+                }
+                break;
+            }
+            case OP_SUB:
+            {
+                TValue* rb = RKB(i);
+                TValue* rc = RKC(i);
+                if (ttisnumber(rb) && ttisnumber(rc))
+                {
+                    setnvalue(ra, nvalue(rb) - nvalue(rc));
+                }
+                else
+                {
+                    Protect(Arith(L, ra, rb, rc, TM_SUB));
+                }
+                break;
+            }
+            case OP_MUL:
+            {
+                TValue* rb = RKB(i);
+                TValue* rc = RKC(i);
+                if (ttisnumber(rb) && ttisnumber(rc))
+                {
+                    setnvalue(ra, nvalue(rb) * nvalue(rc));
+                }
+                else
+                {
+                    Protect(Arith(L, ra, rb, rc, TM_MUL));
+                }
+                break;
+            }
+            case OP_DIV:
+            {
+                TValue* rb = RKB(i);
+                TValue* rc = RKC(i);
+                if (ttisnumber(rb) && ttisnumber(rc))
+                {
+                    setnvalue(ra, nvalue(rb) / nvalue(rc));
+                }
+                else
+                {
+                    Protect(Arith(L, ra, rb, rc, TM_DIV));
+                }
+                break;
+            }
+            case OP_POW:
+                Protect(Arith(L, ra, RKB(i), RKC(i), TM_POW));
+                break;
+            case OP_UNM:
+            {
+                const TValue* rb = RB(i);
+                TValue temp;
+                if (tonumber(rb, &temp))
+                {
+                    setnvalue(ra, -nvalue(rb));
+                }
+                else
+                {
+                    setnilvalue(&temp);
+                    Protect(if (!call_binTM(L, RB(i), &temp, ra, TM_UNM)) luaG_aritherror(L, RB(i), &temp));
+                }
+                break;
+            }
+            case OP_NOT:
+            {
+                int res = l_isfalse(RB(i));
+                setbvalue(ra, res);
+                break;
+            }
+            case OP_CONCAT:
+            {
+                int b = GETARG_B(i);
+                int c = GETARG_C(i);
+                Protect(luaV_concat(L, c - b + 1, c); luaC_checkGC(L));
+                setobj(RA(i), base + b);
+                break;
+            }
+            case OP_JMP:
+                dojump(pc, GETARG_sBx(i));
+                break;
+            case OP_EQ:
+            {
+                int res;
+                Protect(res = equalobj(L, RKB(i), RKC(i)));
+                if (res != GETARG_A(i))
+                {
+                    pc++;
+                }
+                else
+                {
+                    dojump(pc, GETARG_sBx(*pc) + 1);
+                }
+                break;
+            }
+            case OP_LT:
+            {
+                int res;
+                Protect(res = luaV_lessthan(L, RKB(i), RKC(i)));
+                if (res != GETARG_A(i))
+                {
+                    pc++;
+                }
+                else
+                {
+                    dojump(pc, GETARG_sBx(*pc) + 1);
+                }
+                break;
+            }
+            case OP_LE:
+            {
+                int res;
+                Protect(res = luaV_lessequal(L, RKB(i), RKC(i)));
+                if (res != GETARG_A(i))
+                {
+                    pc++;
+                }
+                else
+                {
+                    dojump(pc, GETARG_sBx(*pc) + 1);
+                }
+                break;
+            }
+            case OP_TEST:
+            {
+                TValue* rb = RB(i);
+                if (l_isfalse(rb) == GETARG_C(i))
+                {
+                    pc++;
+                }
+                else
+                {
+                    setobj(ra, rb);
+                    dojump(pc, GETARG_sBx(*pc) + 1);
+                }
+                break;
+            }
+            case OP_CALL:
+            case OP_TAILCALL:
+            {
+                int b = GETARG_B(i);
+                if (b != 0)
+                {
+                    L->top = ra + b;    // else the previous instruction set the top
+                }
+                StkId firstResult = luaD_precall(L, ra);
+                if (firstResult != nullptr)
+                {
+                    if (firstResult > L->top)    // the host function yielded
+                    {
+                        (L->ci - 1)->savedpc = pc;
+                        (L->ci - 1)->state = CI_SAVEDPC;
+                        return nullptr;
+                    }
+                    int nresults = (GET_OPCODE(i) == OP_CALL) ? GETARG_C(i) - 1 : LUA_MULTRET;
+                    luaD_poscall(L, nresults, firstResult);
+                    if (nresults >= 0)
+                    {
+                        L->top = L->ci->top;
+                    }
+                    base = L->base;
+                    ci = L->ci;
+                    break;
+                }
+                if (GET_OPCODE(i) == OP_CALL)
+                {
+                    CallInfo* caller = L->ci - 1;
+                    caller->savedpc = pc;
+                    caller->state = CI_SAVEDPC | CI_CALLING;
+                }
+                else
+                {
+                    // move the new frame down over the caller's
+                    CallInfo* callerci = L->ci - 1;
+                    StkId func = callerci->base - 1;
+                    StkId pfunc = L->ci->base - 1;
+                    if (L->openupval != nullptr)
+                    {
+                        luaF_close(L, callerci->base);
+                    }
+                    int aux;
+                    for (aux = 0; pfunc + aux < L->top; aux++)
+                    {
+                        setobj(func + aux, pfunc + aux);
+                    }
+                    callerci->top = L->top = func + aux;
+                    callerci->savedpc = L->ci->savedpc;
+                    callerci->tailcalls++;
+                    callerci->lastpc = nullptr;
+                    callerci->state = (callerci->state & CI_CALLING) | CI_SAVEDPC;
+                    L->ci--;
+                    L->base = L->ci->base;
+                }
+                goto callentry;
+            }
+            case OP_RETURN:
+            {
+                CallInfo* previous = L->ci - 1;
+                int b = GETARG_B(i);
+                if (b != 0)
+                {
+                    L->top = ra + b - 1;
+                }
+                if (L->openupval != nullptr)
+                {
+                    luaF_close(L, base);
+                }
+                L->ci->state = CI_SAVEDPC;
+                L->ci->savedpc = pc;
+                if (!(previous->state & CI_CALLING))
+                {
+                    return ra;
+                }
+                int nresults = GETARG_C(*(previous->savedpc - 1)) - 1;
+                luaD_poscall(L, nresults, ra);
+                if (nresults >= 0)
+                {
+                    L->top = L->ci->top;
+                }
+                goto retentry;
+            }
+            case OP_FORLOOP:
+            {
+                const TValue* plimit = ra + 1;
+                const TValue* pstep = ra + 2;
+                if (!ttisnumber(ra))
+                {
+                    luaG_runerror(L, "`for' initial value must be a number");
+                }
+                if (!tonumber(plimit, ra + 1))
+                {
+                    luaG_runerror(L, "`for' limit must be a number");
+                }
+                if (!tonumber(pstep, ra + 2))
+                {
+                    luaG_runerror(L, "`for' step must be a number");
+                }
+                lua_Number step = nvalue(pstep);
+                lua_Number idx = nvalue(ra) + step;
+                lua_Number limit = nvalue(plimit);
+                if (step > 0 ? idx <= limit : idx >= limit)
+                {
+                    dojump(pc, GETARG_sBx(i));
+                    chgnvalue(ra, idx);
+                }
+                break;
+            }
+            case OP_TFORLOOP:
+            {
+                int nvar = GETARG_C(i) + 1;
+                StkId cb = ra + nvar + 2;
+                setobj(cb, ra);
+                setobj(cb + 1, ra + 1);
+                setobj(cb + 2, ra + 2);
+                L->top = cb + 3;
+                Protect(luaD_call(L, cb, nvar));
+                L->top = L->ci->top;
+                ra = RA(i) + 2;
+                cb = ra + nvar;
+                do
+                {
+                    nvar--;
+                    setobj(ra + nvar, cb + nvar);
+                } while (nvar > 0);
+                if (ttisnil(ra))
+                {
+                    pc++;
+                }
+                else
+                {
+                    dojump(pc, GETARG_sBx(*pc) + 1);
+                }
+                break;
+            }
+            case OP_TFORPREP:
+            {
+                if (ttistable(ra))
+                {
+                    setobj(ra + 1, ra);
+                    setobj(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next")));
+                }
+                dojump(pc, GETARG_sBx(i));
+                break;
+            }
+            case OP_SETLIST:
+            case OP_SETLISTO:
+            {
+                Table* h = hvalue(ra);
+                int bc = GETARG_Bx(i);
+                int n;
+                if (GET_OPCODE(i) == OP_SETLIST)
+                {
+                    n = (bc & (LFIELDS_PER_FLUSH - 1)) + 1;
+                }
+                else
+                {
+                    n = static_cast<int>(L->top - ra) - 1;
+                    L->top = L->ci->top;
+                }
+                bc &= ~(LFIELDS_PER_FLUSH - 1);
+                for (; n > 0; n--)
+                {
+                    setobj(luaH_setnum(L, h, bc + n), ra + n);
+                }
+                break;
+            }
+            case OP_CLOSE:
+                luaF_close(L, ra);
+                break;
+            case OP_CLOSURE:
+            {
+                Proto* p = cl->p->p[GETARG_Bx(i)];
+                int nup = p->nups;
+                LClosure* ncl = static_cast<LClosure*>(luaF_newLclosure(L, nup, &cl->g));
+                ncl->p = p;
+                for (int j = 0; j < nup; j++, pc++)
+                {
+                    if (GET_OPCODE(*pc) == OP_GETUPVAL)
+                    {
+                        ncl->upvals()[j] = cl->upvals()[GETARG_B(*pc)];
+                    }
+                    else
+                    {
+                        ncl->upvals()[j] = luaF_findupval(L, base + GETARG_B(*pc));
+                    }
+                }
+                ci->savedpc = pc;
+                setclvalue(ra, ncl);
+                Protect(luaC_checkGC(L));
+                break;
+            }
+        }
+    }
+}
