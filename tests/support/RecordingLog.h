@@ -6,6 +6,8 @@
 // test programs never share a log, a lock or a mutex name), makes that folder stand in
 // for the program's folder, writes unbuffered, and records every finished write that
 // the log produces. One RecordingLog at a time.
+// Mind that the log's first write (and a side log's first use) makes the program's
+// folder, here the scratch folder, the current folder; the destructor moves back.
 
 #include <string>
 
