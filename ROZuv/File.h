@@ -1,7 +1,9 @@
 #pragma once
 // The file abstraction every subsystem reads and writes through.
 //
-// A FileClass object is opened by name and backed by a disk file. Writing always goes
+// A FileClass object is opened by name and backed by a disk file; names are opened as
+// given (the search over mod folders, archives and fallback roots is not part of this
+// interface yet, so reading opens the plain path only). Writing always goes
 // to the plain path; a disk file opened here is shared for reading only: while one
 // object has a file open for writing, no other object (in this process or another)
 // can open it at all, and while it is open for reading, nobody can open it for
