@@ -6,7 +6,9 @@
 #include "platform/MessageBox.h"
 
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 
 namespace {
@@ -20,17 +22,112 @@ constexpr int MAX_ELEMENT_DEPTH = 256;
 // box text); longer reports are cut, never overrun.
 constexpr size_t SUMMARY_BUFFER_SIZE = 264;
 
+// Byte classes, looked up once per byte in the scanning loops.
+enum : uint8_t
+{
+    CLASS_WHITE_SPACE     = 1,   // tab, LF, CR, space
+    CLASS_NAME_TERMINATOR = 2,   // white space, '/', '>', '='
+};
+
+struct ByteClassTable
+{
+    uint8_t Class[256] = {};
+    constexpr ByteClassTable()
+    {
+        for (unsigned char c : {'\t', '\n', '\r', ' '}) Class[c] = CLASS_WHITE_SPACE | CLASS_NAME_TERMINATOR;
+        for (unsigned char c : {'/', '>', '='}) Class[c] = CLASS_NAME_TERMINATOR;
+    }
+};
+constexpr ByteClassTable ByteClasses;
+
 inline bool Is_White_Space(char c)
 {
-    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+    return (ByteClasses.Class[static_cast<unsigned char>(c)] & CLASS_WHITE_SPACE) != 0;
 }
 
 inline bool Is_Name_Terminator(char c)
 {
-    return Is_White_Space(c) || c == '/' || c == '>' || c == '=';
+    return (ByteClasses.Class[static_cast<unsigned char>(c)] & CLASS_NAME_TERMINATOR) != 0;
 }
 
+// Sanitizer builds use the general allocator, so node lifetimes stay checked.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_XML_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_XML_NODE_POOL 0
+#endif
+#endif
+#ifndef QV_XML_NODE_POOL
+#define QV_XML_NODE_POOL 1
+#endif
+
+#if QV_XML_NODE_POOL
+// Nodes are small, made by the hundred thousand for large files and destroyed all
+// at once with their document; a free list per thread spares the general allocator
+// that churn. Blocks are kept for reuse by later documents and never returned.
+class NodePoolClass
+{
+public:
+    void* Allocate(size_t size)
+    {
+        if (FreeList == nullptr) Add_Block(size);
+        FreeNodeStruct* node = FreeList;
+        FreeList = node->Next;
+        return node;
+    }
+    void Release(void* memory)
+    {
+        FreeNodeStruct* node = static_cast<FreeNodeStruct*>(memory);
+        node->Next = FreeList;
+        FreeList   = node;
+    }
+
+private:
+    struct FreeNodeStruct
+    {
+        FreeNodeStruct* Next;
+    };
+    static constexpr size_t NODES_PER_BLOCK = 256;
+
+    void Add_Block(size_t size)
+    {
+        size_t stride = (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+        Blocks.push_back(std::make_unique<std::max_align_t[]>(stride * NODES_PER_BLOCK / sizeof(std::max_align_t)));
+        unsigned char* base = reinterpret_cast<unsigned char*>(Blocks.back().get());
+        for (size_t i = NODES_PER_BLOCK; i-- > 0;) Release(base + i * stride);
+    }
+
+    FreeNodeStruct*                                 FreeList = nullptr;
+    std::vector<std::unique_ptr<std::max_align_t[]>> Blocks;
+};
+
+NodePoolClass& Node_Pool()
+{
+    thread_local NodePoolClass pool;
+    return pool;
+}
+#endif
+
 } // namespace
+
+void* XMLDatabase::XMLNodeClass::operator new(size_t size)
+{
+#if QV_XML_NODE_POOL
+    return Node_Pool().Allocate(size);
+#else
+    return ::operator new(size);
+#endif
+}
+
+void XMLDatabase::XMLNodeClass::operator delete(void* memory)
+{
+#if QV_XML_NODE_POOL
+    if (memory) Node_Pool().Release(memory);
+#else
+    ::operator delete(memory);
+#endif
+}
 
 /*
 ** Node: created with its parent and position; empty texts and vectors.
@@ -492,9 +589,17 @@ bool XMLDatabase::At_End(bool quiet) const
 */
 bool XMLDatabase::Skip_White_Space()
 {
-    while (ParsePosition < ParseEnd && Is_White_Space(*ParsePosition)) {
-        Advance();
+    char* position = ParsePosition;
+    while (position < ParseEnd && Is_White_Space(*position)) {
+        if (*position == '\n') {
+            ++LineNumber;
+            ColumnNumber = 0;
+        } else {
+            ++ColumnNumber;
+        }
+        ++position;
     }
+    ParsePosition = position;
     return !At_End(false);
 }
 

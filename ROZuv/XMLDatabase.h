@@ -18,6 +18,7 @@
 
 #include "ROZuv/DynamicVector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +62,10 @@ public:
 
         XMLNodeClass(const XMLNodeClass&)            = delete;
         XMLNodeClass& operator=(const XMLNodeClass&) = delete;
+
+        // Nodes come from a per-thread pool (see the source).
+        static void* operator new(size_t size);
+        static void  operator delete(void* memory);
 
         XMLNodeClass*                          Parent;      // null for the root
         int32_t                                Index;       // position among the parent's children

@@ -1,0 +1,156 @@
+// XML parse throughput: our reader against pugixml on the same generated document of
+// several megabytes (game-data shaped: a header, comments, a root with thousands of
+// typed entries, attributes, short values, a few nested lists), side by side in one
+// run, then the ratio (above 1.0: we are faster).
+//
+// Both parse from a copy of the bytes (Parse_Memory copies; pugixml's load_buffer
+// copies). pugixml runs twice: with its default options (entity and line-end
+// translation, which our reader does not do) and with parse_minimal, the closest to
+// our reader's job.
+#include "ROZuv/Log.h"
+#include "ROZuv/XMLDatabase.h"
+#include "platform/MessageBox.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// About 8 MB: 20,000 entries of ~400 bytes.
+const std::string& Document()
+{
+    static const std::string text = [] {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- generated benchmark data -->\r\n<GameObjectFiles>\r\n";
+        char line[512];
+        for (int i = 0; i < 20000; ++i) {
+            std::snprintf(line, sizeof(line),
+                          "\t<SpaceUnit Name=\"Unit_%05d\" Variant_Of=\"Base_%d\">\r\n"
+                          "\t\t<!-- entry %d -->\r\n"
+                          "\t\t<Text_ID>TEXT_UNIT_%05d</Text_ID>\r\n"
+                          "\t\t<Max_Speed>%d.5</Max_Speed>\r\n"
+                          "\t\t<Tactical_Health>%d</Tactical_Health>\r\n"
+                          "\t\t<Armor_Type> Armor_Fighter </Armor_Type>\r\n"
+                          "\t\t<Icon_Name>i_unit_%05d.tga</Icon_Name>\r\n"
+                          "\t\t<Hardpoints>\r\n"
+                          "\t\t\t<Hardpoint Type=\"Weapon\" Bone=\"B_%d\"/>\r\n"
+                          "\t\t\t<Hardpoint Type=\"Shield\" Bone=\"B_%d\"/>\r\n"
+                          "\t\t</Hardpoints>\r\n"
+                          "\t</SpaceUnit>\r\n",
+                          i, i % 7, i, i, i % 13, 100 + i, i, i % 5, i % 3);
+            xml += line;
+        }
+        xml += "</GameObjectFiles>\r\n";
+        return xml;
+    }();
+    return text;
+}
+
+class SilentMessageBox : public MessageBoxProviderClass
+{
+public:
+    int Show(void*, const char*, const char*, unsigned style) override { return Platform_Safe_Message_Box_Answer(style); }
+};
+
+// Counts elements so no parser's work can be skipped.
+int Count_Elements(XMLDatabase& db)
+{
+    int count = 0;
+    do {
+        ++count;
+        if (SUCCEEDED(db.Enter_First_Child())) {
+            count += Count_Elements(db);
+            db.Return_To_Parent();
+        }
+    } while (SUCCEEDED(db.Next_Sibling()));
+    return count;
+}
+
+void BM_XMLDatabase_Parse(benchmark::State& state)
+{
+    const std::string& xml = Document();
+    for (auto _ : state) {
+        XMLDatabase db;
+        XMLResultType result = db.Parse_Memory("bench.xml", xml.data(), static_cast<uint32_t>(xml.size()), true);
+        if (FAILED(result)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(db.Get_Root_Node());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(xml.size()));
+}
+
+void BM_pugixml_Default(benchmark::State& state)
+{
+    const std::string& xml = Document();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.data(), xml.size())) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(xml.size()));
+}
+
+void BM_pugixml_Minimal(benchmark::State& state)
+{
+    const std::string& xml = Document();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_minimal)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(xml.size()));
+}
+
+BENCHMARK(BM_XMLDatabase_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pugixml_Default)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pugixml_Minimal)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // One log line per parse is noise next to megabytes of parsing; boxes never show.
+    Set_Logging_Enabled(false);
+    static SilentMessageBox boxes;
+    Platform_Set_Message_Box_Provider(&boxes);
+
+    XMLDatabase check;
+    if (FAILED(check.Parse_Memory("bench.xml", Document().data(), static_cast<uint32_t>(Document().size()), true))) {
+        std::printf("the generated document does not parse\n");
+        return 1;
+    }
+    std::printf("document: %.1f MB, %d elements\n", Document().size() / 1e6, Count_Elements(check) + 1);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ours = reporter.Times.find("BM_XMLDatabase_Parse");
+    if (ours != reporter.Times.end() && ours->second > 0.0) {
+        for (const char* other : {"BM_pugixml_Default", "BM_pugixml_Minimal"}) {
+            const auto it = reporter.Times.find(other);
+            if (it == reporter.Times.end()) continue;
+            std::printf("ratio %s / XMLDatabase: %.2f (above 1.0: our reader is faster)\n", other + 3,
+                        it->second / ours->second);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
