@@ -7,6 +7,9 @@
 
 #include "CullTestObjects.h"
 #include "ROZuv/QVMath/TreeCull.h"
+#include "ROZuv/Random.h"
+#include "ROZuv/SyncLog.h"
+#include "support/RecordingLog.h"
 
 namespace
 {
@@ -280,4 +283,38 @@ TEST(TreeCull, EmptyQueriesCollectNothing)
     EXPECT_EQ(tree.Get_First_Collected(), nullptr);
     tree.Ray_Collect(LineSegClass(Vector3(0, 0, 0), Vector3(10, 0, 0)));
     EXPECT_EQ(tree.Get_First_Collected(), nullptr);
+}
+
+TEST(TreeCull, SyncLogDumpAndBoundChanges)
+{
+    RecordingLog log;
+    bool was_enabled = Is_Sync_Logging_Enabled();
+    uint32_t filter = Get_Sync_Log_Filter();
+    Set_Random_Log_File_Name(log.Folder().File("_RandomHistory.txt").c_str());
+
+    TreeCullClass tree;
+    TestCullObject object(1, Make_Box(Vector3(1, 2, 3), Vector3(1, 1, 1)));
+    Set_Sync_Logging_Enabled(true);
+    Set_Sync_Log_Filter(0x0F);
+    tree.Debug_Dump();                          // category 0x20 not selected: nothing
+    tree.Add_Object(&object);
+    EXPECT_FALSE(log.Contains("TreeCull: OC:"));
+    EXPECT_FALSE(tree.Is_Debug_Logging());
+
+    Set_Sync_Log_Filter(0x20);
+    tree.Debug_Dump();
+    EXPECT_TRUE(tree.Is_Debug_Logging());
+    EXPECT_TRUE(log.Contains("TreeCull: OC:1, D:0, NR:0, M:0, MOR:500.000000(43FA0000), LS:0.000000(00000000)"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("CTR: ")) << log.Text();
+    // From now on every bound change of a node is logged.
+    TestCullObject other(2, Make_Box(Vector3(5, 2, 3), Vector3(1, 1, 1)));
+    tree.Add_Object(&other);
+    EXPECT_TRUE(log.Contains("Bounds_Changed: ")) << log.Text();
+
+    tree.Remove_Object(&object);
+    tree.Remove_Object(&other);
+    Set_Sync_Logging_Enabled(was_enabled);
+    Set_Sync_Log_Filter(filter);
+    Set_Random_Log_File_Name("_RandomHistory.txt");
 }
