@@ -5,10 +5,93 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+bool Equal_Ignoring_Case(const char* a, const char* b)
+{
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        char ca = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
+        char cb = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (ca != cb) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+bool Path_Exists(const std::string& path)
+{
+    struct stat info{};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of `folder` whose name equals `name` without regard to (ASCII) case;
+// empty when there is none.
+std::string Find_Entry(const std::string& folder, const std::string& name)
+{
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr) {
+        return std::string();
+    }
+    std::string found;
+    while (dirent* entry = readdir(listing)) {
+        if (Equal_Ignoring_Case(entry->d_name, name.c_str())) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(listing);
+    return found;
+}
+
+// Data names use '\' and any letter case; the disk uses '/' and exact names. The path
+// is taken as given when it exists, else each component is matched without regard to
+// case. A missing last component stays as given, so new files keep their spelling.
+std::string Resolve_Disk_Path(const std::string& name)
+{
+    std::string path = name;
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    if (Path_Exists(path)) {
+        return path;
+    }
+    std::string resolved = (!path.empty() && path[0] == '/') ? "/" : "";
+    size_t start = resolved.size();
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        std::string component = path.substr(start, end - start);
+        bool last = end == path.size();
+        if (!component.empty() && component != "." && component != ".."
+            && !Path_Exists(resolved + component)) {
+            std::string match = Find_Entry(resolved, component);
+            if (!match.empty()) {
+                component = match;
+            } else if (!last) {
+                return path;   // a missing folder: the open fails on the path as given
+            }
+        }
+        resolved += component;
+        if (!last) {
+            resolved += '/';
+        }
+        start = end + 1;
+    }
+    return resolved;
+}
+
+} // namespace
 
 FileClass::FileClass()
 {
@@ -115,7 +198,8 @@ bool FileClass::Open_On_Disk(const std::string& name, int access, bool keep_exis
     if (writing && !keep_existing) {
         flags |= O_CREAT;
     }
-    int fd = ::open(name.c_str(), flags, 0644);
+    std::string path = Resolve_Disk_Path(name);
+    int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
         return false;
     }

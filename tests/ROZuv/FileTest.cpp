@@ -152,6 +152,36 @@ TEST_F(FileTest, ReadSeekAndMisuse)
     EXPECT_TRUE(Log.Contains("Expr: FileName.empty() == false\r\n"));
 }
 
+TEST_F(FileTest, NamesUseBackslashesAndAnyLetterCase)
+{
+    ASSERT_EQ(mkdir(Path("Data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(Path("Data/XML").c_str(), 0755), 0);
+    Write_File("Data/XML/Game.xml", "<x/>");
+    const std::string base = Log.Folder().Path();
+
+    struct Case { std::string name; bool opens; };
+    const Case reads[] = {
+        {base + "/Data/XML/Game.xml", true},
+        {base + "\\data\\xml\\GAME.XML", true},
+        {base + "\\DATA\\\\Xml/game.xml", true},   // a doubled separator is accepted
+        {base + "\\Data\\Missing\\Game.xml", false},
+        {base + "\\Data\\XML\\Other.xml", false},
+    };
+    for (const Case& c : reads) {
+        FileClass file;
+        EXPECT_EQ(file.Open(c.name, FILE_OPEN_GENERIC_READ), c.opens) << c.name;
+        if (c.opens) {
+            EXPECT_EQ(file.Get_File_Name(), c.name) << "the name stays as passed";
+        }
+    }
+
+    FileClass created;
+    ASSERT_TRUE(created.Open(base + "\\DATA\\xml\\New.txt", FILE_OPEN_GENERIC_WRITE));
+    EXPECT_EQ(created.Write("n", 1), 1);
+    created.Close();
+    EXPECT_EQ(Read_Whole_File(Path("Data/XML/New.txt")), "n") << "new files keep their own spelling";
+}
+
 TEST_F(FileTest, FileTimeAndSystemHandle)
 {
     Write_File("dated.txt", "x");
