@@ -21,7 +21,6 @@
 #include <memory>
 #include <vector>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -73,26 +72,13 @@ void Append_UInt32(std::vector<uint8_t>& bytes, uint32_t value)
     for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-// Last-write time of a disk file as 100-nanosecond ticks since 1601 (UTC); 0 when
-// there is none. Stand-in until the file layer offers the time of an open file: to
-// be replaced by FileClass::Get_File_Time (which answers 0 inside an archive).
-uint64_t Disk_File_Time(const std::string& file_name)
-{
-    std::string path = file_name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return 0;
-    constexpr uint64_t SECONDS_1601_TO_1970 = 11644473600ull;
-    return (static_cast<uint64_t>(info.st_mtim.tv_sec) + SECONDS_1601_TO_1970) * 10000000ull +
-           static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100;
-}
-
-// Opens through the file layer and answers the time; false when it does not open.
+// Opens through the file layer and answers the last-write time (0 inside an
+// archive); false when it does not open.
 bool Get_File_Time_Of(const std::string& file_name, uint64_t& time)
 {
     FileClass file;
     if (!file.Open(file_name, FILE_OPEN_GENERIC_READ)) return false;
-    time = Disk_File_Time(file.Get_File_Name());
+    time = file.Get_File_Time();
     file.Close();
     return true;
 }

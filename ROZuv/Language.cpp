@@ -2,6 +2,7 @@
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
+#include "ROZuv/QVDebug/ProfileScope.h"
 #include "ROZuv/TextConvert.h"
 #include "platform/UserLocale.h"
 
@@ -221,6 +222,7 @@ const char* Get_Localized_Sample_Name(const char* original_sample_name, int lang
 
 bool Get_Localized_Formatted_Number(int value, std::wstring& output)
 {
+    ProfileScopeClass scope("Get_Localized_Formatted_Number");
     std::snprintf(NumberDigitsBuffer, sizeof(NumberDigitsBuffer), "%d", value);
     int status = Platform_Format_Number(NumberDigitsBuffer, NumberFormattedBuffer, sizeof(NumberFormattedBuffer)) ? 1 : 0;
     if (status == 0) {
