@@ -158,8 +158,95 @@ namespace
     }
 }
 
+namespace
+{
+    // ln 2 split so that k * LN2_HI is exact for the exponents a double can reach.
+    constexpr double LN2_HI = 6.93147180369123816490e-01;
+    constexpr double LN2_LO = 1.90821492927058770002e-10;
+    constexpr double INV_LN2 = 1.44269504088896338700e+00;
+    constexpr double LN2 = 0.69314718055994530942;
+
+    // e^t in double: t = k ln2 + r with |r| <= ln2 / 2, a Taylor polynomial for
+    // e^r (truncation below 1e-17), then an exact scaling by 2^k.
+    double Exp_Double(double t)
+    {
+        if (std::isnan(t)) return t;
+        if (t > 710.0) return std::numeric_limits<double>::infinity();
+        if (t < -746.0) return 0.0;
+        double k = std::floor(t * INV_LN2 + 0.5);
+        double r = t - k * LN2_HI;
+        r = r - k * LN2_LO;
+        // 1 + r (1 + r/2 (1 + r/3 (... (1 + r/13))))
+        double e = 1.0;
+        for (int n = 13; n >= 1; --n) e = 1.0 + e * r / (double)n;
+        return std::ldexp(e, (int)k);
+    }
+
+    // ln(a) for a finite a > 0: a = m 2^e with m in [sqrt(1/2), sqrt(2)),
+    // ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| < 0.172.
+    double Log_Double(double a)
+    {
+        int e;
+        double m = std::frexp(a, &e);     // m in [0.5, 1)
+        if (m < 0.70710678118654752440) {
+            m = m * 2.0;
+            e = e - 1;
+        }
+        double s = (m - 1.0) / (m + 1.0);
+        double z = s * s;
+        double series = 1.0 / 23.0;
+        for (int n = 21; n >= 1; n -= 2) series = series * z + 1.0 / (double)n;
+        return (double)e * LN2 + 2.0 * s * series;
+    }
+
+    bool Is_Integer(float y) { return std::floor(y) == y; }
+    bool Is_Odd_Integer(float y)
+    {
+        if (!Is_Integer(y) || QVMath::Fabs(y) >= 16777216.0f) return false;  // above 2^24 every float is even
+        return ((long long)y & 1) != 0;
+    }
+}
+
 namespace QVMath
 {
+    float Exp(float x)
+    {
+        return (float)Exp_Double((double)x);
+    }
+
+    float Log(float x)
+    {
+        if (std::isnan(x)) return x;
+        if (x < 0.0f) return std::numeric_limits<float>::quiet_NaN();
+        if (x == 0.0f) return -std::numeric_limits<float>::infinity();
+        if (std::isinf(x)) return x;
+        return (float)Log_Double((double)x);
+    }
+
+    float Pow(float x, float y)
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        if (y == 0.0f || x == 1.0f) return 1.0f;
+        if (std::isnan(x) || std::isnan(y)) return std::numeric_limits<float>::quiet_NaN();
+        bool odd = Is_Odd_Integer(y);
+        float ax = Fabs(x);
+        if (std::isinf(y)) {
+            if (ax == 1.0f) return 1.0f;
+            return ((ax > 1.0f) == (y > 0.0f)) ? inf : 0.0f;
+        }
+        if (x == 0.0f) {
+            float magnitude = y > 0.0f ? 0.0f : inf;
+            return (odd && std::signbit(x)) ? -magnitude : magnitude;
+        }
+        if (std::isinf(x)) {
+            float magnitude = y > 0.0f ? inf : 0.0f;
+            return (odd && x < 0.0f) ? -magnitude : magnitude;
+        }
+        if (x < 0.0f && !Is_Integer(y)) return std::numeric_limits<float>::quiet_NaN();
+        double r = Exp_Double((double)y * Log_Double((double)ax));
+        return (float)((x < 0.0f && odd) ? -r : r);
+    }
+
     float Sin(float x)
     {
         if (!std::isfinite(x)) return std::numeric_limits<float>::quiet_NaN();

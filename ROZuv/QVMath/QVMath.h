@@ -23,6 +23,9 @@ namespace QVMath
     float Acos(float x);        // NaN outside [-1, 1]
     float Atan(float x);
     float Atan2(float y, float x);  // signed zeros and infinities as IEEE atan2
+    float Exp(float x);
+    float Log(float x);         // NaN below 0, -infinity at 0
+    float Pow(float x, float y);    // special values as the C library's pow
 
     inline float Fabs(float x);
 

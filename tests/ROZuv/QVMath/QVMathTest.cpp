@@ -111,6 +111,89 @@ TEST(DeterministicTrig, SpecialValues)
     EXPECT_EQ(QVMath::Cos(0.0f), 1.0f);
 }
 
+TEST(DeterministicExponentials, GoldenBitPatterns)
+{
+    // Exp of x and Log of |x|; the values equal the correctly rounded results.
+    struct Row { float x; uint32_t exp, log; };
+    const Row rows[] = {
+        { 0.5f, 0x3fd3094cU, 0xbf317218U },
+        { 1.0f, 0x402df854U, 0x00000000U },
+        { -1.0f, 0x3ebc5ab2U, 0x00000000U },
+        { 2.5f, 0x4142eb7fU, 0x3f6a9208U },
+        { -7.25f, 0x3a3a2affU, 0x3ffd9175U },
+        { 10.0f, 0x46ac14eeU, 0x40135d8eU },
+        { 33.2999992f, 0x5783c1faU, 0x40605b0dU },
+        { 88.0f, 0x7ef882b7U, 0x408f4658U },
+        { -100.0f, 0x0000001bU, 0x40935d8eU },
+        { 0.00100000005f, 0x3f8020c9U, 0xc0dd0c55U },
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(QVMath::Float_Bits(QVMath::Exp(row.x)), row.exp) << row.x;
+        EXPECT_EQ(QVMath::Float_Bits(QVMath::Log(std::fabs(row.x))), row.log) << row.x;
+    }
+    struct PowRow { float x, y; uint32_t pow; };
+    const PowRow pow_rows[] = {
+        { 2.0f, 0.5f, 0x3fb504f3U },
+        { 10.0f, -2.5f, 0x3b4f3e37U },
+        { 0.300000012f, 3.70000005f, 0x3c3e71d0U },
+        { 1234.5f, 1.25f, 0x45e4ac27U },
+        { -3.0f, 5.0f, 0xc3730000U },
+        { 7.0f, -0.100000001f, 0x3f52bb5aU },
+    };
+    for (const PowRow& row : pow_rows) {
+        EXPECT_EQ(QVMath::Float_Bits(QVMath::Pow(row.x, row.y)), row.pow) << row.x << "^" << row.y;
+    }
+}
+
+TEST(DeterministicExponentials, AgreeWithTheCLibraryWithinAnUlp)
+{
+    std::mt19937 rng(777);
+    std::uniform_real_distribution<float> exponent_range(-90.0f, 90.0f);
+    std::uniform_real_distribution<float> mantissa(0.5f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-140, 127);
+    std::uniform_real_distribution<float> base(0.0f, 100.0f);
+    std::uniform_real_distribution<float> power(-20.0f, 20.0f);
+    int64_t worst_exp = 0, worst_log = 0, worst_pow = 0;
+    for (int i = 0; i < 200000; ++i) {
+        float x = exponent_range(rng);
+        float a = std::ldexp(mantissa(rng), exponent(rng));
+        float b = base(rng);
+        float y = power(rng);
+        double e = std::exp((double)x);
+        if (std::isfinite((float)e)) worst_exp = std::max(worst_exp, Ulps(QVMath::Exp(x), e));
+        worst_log = std::max(worst_log, Ulps(QVMath::Log(a), std::log((double)a)));
+        double p = std::pow((double)b, (double)y);
+        if (std::isfinite((float)p)) worst_pow = std::max(worst_pow, Ulps(QVMath::Pow(b, y), p));
+    }
+    EXPECT_LE(worst_exp, 1);
+    EXPECT_LE(worst_log, 1);
+    EXPECT_LE(worst_pow, 1);
+}
+
+TEST(DeterministicExponentials, SpecialValues)
+{
+    const float inf = INFINITY;
+    struct Row { float x, y, expected; };
+    const Row rows[] = {
+        { 0.0f, -1.0f, inf }, { -0.0f, -3.0f, -inf }, { -0.0f, 3.0f, -0.0f }, { -2.0f, 3.0f, -8.0f },
+        { inf, -1.0f, 0.0f }, { -inf, 3.0f, -inf }, { 0.5f, inf, 0.0f }, { 2.0f, -inf, 0.0f },
+        { 1.0f, NAN, 1.0f }, { NAN, 0.0f, 1.0f }, { -1.0f, inf, 1.0f }, { 4.0f, 0.5f, 2.0f }, { 2.0f, 10.0f, 1024.0f },
+    };
+    for (const Row& row : rows) {
+        float r = QVMath::Pow(row.x, row.y);
+        EXPECT_EQ(r, row.expected) << row.x << "^" << row.y;
+        EXPECT_EQ(std::signbit(r), std::signbit(row.expected)) << row.x << "^" << row.y;
+    }
+    EXPECT_TRUE(std::isnan(QVMath::Pow(-2.0f, 0.5f)));
+    EXPECT_EQ(QVMath::Exp(-inf), 0.0f);
+    EXPECT_EQ(QVMath::Exp(inf), inf);
+    EXPECT_EQ(QVMath::Exp(100.0f), inf);
+    EXPECT_EQ(QVMath::Exp(0.0f), 1.0f);
+    EXPECT_EQ(QVMath::Log(1.0f), 0.0f);
+    EXPECT_EQ(QVMath::Log(0.0f), -inf);
+    EXPECT_TRUE(std::isnan(QVMath::Log(-1.0f)));
+}
+
 TEST(ScalarHelpers, TinyArgumentsSkipTheEvaluation)
 {
     EXPECT_EQ(Cos(1e-30f), 1.0f);
