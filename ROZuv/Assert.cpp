@@ -4,7 +4,7 @@
 #include "ROZuv/File.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/QVDebug/DebugSymbolHelper.h"
-#include "platform/KeyState.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 
@@ -175,7 +175,7 @@ void Ask_User(const std::string& text, const char* file, int line)
         int further = Show_Box("Ignore further occurrences of this assert?",
                                MSGBOX_YES_NO | MSGBOX_ICON_ERROR | MSGBOX_TASK_MODAL | MSGBOX_FOREGROUND);
         if (further == MSGBOX_RESULT_YES) {
-            Add_Ignored(file, line, PersistAsserts.load() || Platform_Is_Control_Key_Held());
+            Add_Ignored(file, line, PersistAsserts.load() || Platform_Is_Key_Held(VKEY_CONTROL));
         }
     }
     if (AssertBoxCount.load() > 0) {

@@ -4,7 +4,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "ROZuv/DynamicVector.h"
 #include "ROZuv/Log.h"
-#include "platform/KeyState.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,15 @@ std::string Count_Bytes(uint32_t count)
 }
 
 bool ControlHeld = false;
-bool Control_Query() { return ControlHeld; }
+
+// A keyboard on which only Ctrl can be held, as the test says.
+class ControlKeyboard : public KeyboardStateProviderClass
+{
+public:
+    bool Is_Key_Held(int virtual_key) override { return virtual_key == VKEY_CONTROL && ControlHeld; }
+    bool Is_Caps_Lock_On() override { return false; }
+};
+ControlKeyboard TestKeyboard;
 
 // Each test runs in a scratch folder that is both the current folder (where
 // "SavedAsserts.txt" lives) and the program's folder (where the log goes).
@@ -56,11 +64,11 @@ protected:
         Platform_Set_Current_Folder(Log.Folder().Path());
         Platform_Override_Program_Path(Program_Path());
         ControlHeld = false;
-        Platform_Set_Control_Key_Query(Control_Query);
+        Platform_Set_Keyboard_State_Provider(&TestKeyboard);
     }
     void TearDown() override
     {
-        Platform_Set_Control_Key_Query(nullptr);
+        Platform_Set_Keyboard_State_Provider(nullptr);
         Reset_Asserts_For_Test();
         Platform_Set_Current_Folder(Previous_Folder);
     }
