@@ -42,6 +42,9 @@ uint32_t FloatEncoderEntryClass::Encode(float value) const
     if (value > Max) value = Max;
     if (value < Min) value = Min;
     float q = (value - Min) / Step;
+    // Only a NaN gets past the clamp; it has no place on the grid and takes the
+    // range's first code rather than an undefined conversion.
+    if (!(q >= 0.0f)) return 0;
     return (uint32_t)((double)q + 0.5);
 }
 

@@ -119,7 +119,11 @@ bool SplineClass::Evaluate(int spacing, bool with_tangents)
     }
 
     m_evaluated_points.clear();
-    m_evaluated_points.reserve((size_t)2 * (size_t)(spacing > 0 ? spacing : 1) * (size_t)segments);
+    // Room for two samples per unit of spacing, but never more than a segment can
+    // take: a huge spacing must not reserve memory no sample will use.
+    size_t per_segment = spacing > 0 ? (size_t)2 * (size_t)spacing : 1;
+    if (per_segment > (size_t)MAX_SAMPLES_PER_SEGMENT) per_segment = MAX_SAMPLES_PER_SEGMENT;
+    m_evaluated_points.reserve(per_segment * (size_t)segments + 1);
     SplinePointStruct start;
     start.Position = Evaluate_Segment(0, 0.0f);
     start.Tangent.Set(0.0f, 0.0f, 0.0f);

@@ -81,6 +81,7 @@ TEST(FloatEncoder, EncodeDecodeSnapsAndClamps)
     EXPECT_EQ(encoder.Encode_Decode(-25000.0f, 1), -10000.0f);
     EXPECT_EQ(encoder.Encode_Decode(0.03f, 1), 0.0f);
     EXPECT_EQ(encoder.Encode_Decode(-0.03f, 6), 0.0f);
+    EXPECT_EQ(encoder.Encode(NAN, 1), 0u);    // no place on the grid: the first code
     for (int index = 1; index < 12; ++index) {
         const FloatEncoderEntryClass& e = encoder.Get_Encoder(index);
         for (int k = 0; k <= 64; ++k) {
