@@ -8,25 +8,22 @@
 #include "ROZuv/QVMath/Matrix3D.h"
 #include "ROZuv/QVMath/Vector3.h"
 
-class EulerAnglesClass
+// The three floats are the Vector3 base, so the vector view is the object itself.
+class EulerAnglesClass : public Vector3
 {
 public:
     EulerAnglesClass() {}
-    EulerAnglesClass(float x, float y, float z) : X(x), Y(y), Z(z) {}
-    explicit EulerAnglesClass(const Vector3& v) : X(v.X), Y(v.Y), Z(v.Z) {}
+    EulerAnglesClass(float x, float y, float z) : Vector3(x, y, z) {}
+    explicit EulerAnglesClass(const Vector3& v) : Vector3(v) {}
 
     // The same three floats seen as a vector.
-    Vector3&       Get_Vector() { return *reinterpret_cast<Vector3*>(&X); }
-    const Vector3& Get_Vector() const { return *reinterpret_cast<const Vector3*>(&X); }
+    Vector3&       Get_Vector() { return *this; }
+    const Vector3& Get_Vector() const { return *this; }
 
     // The heading rounded to the nearest multiple of 45 (0 ... 315 for [0, 360)).
     float   Get_Octant_Heading() const;
     // Identity turned by the heading, then the pitch, then the roll.
     void    To_Matrix(Matrix3D* out) const;
-
-    float X;
-    float Y;
-    float Z;
 };
 
 static_assert(sizeof(EulerAnglesClass) == sizeof(Vector3), "angles must be viewable as a Vector3");
