@@ -1,0 +1,231 @@
+// Chunk file throughput: writing and reading a 64 MiB nested chunk file through
+// ChunkWriterClass / ChunkReaderClass on a disk FileClass, beside a plain buffered
+// copy of the same bytes (stdio, 64 KiB blocks) as the physical limit, then the ratio
+// of each chunk run to its copy (at least 0.8 is the goal; 1.0 is the copy's speed).
+//
+// The file has the shape of a large save: 64 top-level chunks, each holding 16
+// containers; a container holds one chunk of 8 small fields in micro chunks and four
+// 16 KiB data chunks written in 4 KiB pieces.
+
+#include "ROZuv/ChunkFile.h"
+#include "ROZuv/File.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int TOP_CHUNKS = 64;
+constexpr int CONTAINERS = 16;
+constexpr int FIELDS = 8;
+constexpr int FIELD_BYTES = 16;
+constexpr int LEAVES = 4;
+constexpr int LEAF_BYTES = 16384;
+constexpr int PIECE_BYTES = 4096;
+constexpr int COPY_BLOCK = 65536;
+constexpr uint32_t WRITE_BUFFER = 262144;   // the save writer's choice: recent headers patch in memory
+
+const std::string& Folder()
+{
+    static std::string folder = [] {
+        char pattern[] = "/tmp/qv_chunk_bench_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made != nullptr ? made : "/tmp");
+    }();
+    return folder;
+}
+
+std::string Chunk_Path() { return Folder() + "/nested.chk"; }
+std::string Copy_Path() { return Folder() + "/copy.bin"; }
+
+const std::vector<unsigned char>& Piece()
+{
+    static std::vector<unsigned char> bytes = [] {
+        std::vector<unsigned char> data(PIECE_BYTES);
+        uint32_t x = 0x9E3779B9u;
+        for (unsigned char& b : data) {
+            x = x * 1664525u + 1013904223u;
+            b = static_cast<unsigned char>(x >> 24);
+        }
+        return data;
+    }();
+    return bytes;
+}
+
+bool Write_Chunk_File(const std::string& path)
+{
+    FileClass file(path);
+    if (!file.Open(FILE_OPEN_GENERIC_WRITE)) return false;
+    file.Set_Write_Buffer_Size(WRITE_BUFFER);
+    ChunkWriterClass writer(&file);
+    const unsigned char* piece = Piece().data();
+    bool ok = true;
+    for (int top = 0; top < TOP_CHUNKS; ++top) {
+        ok &= writer.Begin_Chunk(1);
+        for (int c = 0; c < CONTAINERS; ++c) {
+            ok &= writer.Begin_Chunk(2);
+            ok &= writer.Begin_Chunk(4);
+            for (int f = 0; f < FIELDS; ++f) {
+                ok &= writer.Begin_Micro_Chunk(f);
+                ok &= writer.Write(piece + 16 * f, FIELD_BYTES);
+                ok &= writer.End_Micro_Chunk();
+            }
+            ok &= writer.End_Chunk();
+            for (int leaf = 0; leaf < LEAVES; ++leaf) {
+                ok &= writer.Begin_Chunk(3);
+                for (int at = 0; at < LEAF_BYTES; at += PIECE_BYTES) ok &= writer.Write(piece, PIECE_BYTES);
+                ok &= writer.End_Chunk();
+            }
+            ok &= writer.End_Chunk();
+        }
+        ok &= writer.End_Chunk();
+    }
+    return file.Close() && ok;
+}
+
+// Walks every chunk and reads every byte of content; returns a checksum of sorts.
+uint64_t Read_Chunk_File(const std::string& path)
+{
+    FileClass file(path);
+    ChunkReaderClass reader(&file);
+    std::vector<unsigned char> buffer(PIECE_BYTES);
+    uint64_t sum = 0;
+    while (reader.Open_Chunk()) {
+        while (reader.Open_Chunk()) {
+            while (reader.Open_Chunk()) {
+                if (reader.Cur_Chunk_ID() == 4) {
+                    while (reader.Open_Micro_Chunk()) {
+                        reader.Read(buffer.data(), reader.Cur_Micro_Chunk_Length());
+                        sum += buffer[0];
+                        reader.Close_Micro_Chunk();
+                    }
+                } else {
+                    while (reader.Read(buffer.data(), PIECE_BYTES)) sum += buffer[7];
+                }
+                reader.Close_Chunk();
+            }
+            reader.Close_Chunk();
+        }
+        reader.Close_Chunk();
+    }
+    return sum;
+}
+
+const std::vector<unsigned char>& Image()
+{
+    static std::vector<unsigned char> image = [] {
+        std::vector<unsigned char> bytes;
+        if (!Write_Chunk_File(Chunk_Path())) return bytes;
+        FILE* in = std::fopen(Chunk_Path().c_str(), "rb");
+        if (in == nullptr) return bytes;
+        unsigned char block[COPY_BLOCK];
+        size_t got;
+        while ((got = std::fread(block, 1, sizeof(block), in)) > 0) bytes.insert(bytes.end(), block, block + got);
+        std::fclose(in);
+        return bytes;
+    }();
+    return image;
+}
+
+void BM_Chunk_Write(benchmark::State& state)
+{
+    const int64_t size = static_cast<int64_t>(Image().size());
+    for (auto _ : state) {
+        if (!Write_Chunk_File(Chunk_Path())) state.SkipWithError("chunk write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void BM_Copy_Write(benchmark::State& state)
+{
+    const std::vector<unsigned char>& image = Image();
+    for (auto _ : state) {
+        FILE* out = std::fopen(Copy_Path().c_str(), "wb");
+        if (out == nullptr) {
+            state.SkipWithError("copy open failed");
+            break;
+        }
+        for (size_t at = 0; at < image.size(); at += COPY_BLOCK) {
+            const size_t count = std::min<size_t>(COPY_BLOCK, image.size() - at);
+            std::fwrite(image.data() + at, 1, count, out);
+        }
+        std::fclose(out);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(image.size()));
+}
+
+void BM_Chunk_Read(benchmark::State& state)
+{
+    const int64_t size = static_cast<int64_t>(Image().size());
+    for (auto _ : state) benchmark::DoNotOptimize(Read_Chunk_File(Chunk_Path()));
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void BM_Copy_Read(benchmark::State& state)
+{
+    const int64_t size = static_cast<int64_t>(Image().size());
+    std::vector<unsigned char> block(COPY_BLOCK);
+    for (auto _ : state) {
+        FILE* in = std::fopen(Chunk_Path().c_str(), "rb");
+        if (in == nullptr) {
+            state.SkipWithError("copy open failed");
+            break;
+        }
+        uint64_t sum = 0;
+        size_t got;
+        while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) sum += block[got - 1];
+        std::fclose(in);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+BENCHMARK(BM_Chunk_Write)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy_Write)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Chunk_Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy_Read)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    std::printf("chunk file: %.1f MiB\n", static_cast<double>(Image().size()) / (1024.0 * 1024.0));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::pair<const char*, const char*> pairs[] = {{"BM_Chunk_Write", "BM_Copy_Write"},
+                                                         {"BM_Chunk_Read", "BM_Copy_Read"}};
+    for (const auto& [ours, copy] : pairs) {
+        const auto a = reporter.Times.find(ours);
+        const auto b = reporter.Times.find(copy);
+        if (a == reporter.Times.end() || b == reporter.Times.end() || a->second <= 0.0) continue;
+        std::printf("ratio %s speed / %s speed: %.2f (target at least 0.80)\n", ours + 3, copy + 3,
+                    b->second / a->second);
+    }
+    std::remove(Chunk_Path().c_str());
+    std::remove(Copy_Path().c_str());
+    rmdir(Folder().c_str());
+    benchmark::Shutdown();
+    return 0;
+}
