@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <vector>
 
 
@@ -21,6 +22,9 @@ constexpr int MAX_ELEMENT_DEPTH = 256;
 // The summary report is formatted into a buffer of this many characters (the message
 // box text); longer reports are cut, never overrun.
 constexpr size_t SUMMARY_BUFFER_SIZE = 264;
+
+// Nodes are allocated from blocks of this size (some 700 nodes each).
+constexpr size_t NODE_BLOCK_BYTES = 64 * 1024;
 
 // Byte classes, looked up once per byte in the scanning loops.
 enum : uint8_t
@@ -50,84 +54,7 @@ inline bool Is_Name_Terminator(char c)
     return (ByteClasses.Class[static_cast<unsigned char>(c)] & CLASS_NAME_TERMINATOR) != 0;
 }
 
-// Sanitizer builds use the general allocator, so node lifetimes stay checked.
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_XML_NODE_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_XML_NODE_POOL 0
-#endif
-#endif
-#ifndef QV_XML_NODE_POOL
-#define QV_XML_NODE_POOL 1
-#endif
-
-#if QV_XML_NODE_POOL
-// Nodes are small, made by the hundred thousand for large files and destroyed all
-// at once with their document; a free list per thread spares the general allocator
-// that churn. Blocks are kept for reuse by later documents and never returned.
-class NodePoolClass
-{
-public:
-    void* Allocate(size_t size)
-    {
-        if (FreeList == nullptr) Add_Block(size);
-        FreeNodeStruct* node = FreeList;
-        FreeList = node->Next;
-        return node;
-    }
-    void Release(void* memory)
-    {
-        FreeNodeStruct* node = static_cast<FreeNodeStruct*>(memory);
-        node->Next = FreeList;
-        FreeList   = node;
-    }
-
-private:
-    struct FreeNodeStruct
-    {
-        FreeNodeStruct* Next;
-    };
-    static constexpr size_t NODES_PER_BLOCK = 256;
-
-    void Add_Block(size_t size)
-    {
-        size_t stride = (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-        Blocks.push_back(std::make_unique<std::max_align_t[]>(stride * NODES_PER_BLOCK / sizeof(std::max_align_t)));
-        unsigned char* base = reinterpret_cast<unsigned char*>(Blocks.back().get());
-        for (size_t i = NODES_PER_BLOCK; i-- > 0;) Release(base + i * stride);
-    }
-
-    FreeNodeStruct*                                 FreeList = nullptr;
-    std::vector<std::unique_ptr<std::max_align_t[]>> Blocks;
-};
-
-NodePoolClass& Node_Pool()
-{
-    thread_local NodePoolClass pool;
-    return pool;
-}
-#endif
-
 } // namespace
-
-void* XMLDatabase::XMLNodeClass::operator new(size_t size)
-{
-#if QV_XML_NODE_POOL
-    return Node_Pool().Allocate(size);
-#else
-    return ::operator new(size);
-#endif
-}
-
-void XMLDatabase::XMLNodeClass::operator delete(void* memory)
-{
-#if QV_XML_NODE_POOL
-    if (memory) Node_Pool().Release(memory);
-#else
-    ::operator delete(memory);
-#endif
-}
 
 /*
 ** Node: created with its parent and position; empty texts and vectors.
@@ -138,13 +65,13 @@ XMLDatabase::XMLNodeClass::XMLNodeClass(XMLNodeClass* parent, int32_t index)
 }
 
 /*
-** Destroys and frees the children first, in order; the texts belong to the
-** document buffer and are left alone.
+** Destroys the children first, in order; their memory and the texts belong to the
+** document and are released with it.
 */
 XMLDatabase::XMLNodeClass::~XMLNodeClass()
 {
     for (int i = 0; i < Children.Count(); ++i) {
-        delete Children[i];
+        Children[i]->~XMLNodeClass();
     }
     Children.Clear();
     Attributes.Clear();
@@ -152,7 +79,7 @@ XMLDatabase::XMLNodeClass::~XMLNodeClass()
 
 XMLDatabase::XMLDatabase()
     : CurrentNode(nullptr), RootNode(nullptr), ParsePosition(nullptr), ParseEnd(nullptr),
-      LineNumber(1), ColumnNumber(0), TrimValues(false)
+      LineNumber(1), ColumnNumber(0), TrimValues(false), NodeBlockUsed(0)
 {
 }
 
@@ -163,12 +90,32 @@ XMLDatabase::~XMLDatabase()
 
 void XMLDatabase::Discard_Document()
 {
-    delete RootNode;
+    if (RootNode) RootNode->~XMLNodeClass();
     RootNode    = nullptr;
+    NodeBlocks.clear();
+    NodeBlockUsed = 0;
     CurrentNode = nullptr;
     FileData.reset();
     ParsePosition = nullptr;
     ParseEnd      = nullptr;
+}
+
+/*
+** Nodes are made by the hundred thousand for large files and all die with their
+** document, so they are laid out one after another in blocks that the document
+** owns and releases at once, sparing the general allocator that churn.
+*/
+XMLDatabase::XMLNodeClass* XMLDatabase::Create_Node(XMLNodeClass* parent, int32_t index)
+{
+    constexpr size_t stride = (sizeof(XMLNodeClass) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                              alignof(std::max_align_t);
+    if (NodeBlocks.empty() || NodeBlockUsed + stride > NODE_BLOCK_BYTES) {
+        NodeBlocks.push_back(std::make_unique<std::max_align_t[]>(NODE_BLOCK_BYTES / sizeof(std::max_align_t)));
+        NodeBlockUsed = 0;
+    }
+    void* memory = reinterpret_cast<unsigned char*>(NodeBlocks.back().get()) + NodeBlockUsed;
+    NodeBlockUsed += stride;
+    return new (memory) XMLNodeClass(parent, index);
 }
 
 /*
@@ -247,7 +194,7 @@ XMLResultType XMLDatabase::Parse_Loaded_Data()
         return result;
     }
 
-    RootNode = new XMLNodeClass(nullptr, 0);
+    RootNode = Create_Node(nullptr, 0);
     result   = Parse_Element(RootNode, 0);
     if (FAILED(result)) {
         Report_Summary("file has syntax errors, see log file");
@@ -426,7 +373,7 @@ XMLResultType XMLDatabase::Parse_Children(XMLNodeClass* node, bool open_bracket_
             return XML_OK;
         }
 
-        XMLNodeClass* child = new XMLNodeClass(node, node->Children.Count());
+        XMLNodeClass* child = Create_Node(node, node->Children.Count());
         node->Children.Add(child);
         XMLResultType result = Parse_Element(child, depth + 1);
         if (FAILED(result)) return result;

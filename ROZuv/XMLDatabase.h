@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // HRESULT-style results: severity bit set, facility 0x064.
 using XMLResultType = int32_t;
@@ -53,19 +54,16 @@ public:
         const char* Value = nullptr;
     };
 
-    // One element. A node owns its children; its texts belong to the document buffer.
+    // One element. A node owns its children (destroying it destroys them); its memory
+    // and its texts belong to the document, which makes and releases every node.
     class XMLNodeClass
     {
     public:
         XMLNodeClass(XMLNodeClass* parent, int32_t index);
-        ~XMLNodeClass();   // destroys the children first, in order
+        ~XMLNodeClass();   // destroys the children first, in order; frees no memory
 
         XMLNodeClass(const XMLNodeClass&)            = delete;
         XMLNodeClass& operator=(const XMLNodeClass&) = delete;
-
-        // Nodes come from a per-thread pool (see the source).
-        static void* operator new(size_t size);
-        static void  operator delete(void* memory);
 
         XMLNodeClass*                          Parent;      // null for the root
         int32_t                                Index;       // position among the parent's children
@@ -104,6 +102,7 @@ public:
 
 private:
     void           Discard_Document();
+    XMLNodeClass*  Create_Node(XMLNodeClass* parent, int32_t index);
     XMLResultType  Parse_Loaded_Data();
     XMLResultType  Parse_Header();
     XMLResultType  Parse_Before_Root();
@@ -133,4 +132,6 @@ private:
     int32_t                  LineNumber;      // 1 for the first line
     int32_t                  ColumnNumber;    // 0 at the start of a line
     bool                     TrimValues;      // cut white space around element values
+    std::vector<std::unique_ptr<std::max_align_t[]>> NodeBlocks;   // memory of every node
+    size_t                   NodeBlockUsed;   // bytes handed out of the last block
 };

@@ -1,7 +1,7 @@
 // XML parse throughput: our reader against pugixml on the same generated document of
 // several megabytes (game-data shaped: a header, comments, a root with thousands of
 // typed entries, attributes, short values, a few nested lists), side by side in one
-// run, then the ratio (above 1.0: we are faster).
+// run, then the ratio of processor times (above 1.0: we are faster).
 //
 // Both parse from a copy of the bytes (Parse_Memory copies; pugixml's load_buffer
 // copies). pugixml runs twice: with its default options (entity and line-end
@@ -116,7 +116,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                Times[run.benchmark_name()] = run.GetAdjustedCPUTime();
             }
         }
     }
@@ -133,12 +133,14 @@ int main(int argc, char** argv)
     static SilentMessageBox boxes;
     Platform_Set_Message_Box_Provider(&boxes);
 
-    XMLDatabase check;
-    if (FAILED(check.Parse_Memory("bench.xml", Document().data(), static_cast<uint32_t>(Document().size()), true))) {
-        std::printf("the generated document does not parse\n");
-        return 1;
+    {
+        XMLDatabase check;
+        if (FAILED(check.Parse_Memory("bench.xml", Document().data(), static_cast<uint32_t>(Document().size()), true))) {
+            std::printf("the generated document does not parse\n");
+            return 1;
+        }
+        std::printf("document: %.1f MB, %d elements\n", Document().size() / 1e6, Count_Elements(check) + 1);
     }
-    std::printf("document: %.1f MB, %d elements\n", Document().size() / 1e6, Count_Elements(check) + 1);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
