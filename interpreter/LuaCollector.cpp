@@ -448,6 +448,8 @@ static void markroots(lua_State* L)
     global_State* g = G(L);
     g->grayList = nullptr;
     g->weakList = nullptr;
+    // the main thread is not on the object list, so no sweep clears its mark
+    resetbit(g->mainthread->marked, MARKBIT);
     markobject(g, g->mainthread);
     markobject(g, L);
     markvalue(g, registry(L));

@@ -2,6 +2,7 @@
 // libraries and its error texts, end to end through the compiler and the machine.
 
 #include "tests/interpreter/LuaTestSupport.inl"
+#include "interpreter/LuaObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,29 @@ struct ScriptCase
     const char* expected;
 };
 
+// Before every instruction, lowers the collection threshold so that every allocation
+// point of the next instruction runs a full collection: any value the machine holds
+// without the collector seeing it is then freed early and the case fails.
+void Collect_Everywhere(lua_State* L, lua_Debug*)
+{
+    G(L)->GCthreshold = 0;
+}
+
 void Run_Cases(const ScriptCase* cases, size_t count)
 {
-    for (size_t i = 0; i < count; i++)
+    for (int stress = 0; stress < 2; stress++)
     {
-        ScriptFixtureState state;
-        int status = state.Run(cases[i].script);
-        EXPECT_EQ(status, 0) << cases[i].name << ": " << state.Error;
-        EXPECT_EQ(state.Output, cases[i].expected) << cases[i].name;
+        for (size_t i = 0; i < count; i++)
+        {
+            ScriptFixtureState state;
+            if (stress)
+            {
+                lua_sethook(state.L, Collect_Everywhere, LUA_MASKCOUNT, 1);
+            }
+            int status = state.Run(cases[i].script);
+            EXPECT_EQ(status, 0) << cases[i].name << (stress ? " (collecting everywhere)" : "") << ": " << state.Error;
+            EXPECT_EQ(state.Output, cases[i].expected) << cases[i].name << (stress ? " (collecting everywhere)" : "");
+        }
     }
 }
 
