@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ROZuv/FloatEncoderEntry.h"
+#include "ROZuv/QVNet/FloatEncoderEntry.h"
 
 class FloatEncoderClass
 {

@@ -1,4 +1,4 @@
-#include "ROZuv/FloatEncoderEntry.h"
+#include "ROZuv/QVNet/FloatEncoderEntry.h"
 
 #include <cfloat>
 #include <climits>
