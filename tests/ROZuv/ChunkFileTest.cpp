@@ -514,3 +514,79 @@ TEST_F(ChunkFileTest, NestingPastTheLimitInAFileStopsTheDeepestChunk)
     ASSERT_TRUE(reader.Open_Chunk());
     EXPECT_EQ(reader.Cur_Chunk_ID(), 500u);
 }
+
+namespace {
+
+// Walks every chunk and micro chunk below the current level, checking that each
+// child lies inside its parent and that closing lands at the child's end.
+void Walk(ChunkReaderClass& reader, uint32_t parent_end, int depth)
+{
+    while (reader.Open_Chunk()) {
+        const uint32_t start = reader.Get_File_Position();
+        const uint32_t end = start + static_cast<uint32_t>(reader.Cur_Chunk_Length());
+        ASSERT_LE(end, parent_end) << "depth " << depth;
+        if (reader.Contains_Chunks()) {
+            Walk(reader, end, depth + 1);
+        } else {
+            while (reader.Open_Micro_Chunk()) {
+                char buffer[255];
+                reader.Read(buffer, reader.Cur_Micro_Chunk_Length() / 2);
+                reader.Close_Micro_Chunk();
+                ASSERT_LE(reader.Get_File_Position(), end);
+            }
+        }
+        reader.Close_Chunk();
+        ASSERT_EQ(reader.Get_File_Position(), end) << "depth " << depth;
+    }
+}
+
+} // namespace
+
+// Damaged copies of a valid file (size words and micro sizes overwritten) are walked
+// whole without a read outside the chunk that holds it.
+TEST_F(ChunkFileTest, DamagedFilesKeepChildrenInsideParents)
+{
+    const std::string good = Path("good.chk");
+    {
+        FileClass file(good);
+        ChunkWriterClass writer(&file);
+        for (int top = 0; top < 3; ++top) {
+            writer.Begin_Chunk(1);
+            for (int child = 0; child < 3; ++child) {
+                writer.Begin_Chunk(2);
+                writer.Begin_Chunk(3);
+                for (int micro = 0; micro < 3; ++micro) {
+                    writer.Begin_Micro_Chunk(micro);
+                    writer.Write("payload!", 8);
+                    writer.End_Micro_Chunk();
+                }
+                writer.End_Chunk();
+                writer.End_Chunk();
+            }
+            writer.End_Chunk();
+        }
+    }
+    const Bytes original = File_Bytes(good);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::string path = Path("damaged.chk");
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        Bytes damaged = original;
+        for (int hits = 1 + round % 3; hits > 0; --hits) {
+            const size_t at = next() % damaged.size();
+            damaged[at] = static_cast<uint8_t>(next());
+        }
+        if (round % 5 == 0) damaged.resize(next() % damaged.size());   // and truncated
+        Write_Image(path, damaged);
+        FileClass file(path);
+        ChunkReaderClass reader(&file);
+        const uint32_t size = reader.Get_File_Size();
+        Walk(reader, size, 0);
+        EXPECT_EQ(reader.Get_Stack_Index(), 0);
+        EXPECT_LE(reader.Get_File_Position(), size);
+    }
+}
