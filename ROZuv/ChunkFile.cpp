@@ -281,9 +281,11 @@ bool ChunkReaderClass::Open_Chunk()
         room = Bytes_Left();
         if (room == 0) return false;
     } else {
-        const uint32_t size = Get_File_Size();
-        const uint32_t position = Get_File_Position();
-        room = size > position ? static_cast<int64_t>(size - position) : 0;
+        // The file's own size: a memory file's seek from the end stops on its last
+        // byte, so the seek-based Get_File_Size would cut the last chunk short.
+        const int size = m_file->Get_Size();
+        const int position = m_file->Tell();
+        room = size > position && position >= 0 ? static_cast<int64_t>(size) - position : 0;
         if (room == 0) return false;
     }
     if (m_stackIndex >= MAX_STACK_DEPTH - 1) {

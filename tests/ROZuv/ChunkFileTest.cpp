@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -48,6 +49,42 @@ struct ImageBuilder
         Data.insert(Data.end(), bytes.begin(), bytes.end());
         return *this;
     }
+};
+
+// A file held in memory whose seek from the end stops on the last byte, as memory
+// files do; the reader must still take the file's whole size as its bound.
+class MemoryImageFileClass : public FileClass
+{
+public:
+    explicit MemoryImageFileClass(const Bytes& bytes) : Data(bytes) {}
+
+    bool Open(int, bool = false) override { return Opened = true; }
+    bool Close() override { return !(Opened = false); }
+    bool Is_Open() const override { return Opened; }
+    int  Read(void* buffer, int byte_count) override
+    {
+        const int count = std::min(byte_count, static_cast<int>(Data.size()) - Position);
+        std::memcpy(buffer, Data.data() + Position, static_cast<size_t>(count));
+        Position += count;
+        return count;
+    }
+    int Write(const void*, int) override { return -1; }
+    int Seek(int distance, int origin) override
+    {
+        const int size = static_cast<int>(Data.size());
+        const int target = origin == FILE_SEEK_BEGIN ? distance
+                         : origin == FILE_SEEK_CURRENT ? Position + distance
+                                                       : size - 1 - distance;
+        Position = std::max(0, std::min(target, size));
+        return Position;
+    }
+    int Tell() override { return Position; }
+    int Get_Size() override { return static_cast<int>(Data.size()); }
+
+private:
+    Bytes Data;
+    int   Position = 0;
+    bool  Opened = false;
 };
 
 class ChunkFileTest : public ::testing::Test
@@ -589,4 +626,20 @@ TEST_F(ChunkFileTest, DamagedFilesKeepChildrenInsideParents)
         EXPECT_EQ(reader.Get_Stack_Index(), 0);
         EXPECT_LE(reader.Get_File_Position(), size);
     }
+}
+
+TEST_F(ChunkFileTest, LastChunkOfAMemoryFileIsReadWhole)
+{
+    MemoryImageFileClass file(ImageBuilder().Header(1, 3).Raw({'a', 'b', 'c'}).Header(2, 2).Raw({'d', 'e'}).Data);
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(file.Is_Open());
+    std::vector<uint32_t> ids;
+    while (reader.Open_Chunk()) {
+        ids.push_back(reader.Cur_Chunk_ID());
+        char buffer[4];
+        EXPECT_TRUE(reader.Read(buffer, reader.Cur_Chunk_Length()));
+        reader.Close_Chunk();
+    }
+    EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(reader.Get_File_Size(), 20u) << "21 bytes: the seek-based size, as memory files report it";
 }
