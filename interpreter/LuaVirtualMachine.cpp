@@ -457,7 +457,10 @@ static int traceexec(lua_State* L, const Instruction* cur)
 #define RKC(i) ((GETARG_C(i) < MAXSTACK) ? RC(i) : k + GETARG_C(i) - MAXSTACK)
 #define KBx(i) (k + GETARG_Bx(i))
 #define dojump(pc, i) ((pc) += (i))
-#define Protect(x) { x; base = L->base; ci = L->ci; }
+// Anything that may raise an error, call out or collect first stores the position, so
+// messages, hooks and the debug interface see the running instruction.
+#define savepc() (ci->savedpc = pc)
+#define Protect(x) { savepc(); x; base = L->base; ci = L->ci; }
 
 StkId luaV_execute(lua_State* L)
 {
@@ -482,9 +485,9 @@ retentry:
     for (;;)
     {
         const Instruction i = *pc++;
-        ci->savedpc = pc;
         if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))
         {
+            savepc();
             L->hookcount--;
             if (traceexec(L, pc - 1))
             {
@@ -763,6 +766,7 @@ retentry:
                 {
                     L->top = ra + b;    // else the previous instruction set the top
                 }
+                savepc();
                 StkId firstResult = luaD_precall(L, ra);
                 if (firstResult != nullptr)
                 {
@@ -841,6 +845,19 @@ retentry:
             }
             case OP_FORLOOP:
             {
+                if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2))
+                {
+                    lua_Number step = nvalue(ra + 2);
+                    lua_Number idx = nvalue(ra) + step;
+                    lua_Number limit = nvalue(ra + 1);
+                    if (step > 0 ? idx <= limit : idx >= limit)
+                    {
+                        dojump(pc, GETARG_sBx(i));
+                        chgnvalue(ra, idx);
+                    }
+                    break;
+                }
+                savepc();
                 const TValue* plimit = ra + 1;
                 const TValue* pstep = ra + 2;
                 if (!ttisnumber(ra))
@@ -905,6 +922,7 @@ retentry:
             case OP_SETLIST:
             case OP_SETLISTO:
             {
+                savepc();
                 Table* h = hvalue(ra);
                 int bc = GETARG_Bx(i);
                 int n;
