@@ -579,33 +579,26 @@ bool XMLDatabase::Read_Name(char& terminator)
 */
 bool XMLDatabase::Advance_To(char wanted)
 {
-    if (ParsePosition >= ParseEnd) return false;
-    const char* found = static_cast<const char*>(
-        std::memchr(ParsePosition, wanted, static_cast<size_t>(ParseEnd - ParsePosition)));
-    char* target = found ? const_cast<char*>(found) : ParseEnd;
-    Count_Lines(ParsePosition, target);
-    ParsePosition = target;
-    return found != nullptr;
-}
-
-/*
-** Line and column after advancing over [from, to) one byte at a time.
-*/
-void XMLDatabase::Count_Lines(const char* from, const char* to)
-{
+    // One pass that finds the byte and counts lines: the spans are mostly short
+    // values and names, where a plain loop beats two library scans.
+    char*       position   = ParsePosition;
     const char* line_start = nullptr;
-    for (;;) {
-        const char* lf = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(to - from)));
-        if (!lf) break;
-        ++LineNumber;
-        line_start = lf + 1;
-        from       = line_start;
+    int32_t     lines      = 0;
+    while (position < ParseEnd && *position != wanted) {
+        if (*position == '\n') {
+            ++lines;
+            line_start = position + 1;
+        }
+        ++position;
     }
     if (line_start) {
-        ColumnNumber = static_cast<int32_t>(to - line_start);
+        LineNumber  += lines;
+        ColumnNumber = static_cast<int32_t>(position - line_start);
     } else {
-        ColumnNumber += static_cast<int32_t>(to - from);
+        ColumnNumber += static_cast<int32_t>(position - ParsePosition);
     }
+    ParsePosition = position;
+    return position < ParseEnd;
 }
 
 /*

@@ -2,7 +2,7 @@
 // The engine's own XML reader.
 //
 // A document is read whole into one byte buffer and parsed in place: element names,
-// values and attribute texts are pieces of that buffer, terminated by NULs written
+// values and attribute texts are slices of that buffer, terminated by NULs written
 // over the bytes that followed them. Nothing is copied while parsing; the node tree
 // only points into the buffer, so the tree and the buffer live and die together.
 //
@@ -121,7 +121,6 @@ private:
     bool           Read_Name(char& terminator);
     bool           Advance_To(char wanted);
     bool           At_Comment_Opener() const;
-    void           Count_Lines(const char* from, const char* to);
 
     XMLNodeClass*            CurrentNode;     // the cursor; null when there is none
     XMLNodeClass*            RootNode;        // owned; null when no document is loaded

@@ -23,10 +23,10 @@ uint32_t Crc(const std::string& id)
     return Calculate_CRC32(id.data(), static_cast<int>(id.size()), 0);
 }
 
-size_t Count(const std::string& text, const std::string& piece)
+size_t Count(const std::string& text, const std::string& needle)
 {
     size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
     return count;
 }
 

@@ -35,10 +35,10 @@ std::vector<RuntimeTextEntry> Sorted(std::vector<RuntimeTextEntry> entries)
     return entries;
 }
 
-size_t Count(const std::string& text, const std::string& piece)
+size_t Count(const std::string& text, const std::string& needle)
 {
     size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
     return count;
 }
 
