@@ -158,6 +158,8 @@ const ScriptCase MetatableCases[] = {
     {"protected metatable", "local t = setmetatable({}, {__metatable = 'locked'}) print(getmetatable(t), pcall(setmetatable, t, {}))",
      "locked\tfalse\tcannot change a protected metatable\n"},
     {"weak values", "local t = setmetatable({}, {__mode = 'v'}) t[1] = {} t[2] = 'str' collectgarbage() print(t[1], t[2])", "nil\tstr\n"},
+    {"weak keys", "local keep = {} local t = setmetatable({}, {__mode = 'k'}) t[{}] = 1 t[keep] = 2 collectgarbage() local n = 0 for k, v in pairs(t) do n = n + v end print(n)",
+     "2\n"},
     {"newproxy", "local p = newproxy(true) getmetatable(p).__index = function() return 'px' end local q = newproxy(p) print(type(p), p.x, q.y, getmetatable(newproxy(false)))",
      "userdata\tpx\tpx\tnil\n"},
 };
