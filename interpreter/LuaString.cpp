@@ -88,7 +88,7 @@ TString* luaS_newlstr(lua_State* L, const char* str, size_t l)
 Udata* luaS_newudata(lua_State* L, size_t s)
 {
     Udata* u = static_cast<Udata*>(luaM_malloc(L, sizeudata(s)));
-    u->marked = (1 << FINALIZEDBIT) ^ (1 << FINALIZEDBIT);    // not yet finalised
+    u->marked = 0;    // not yet finalised
     u->tt = LUA_TUSERDATA;
     u->len = s;
     u->metatable = hvalue(defaultmeta(L));

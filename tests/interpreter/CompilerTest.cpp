@@ -1,7 +1,7 @@
 // The compiler: exact instruction words for a few constructs, the limits at their
 // exact counts, and the syntax and lexer error texts.
 
-#include "tests/interpreter/LuaTestSupport.inl"
+#include "tests/interpreter/ScriptFixtureState.inl"
 #include "interpreter/LuaObjects.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Small scripts and the exact output they must print: the language's behaviour, its
 // libraries and its error texts, end to end through the compiler and the machine.
 
-#include "tests/interpreter/LuaTestSupport.inl"
+#include "tests/interpreter/ScriptFixtureState.inl"
 #include "interpreter/LuaObjects.h"
 
 #include <gtest/gtest.h>

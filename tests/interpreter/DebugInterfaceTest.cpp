@@ -1,6 +1,6 @@
 // The debug interface: stack levels, function information, locals and hooks.
 
-#include "tests/interpreter/LuaTestSupport.inl"
+#include "tests/interpreter/ScriptFixtureState.inl"
 
 #include <gtest/gtest.h>
 

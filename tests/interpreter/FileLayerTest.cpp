@@ -1,7 +1,7 @@
 // The file layer: every file the interpreter loads goes through the state's layer,
 // and missing, empty and binary-looking files behave as specified.
 
-#include "tests/interpreter/LuaTestSupport.inl"
+#include "tests/interpreter/ScriptFixtureState.inl"
 
 #include <gtest/gtest.h>
 

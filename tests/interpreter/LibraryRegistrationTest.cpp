@@ -1,7 +1,7 @@
 // Library registration: what each opener leaves on the stack, and the order in which
 // the functions are registered, which fixes their host-closure ids.
 
-#include "tests/interpreter/LuaTestSupport.inl"
+#include "tests/interpreter/ScriptFixtureState.inl"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // ids with slot reuse, function look-up by id, stack offsets, resuming with an error
 // handler, garbage collection and the panic exit.
 
-#include "tests/interpreter/LuaTestSupport.inl"
+#include "tests/interpreter/ScriptFixtureState.inl"
 #include "interpreter/LuaObjects.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Included by each interpreter test file (each file is its own test program).
-#include "tests/interpreter/LuaTestSupport.h"
+#include "tests/interpreter/ScriptFixtureState.h"
 
 namespace
 {
