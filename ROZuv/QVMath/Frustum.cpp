@@ -4,18 +4,7 @@
 
 namespace
 {
-    // Negate the depths only when both are given as positive distances.
-    void Camera_Depths(float znear, float zfar, float* n, float* f)
-    {
-        if (znear > 0.0f && zfar > 0.0f) {
-            *n = -znear;
-            *f = -zfar;
-        } else {
-            *n = znear;
-            *f = zfar;
-        }
-    }
-
+    // The rectangle's corners in the order of the frustum's corners.
     void Rectangle_Corners(const Vector2& rect_min, const Vector2& rect_max, Vector2* out)
     {
         out[0].Set(rect_min.X, rect_max.Y);
@@ -28,35 +17,45 @@ namespace
 void FrustumClass::Init_Perspective(const Matrix3D& camera, const Vector2& rect_min, const Vector2& rect_max,
                                     float znear, float zfar)
 {
-    CameraTransform = camera;
-    float n, f;
-    Camera_Depths(znear, zfar, &n, &f);
-    Vector2 rect[4];
-    Rectangle_Corners(rect_min, rect_max, rect);
-    // The rectangle lies on the plane one unit in front of the camera (z = -1), so
-    // a corner at depth z is the rectangle point scaled by the distance -z. Scaling
-    // by z itself would mirror the rectangle through the view axis, which only a
-    // symmetric rectangle survives.
-    Vector3 corners[8];
-    for (int i = 0; i < 4; ++i) {
-        corners[i].Set(-rect[i].X * n, -rect[i].Y * n, n);
-        corners[i + 4].Set(-rect[i].X * f, -rect[i].Y * f, f);
-    }
-    Finish(corners);
+    Init(camera, rect_min, rect_max, znear, zfar, true);
 }
 
 void FrustumClass::Init_Orthographic(const Matrix3D& camera, const Vector2& rect_min, const Vector2& rect_max,
                                      float znear, float zfar)
 {
+    Init(camera, rect_min, rect_max, znear, zfar, false);
+}
+
+void FrustumClass::Init(const Matrix3D& camera, const Vector2& rect_min, const Vector2& rect_max, float znear,
+                        float zfar, bool perspective)
+{
     CameraTransform = camera;
-    float n, f;
-    Camera_Depths(znear, zfar, &n, &f);
+    // The camera looks along -Z: depths given as two positive distances are negated,
+    // anything else is taken as given.
+    float n = znear;
+    float f = zfar;
+    if (znear > 0.0f && zfar > 0.0f) {
+        n = -znear;
+        f = -zfar;
+    }
     Vector2 rect[4];
     Rectangle_Corners(rect_min, rect_max, rect);
+    // A perspective corner is a rectangle point scaled by its (negative) depth, which
+    // turns the rectangle half a turn about the view axis: corner 0 of the centred
+    // rectangle (-1, -1) ... (1, 1) lies at (1, -1, -1). An off-centre rectangle is
+    // first turned half a turn about its own centre, p -> (min + max) - p, so that
+    // the volume covers exactly the rectangle while the corners keep that numbering.
+    Vector2 turn = rect_min + rect_max;
     Vector3 corners[8];
     for (int i = 0; i < 4; ++i) {
-        corners[i].Set(rect[i].X, rect[i].Y, n);
-        corners[i + 4].Set(rect[i].X, rect[i].Y, f);
+        if (perspective) {
+            Vector2 p = rect[i] - turn;
+            corners[i].Set(p.X * n, p.Y * n, n);
+            corners[i + 4].Set(p.X * f, p.Y * f, f);
+        } else {
+            corners[i].Set(rect[i].X, rect[i].Y, n);
+            corners[i + 4].Set(rect[i].X, rect[i].Y, f);
+        }
     }
     Finish(corners);
 }

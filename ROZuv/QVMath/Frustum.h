@@ -6,7 +6,9 @@
 // Planes: 0 near, 1 far, 2 through the corners of the rectangle's maximum X, 3 its
 // minimum X, 4 its maximum Y, 5 its minimum Y; a point inside has Normal . p < D for
 // all six. Corners: 0-3 on the near face, 4-7 on the far face, each face in the order
-// (min X, max Y), (max X, max Y), (min X, min Y), (max X, min Y) of the rectangle.
+// (min X, max Y), (max X, max Y), (min X, min Y), (max X, min Y) of the rectangle. A
+// perspective frustum numbers them turned half a turn about the view axis: its
+// corner 0 lies at the rectangle's (max X, min Y), and plane 2 on its minimum X side.
 
 #include "ROZuv/QVMath/AABox.h"
 #include "ROZuv/QVMath/Matrix3D.h"
@@ -46,5 +48,7 @@ public:
     AABoxClass Bounds;
 
 private:
+    void    Init(const Matrix3D& camera, const Vector2& rect_min, const Vector2& rect_max, float znear, float zfar,
+                 bool perspective);
     void    Finish(const Vector3* camera_corners);
 };

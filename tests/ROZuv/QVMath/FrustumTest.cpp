@@ -26,10 +26,13 @@ TEST(Frustum, PerspectiveFromAnIdentityCamera)
 {
     FrustumClass f;
     f.Init_Perspective(Matrix3D(true), Vector2(-1, -1), Vector2(1, 1), 1.0f, 10.0f);
-    // Corner 0 is the rectangle's (min X, max Y) seen at the near distance.
-    Expect_Near(f.Corners[0], Vector3(-1, 1, -1));
-    Expect_Near(f.Corners[7], Vector3(10, -10, -10));
+    // The negated depth turns the corners half a turn about the view axis: corner 0,
+    // the rectangle's (min X, max Y), lies at (1, -1) on the near face.
+    EXPECT_EQ(f.Corners[0], Vector3(1, -1, -1));
+    EXPECT_EQ(f.Corners[7], Vector3(-10, 10, -10));
     EXPECT_EQ(f.Bounds.Get_Min_X(), -10.0f);
+    EXPECT_EQ(f.Bounds.Get_Max_X(), 10.0f);
+    EXPECT_EQ(f.Bounds.Get_Min_Y(), -10.0f);
     EXPECT_EQ(f.Bounds.Get_Max_Y(), 10.0f);
     EXPECT_EQ(f.Bounds.Get_Min_Z(), -10.0f);
     EXPECT_EQ(f.Bounds.Get_Max_Z(), -1.0f);
@@ -37,23 +40,46 @@ TEST(Frustum, PerspectiveFromAnIdentityCamera)
     EXPECT_FLOAT_EQ(f.Planes[0].D, -1.0f);
     EXPECT_TRUE(Inside_All(f, Vector3(0, 0, -5)));
     EXPECT_FALSE(Vector3::Dot_Product(f.Planes[0].Normal, Vector3(0, 0, 0)) < f.Planes[0].D);
-    // Plane 2 bounds the rectangle's maximum X side.
-    EXPECT_GT(f.Planes[2].Normal.X, 0.5f);
-    EXPECT_LT(f.Planes[3].Normal.X, -0.5f);
-    EXPECT_GT(f.Planes[4].Normal.Y, 0.5f);
+    // Every normal points out of the volume; planes 2 and 4 run through the turned
+    // maximum-X and maximum-Y corners.
+    Expect_Near(f.Planes[1].Normal, Vector3(0, 0, -1));
+    EXPECT_LT(f.Planes[2].Normal.X, -0.5f);
+    EXPECT_GT(f.Planes[3].Normal.X, 0.5f);
+    EXPECT_LT(f.Planes[4].Normal.Y, -0.5f);
+    EXPECT_GT(f.Planes[5].Normal.Y, 0.5f);
 }
 
 TEST(Frustum, AsymmetricRectangleGivesTheRightVolume)
 {
-    // A view shifted to the right: only points right of the axis are visible.
+    // A view shifted to the right and up: the volume is the rectangle scaled by the
+    // distance, x from 0.5 d to 1.5 d and y from 0 to 0.5 d at distance d.
     FrustumClass f;
-    f.Init_Perspective(Matrix3D(true), Vector2(0.5f, -0.5f), Vector2(1.5f, 0.5f), 1.0f, 100.0f);
-    EXPECT_TRUE(Inside_All(f, Vector3(10, 0, -10)));
-    EXPECT_FALSE(Inside_All(f, Vector3(-10, 0, -10)));
-    EXPECT_FALSE(Inside_All(f, Vector3(0, 0, -10)));
-    Expect_Near(f.Corners[1], Vector3(1.5f, 0.5f, -1.0f));
-    EXPECT_EQ(Frustum_Classify_Point(f, Vector3(10, 0, -10)), CULL_INSIDE);
-    EXPECT_EQ(Frustum_Classify_Point(f, Vector3(-10, 0, -10)), CULL_OUTSIDE);
+    f.Init_Perspective(Matrix3D(true), Vector2(0.5f, 0.0f), Vector2(1.5f, 0.5f), 1.0f, 100.0f);
+    struct Row { Vector3 point; bool inside; };
+    const Row rows[] = {
+        { Vector3(10, 2, -10), true },
+        { Vector3(14, 4, -10), true },
+        { Vector3(6, 1, -10), true },
+        { Vector3(-10, -2, -10), false },     // the mirror image of the view
+        { Vector3(4, 2, -10), false },        // left of the view
+        { Vector3(16, 2, -10), false },       // right of it
+        { Vector3(10, -1, -10), false },      // below it
+        { Vector3(10, 6, -10), false },       // above it
+        { Vector3(0, 0, -10), false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.point.X << ", " << row.point.Y);
+        EXPECT_EQ(Inside_All(f, row.point), row.inside);
+        EXPECT_EQ(Frustum_Classify_Point(f, row.point), row.inside ? CULL_INSIDE : CULL_OUTSIDE);
+    }
+    // The corners keep the numbering of a centred rectangle: corner 0 at the
+    // rectangle's (max X, min Y), corner 7 at its (min X, max Y) on the far face.
+    EXPECT_EQ(f.Corners[0], Vector3(1.5f, 0.0f, -1.0f));
+    EXPECT_EQ(f.Corners[7], Vector3(50.0f, 50.0f, -100.0f));
+    EXPECT_EQ(f.Bounds.Get_Min_X(), 0.5f);
+    EXPECT_EQ(f.Bounds.Get_Max_X(), 150.0f);
+    EXPECT_EQ(f.Bounds.Get_Min_Y(), 0.0f);
+    EXPECT_EQ(f.Bounds.Get_Max_Y(), 50.0f);
 }
 
 TEST(Frustum, Orthographic)
@@ -89,7 +115,7 @@ TEST(Frustum, ReplaceNearPlaneAndEdgeIntersections)
     PlaneClass clip(Vector3(0, 0, 1), -3.0f);
     f.Replace_Near_Plane(clip);
     EXPECT_EQ(f.Planes[0].D, -3.0f);
-    Expect_Near(f.Corners[0], Vector3(-1, 1, -1));
+    Expect_Near(f.Corners[0], Vector3(1, -1, -1));
     EXPECT_EQ(f.Bounds.Get_Max_Z(), -1.0f);
 
     Vector3 points[8];
@@ -97,11 +123,11 @@ TEST(Frustum, ReplaceNearPlaneAndEdgeIntersections)
     PlaneClass ground(Vector3(0, 0, 1), -4.0f);
     ASSERT_TRUE(f.Intersect_Side_Edges(ground, points, alphas));
     EXPECT_NEAR(alphas[0], 1.0f / 3.0f, 1e-6f);
-    Expect_Near(points[0], Vector3(-4, 4, -4));
+    Expect_Near(points[0], Vector3(4, -4, -4));
     EXPECT_FALSE(f.Intersect_Edges(ground, points, alphas));   // the near and far edges run parallel to it
     Vector3 out1, out3;
     EXPECT_TRUE(f.Intersect_Corner_Rays(ground, NULL, &out1, NULL, &out3));
-    Expect_Near(out3, Vector3(4, -4, -4));
+    Expect_Near(out3, Vector3(-4, 4, -4));
 
     // Orthographic side edges parallel to the plane: all entries zero.
     FrustumClass o;
