@@ -93,6 +93,9 @@ float Wrap_Angle_360(float x)
     if (QVMath::Fabs(x) > LOOP_LIMIT) x = std::fmod(x, 360.0f);
     while (x >= 360.0f) x -= 360.0f;
     while (x < 0.0f) x += 360.0f;
+    // A negative angle within half a float step of 0 plus a turn rounds to 360
+    // itself: the direction of 0, but outside the range.
+    if (x == 360.0f) x = 0.0f;
     return x;
 }
 

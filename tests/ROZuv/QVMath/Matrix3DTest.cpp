@@ -182,6 +182,7 @@ TEST(EulerAngles, WrappingTable)
         { 725.0f, 5.0f, 5.0f },
         { -1085.0f, -5.0f, 355.0f },
         { 1e7f, 280.0f - 360.0f, 280.0f },     // 1e7 = 27777 * 360 + 280
+        { -1e-10f, -1e-10f, 0.0f },             // 360 - 1e-10 rounds to 360: the range ends below it
     };
     for (const Row& row : rows) {
         EXPECT_EQ(Wrap_Angle_180(row.in), row.w180) << row.in;
