@@ -139,13 +139,16 @@ void TreeCullClass::Remove_Link(TreeCullNodeClass* node, TreeCullLinkClass* link
     std::vector<TreeCullLinkClass*>& Links = node->Links;
     int index = link->Index;
     int count = (int)Links.size();
-    if ((index < count) && index >= 0 && (Links[index] == link)) {
+    // A negative index names no slot either; taking it as one past the end lets the
+    // check below fail without reading outside the array.
+    if (index < 0) index = count;
+    if ((index < count) && (Links[index] == link)) {
         TreeCullLinkClass* last = Links.back();
         Links[index] = last;
         last->Index = index;
         Links.pop_back();
     } else {
-        QV_ASSERT((index < count) && index >= 0 && (Links[index] == link));
+        QV_ASSERT((index < count) && (Links[index] == link));
     }
     link->Node = NULL;
 }
