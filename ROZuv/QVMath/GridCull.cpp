@@ -286,20 +286,18 @@ void GridCullClass::Ray_Collect(const LineSegClass& segment)
 {
     ProfileScopeClass scope("GridCullClass::Ray_Collect");
     Reset_Collection();
-    RayHitVector = NULL;
-    CellRangeStruct range;
-    if (Cell_Range_For_Box(range, AABoxClass(segment.P0, segment.P1))) Ray_Range(range, segment);
-    {
-        ProfileScopeClass global_scope("Ray collect global objects");
-        Ray_Cell(0, segment);
-    }
-    ++Ry;
+    Ray_Search(segment, NULL);
 }
 
 void GridCullClass::Ray_Collect_Vector(const LineSegClass& segment, std::vector<CullObjectClass*>& objects)
 {
     ProfileScopeClass scope("GridCullClass::Ray_Collect_Vector");
-    RayHitVector = &objects;
+    Ray_Search(segment, &objects);
+}
+
+void GridCullClass::Ray_Search(const LineSegClass& segment, std::vector<CullObjectClass*>* objects)
+{
+    RayHitVector = objects;
     CellRangeStruct range;
     if (Cell_Range_For_Box(range, AABoxClass(segment.P0, segment.P1))) Ray_Range(range, segment);
     {

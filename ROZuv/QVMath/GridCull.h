@@ -74,8 +74,6 @@ public:
     static int ChU;     // moves into the overflow cell
 
 private:
-    typedef void (GridCullClass::*LinkVisitor)(GridCullLinkClass* link);
-
     void     Free_Cells();
     void     Link_To_Cell(GridCullLinkClass* link, int index);
     void     Unlink_From_Cell(GridCullLinkClass* link);
@@ -87,6 +85,8 @@ private:
 
     void     Box_Range(const CellRangeStruct& range, const AABoxClass& box);
     void     Box_Cell(int index, const AABoxClass& box);
+    // The segment query's steps; hits go to objects, or to the collection when null.
+    void     Ray_Search(const LineSegClass& segment, std::vector<CullObjectClass*>* objects);
     void     Ray_Range(const CellRangeStruct& range, const LineSegClass& segment);
     void     Ray_Cell(int index, const LineSegClass& segment);
     void     Frustum_Range(const CellRangeStruct& range, const FrustumClass& frustum, int mask);
