@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/math_ratio_reporter.h"
 #include "ROZuv/QVMath/Matrix3D.h"
 #include "ROZuv/QVMath/Matrix4.h"
 #include "ROZuv/QVMath/Quaternion.h"
@@ -192,27 +192,12 @@ BENCHMARK(BM_Sin_CLibrary);
 BENCHMARK(BM_Atan2_Deterministic);
 BENCHMARK(BM_Atan2_CLibrary);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MathRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const char* name : { "Sin", "Atan2" }) {
