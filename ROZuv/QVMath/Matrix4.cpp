@@ -1,6 +1,7 @@
 #include "ROZuv/QVMath/Matrix4.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/QVMath/GaussJordan.h"
 #include "ROZuv/QVMath/Matrix3.h"
 
 Matrix4::Matrix4(const Vector4& r0, const Vector4& r1, const Vector4& r2, const Vector4& r3)
@@ -49,30 +50,10 @@ void Matrix4::Invert(Matrix4* out) const
     Matrix4 work = *this;
     Matrix4 result;
     result.Make_Identity();
-    for (int i = 0; i < 4; ++i) {
-        int pivot = i;
-        for (int r = i + 1; r < 4; ++r) {
-            if (QVMath::Fabs(work[r][i]) > QVMath::Fabs(work[pivot][i])) pivot = r;
-        }
-        if (pivot != i) {
-            Swap(work[i], work[pivot]);
-            Swap(result[i], result[pivot]);
-        }
-        float p = work[i][i];
-        if (p == 0.0f) {
-            QV_ASSERT(0);
-            out->Make_Identity();
-            return;
-        }
-        float inv = 1.0f / p;
-        work[i] = work[i] * inv;
-        result[i] = result[i] * inv;
-        for (int j = 0; j < 4; ++j) {
-            if (j == i) continue;
-            float f = work[j][i];
-            result[j] = result[j] - result[i] * f;
-            work[j] = work[j] - work[i] * f;
-        }
+    if (!Gauss_Jordan_Invert<4>(work.Row, result.Row)) {
+        QV_ASSERT(0);
+        out->Make_Identity();
+        return;
     }
     *out = result;
 }

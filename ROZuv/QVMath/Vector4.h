@@ -26,10 +26,3 @@ public:
 };
 
 inline Vector4 operator*(const float& s, const Vector4& a) { return a * s; }
-
-inline void Swap(Vector4& a, Vector4& b)
-{
-    Vector4 t = a;
-    a = b;
-    b = t;
-}
