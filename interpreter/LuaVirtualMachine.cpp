@@ -462,8 +462,60 @@ static int traceexec(lua_State* L, const Instruction* cur)
 #define savepc() (ci->savedpc = pc)
 #define Protect(x) { savepc(); x; base = L->base; ci = L->ci; }
 
+// Dispatch: with GCC, a table of label addresses (one indirect jump per opcode keeps the
+// branch predictor's history per instruction kind); elsewhere a plain switch.
+#if defined(__GNUC__)
+#define vmdispatch(o) goto* dispatch[o];
+#define vmcase(l) L_##l:
+#define vmbreak continue
+#define VM_DISPATCH_TABLE \
+    static void* const dispatch[NUM_OPCODES] = { \
+        &&L_OP_MOVE, \
+        &&L_OP_LOADK, \
+        &&L_OP_LOADBOOL, \
+        &&L_OP_LOADNIL, \
+        &&L_OP_GETUPVAL, \
+        &&L_OP_GETGLOBAL, \
+        &&L_OP_GETTABLE, \
+        &&L_OP_SETGLOBAL, \
+        &&L_OP_SETUPVAL, \
+        &&L_OP_SETTABLE, \
+        &&L_OP_NEWTABLE, \
+        &&L_OP_SELF, \
+        &&L_OP_ADD, \
+        &&L_OP_SUB, \
+        &&L_OP_MUL, \
+        &&L_OP_DIV, \
+        &&L_OP_POW, \
+        &&L_OP_UNM, \
+        &&L_OP_NOT, \
+        &&L_OP_CONCAT, \
+        &&L_OP_JMP, \
+        &&L_OP_EQ, \
+        &&L_OP_LT, \
+        &&L_OP_LE, \
+        &&L_OP_TEST, \
+        &&L_OP_CALL, \
+        &&L_OP_TAILCALL, \
+        &&L_OP_RETURN, \
+        &&L_OP_FORLOOP, \
+        &&L_OP_TFORLOOP, \
+        &&L_OP_TFORPREP, \
+        &&L_OP_SETLIST, \
+        &&L_OP_SETLISTO, \
+        &&L_OP_CLOSE, \
+        &&L_OP_CLOSURE, \
+    };
+#else
+#define vmdispatch(o) switch (o)
+#define vmcase(l) case l:
+#define vmbreak break
+#define VM_DISPATCH_TABLE
+#endif
+
 StkId luaV_execute(lua_State* L)
 {
+    VM_DISPATCH_TABLE
     LClosure* cl;
     TValue* k;
     StkId base;
@@ -500,34 +552,34 @@ retentry:
             ci = L->ci;
         }
         StkId ra = RA(i);
-        switch (GET_OPCODE(i))
+        vmdispatch(GET_OPCODE(i))
         {
-            case OP_MOVE:
+            vmcase(OP_MOVE)
                 setobj(ra, RB(i));
-                break;
-            case OP_LOADK:
+                vmbreak;
+            vmcase(OP_LOADK)
                 setobj(ra, KBx(i));
-                break;
-            case OP_LOADBOOL:
+                vmbreak;
+            vmcase(OP_LOADBOOL)
                 setbvalue(ra, GETARG_B(i));
                 if (GETARG_C(i))
                 {
                     pc++;
                 }
-                break;
-            case OP_LOADNIL:
+                vmbreak;
+            vmcase(OP_LOADNIL)
             {
                 TValue* rb = RB(i);
                 do
                 {
                     setnilvalue(rb--);
                 } while (rb >= ra);
-                break;
+                vmbreak;
             }
-            case OP_GETUPVAL:
+            vmcase(OP_GETUPVAL)
                 setobj(ra, cl->upvals()[GETARG_B(i)]->v);
-                break;
-            case OP_GETGLOBAL:
+                vmbreak;
+            vmcase(OP_GETGLOBAL)
             {
                 TValue* rb = KBx(i);
                 const TValue* v = luaH_getstr(hvalue(&cl->g), tsvalue(rb));
@@ -540,9 +592,9 @@ retentry:
                     Protect(v = luaV_gettable(L, &cl->g, rb, 0));
                     setobj(RA(i), v);
                 }
-                break;
+                vmbreak;
             }
-            case OP_GETTABLE:
+            vmcase(OP_GETTABLE)
             {
                 StkId rb = RB(i);
                 TValue* rc = RKC(i);
@@ -552,24 +604,24 @@ retentry:
                     if (!ttisnil(v))
                     {
                         setobj(ra, v);
-                        break;
+                        vmbreak;
                     }
                 }
                 const TValue* v;
                 Protect(v = luaV_gettable(L, rb, rc, 0));
                 setobj(RA(i), v);
-                break;
+                vmbreak;
             }
-            case OP_SETGLOBAL:
+            vmcase(OP_SETGLOBAL)
                 Protect(luaV_settable(L, &cl->g, KBx(i), ra));
-                break;
-            case OP_SETUPVAL:
+                vmbreak;
+            vmcase(OP_SETUPVAL)
             {
                 UpVal* uv = cl->upvals()[GETARG_B(i)];
                 setobj(uv->v, ra);
-                break;
+                vmbreak;
             }
-            case OP_SETTABLE:
+            vmcase(OP_SETTABLE)
             {
                 TValue* rb = RKB(i);
                 TValue* rc = RKC(i);
@@ -579,20 +631,20 @@ retentry:
                     if (!ttisnil(slot))
                     {
                         setobj(slot, rc);
-                        break;
+                        vmbreak;
                     }
                 }
                 Protect(luaV_settable(L, ra, rb, rc));
-                break;
+                vmbreak;
             }
-            case OP_NEWTABLE:
+            vmcase(OP_NEWTABLE)
             {
                 int b = GETARG_B(i);
                 sethvalue(ra, luaH_new(L, fb2int(b), GETARG_C(i)));
                 Protect(luaC_checkGC(L));
-                break;
+                vmbreak;
             }
-            case OP_SELF:
+            vmcase(OP_SELF)
             {
                 StkId rb = RB(i);
                 TValue* rc = RKC(i);
@@ -603,15 +655,15 @@ retentry:
                     if (!ttisnil(v))
                     {
                         setobj(ra, v);
-                        break;
+                        vmbreak;
                     }
                 }
                 const TValue* v;
                 Protect(v = luaV_gettable(L, RA(i) + 1, rc, 0));
                 setobj(RA(i), v);
-                break;
+                vmbreak;
             }
-            case OP_ADD:
+            vmcase(OP_ADD)
             {
                 TValue* rb = RKB(i);
                 TValue* rc = RKC(i);
@@ -623,9 +675,9 @@ retentry:
                 {
                     Protect(Arith(L, ra, rb, rc, TM_ADD));
                 }
-                break;
+                vmbreak;
             }
-            case OP_SUB:
+            vmcase(OP_SUB)
             {
                 TValue* rb = RKB(i);
                 TValue* rc = RKC(i);
@@ -637,9 +689,9 @@ retentry:
                 {
                     Protect(Arith(L, ra, rb, rc, TM_SUB));
                 }
-                break;
+                vmbreak;
             }
-            case OP_MUL:
+            vmcase(OP_MUL)
             {
                 TValue* rb = RKB(i);
                 TValue* rc = RKC(i);
@@ -651,9 +703,9 @@ retentry:
                 {
                     Protect(Arith(L, ra, rb, rc, TM_MUL));
                 }
-                break;
+                vmbreak;
             }
-            case OP_DIV:
+            vmcase(OP_DIV)
             {
                 TValue* rb = RKB(i);
                 TValue* rc = RKC(i);
@@ -665,12 +717,12 @@ retentry:
                 {
                     Protect(Arith(L, ra, rb, rc, TM_DIV));
                 }
-                break;
+                vmbreak;
             }
-            case OP_POW:
+            vmcase(OP_POW)
                 Protect(Arith(L, ra, RKB(i), RKC(i), TM_POW));
-                break;
-            case OP_UNM:
+                vmbreak;
+            vmcase(OP_UNM)
             {
                 const TValue* rb = RB(i);
                 TValue temp;
@@ -683,26 +735,26 @@ retentry:
                     setnilvalue(&temp);
                     Protect(if (!call_binTM(L, RB(i), &temp, ra, TM_UNM)) luaG_aritherror(L, RB(i), &temp));
                 }
-                break;
+                vmbreak;
             }
-            case OP_NOT:
+            vmcase(OP_NOT)
             {
                 int res = l_isfalse(RB(i));
                 setbvalue(ra, res);
-                break;
+                vmbreak;
             }
-            case OP_CONCAT:
+            vmcase(OP_CONCAT)
             {
                 int b = GETARG_B(i);
                 int c = GETARG_C(i);
                 Protect(luaV_concat(L, c - b + 1, c); luaC_checkGC(L));
                 setobj(RA(i), base + b);
-                break;
+                vmbreak;
             }
-            case OP_JMP:
+            vmcase(OP_JMP)
                 dojump(pc, GETARG_sBx(i));
-                break;
-            case OP_EQ:
+                vmbreak;
+            vmcase(OP_EQ)
             {
                 int res;
                 Protect(res = equalobj(L, RKB(i), RKC(i)));
@@ -714,9 +766,9 @@ retentry:
                 {
                     dojump(pc, GETARG_sBx(*pc) + 1);
                 }
-                break;
+                vmbreak;
             }
-            case OP_LT:
+            vmcase(OP_LT)
             {
                 int res;
                 Protect(res = luaV_lessthan(L, RKB(i), RKC(i)));
@@ -728,9 +780,9 @@ retentry:
                 {
                     dojump(pc, GETARG_sBx(*pc) + 1);
                 }
-                break;
+                vmbreak;
             }
-            case OP_LE:
+            vmcase(OP_LE)
             {
                 int res;
                 Protect(res = luaV_lessequal(L, RKB(i), RKC(i)));
@@ -742,9 +794,9 @@ retentry:
                 {
                     dojump(pc, GETARG_sBx(*pc) + 1);
                 }
-                break;
+                vmbreak;
             }
-            case OP_TEST:
+            vmcase(OP_TEST)
             {
                 TValue* rb = RB(i);
                 if (l_isfalse(rb) == GETARG_C(i))
@@ -756,10 +808,10 @@ retentry:
                     setobj(ra, rb);
                     dojump(pc, GETARG_sBx(*pc) + 1);
                 }
-                break;
+                vmbreak;
             }
-            case OP_CALL:
-            case OP_TAILCALL:
+            vmcase(OP_CALL)
+            vmcase(OP_TAILCALL)
             {
                 int b = GETARG_B(i);
                 if (b != 0)
@@ -784,7 +836,7 @@ retentry:
                     }
                     base = L->base;
                     ci = L->ci;
-                    break;
+                    vmbreak;
                 }
                 if (GET_OPCODE(i) == OP_CALL)
                 {
@@ -817,7 +869,7 @@ retentry:
                 }
                 goto callentry;
             }
-            case OP_RETURN:
+            vmcase(OP_RETURN)
             {
                 CallInfo* previous = L->ci - 1;
                 int b = GETARG_B(i);
@@ -843,7 +895,7 @@ retentry:
                 }
                 goto retentry;
             }
-            case OP_FORLOOP:
+            vmcase(OP_FORLOOP)
             {
                 if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2))
                 {
@@ -855,7 +907,7 @@ retentry:
                         dojump(pc, GETARG_sBx(i));
                         chgnvalue(ra, idx);
                     }
-                    break;
+                    vmbreak;
                 }
                 savepc();
                 const TValue* plimit = ra + 1;
@@ -880,9 +932,9 @@ retentry:
                     dojump(pc, GETARG_sBx(i));
                     chgnvalue(ra, idx);
                 }
-                break;
+                vmbreak;
             }
-            case OP_TFORLOOP:
+            vmcase(OP_TFORLOOP)
             {
                 int nvar = GETARG_C(i) + 1;
                 StkId cb = ra + nvar + 2;
@@ -907,9 +959,9 @@ retentry:
                 {
                     dojump(pc, GETARG_sBx(*pc) + 1);
                 }
-                break;
+                vmbreak;
             }
-            case OP_TFORPREP:
+            vmcase(OP_TFORPREP)
             {
                 if (ttistable(ra))
                 {
@@ -917,10 +969,10 @@ retentry:
                     setobj(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next")));
                 }
                 dojump(pc, GETARG_sBx(i));
-                break;
+                vmbreak;
             }
-            case OP_SETLIST:
-            case OP_SETLISTO:
+            vmcase(OP_SETLIST)
+            vmcase(OP_SETLISTO)
             {
                 savepc();
                 Table* h = hvalue(ra);
@@ -940,12 +992,12 @@ retentry:
                 {
                     setobj(luaH_setnum(L, h, bc + n), ra + n);
                 }
-                break;
+                vmbreak;
             }
-            case OP_CLOSE:
+            vmcase(OP_CLOSE)
                 luaF_close(L, ra);
-                break;
-            case OP_CLOSURE:
+                vmbreak;
+            vmcase(OP_CLOSURE)
             {
                 Proto* p = cl->p->p[GETARG_Bx(i)];
                 int nup = p->nups;
@@ -965,7 +1017,7 @@ retentry:
                 ci->savedpc = pc;
                 setclvalue(ra, ncl);
                 Protect(luaC_checkGC(L));
-                break;
+                vmbreak;
             }
         }
     }
