@@ -45,21 +45,27 @@ void SplineClass::Remove_Control_Point(int index)
 
 void SplineClass::Set_Control_Point(int index, const Vector3& point)
 {
-    QV_ASSERT(index<(int)m_control_points.size());
-    if (index < 0 || index >= (int)m_control_points.size()) return;
+    if (index < 0 || index >= (int)m_control_points.size()) {
+        Assert_Failed("index<m_control_points.size()", __FILE__, __LINE__);
+        return;
+    }
     m_control_points[index] = point;
 }
 
 Vector3 SplineClass::Get_Control_Point(int index) const
 {
-    QV_ASSERT(index<(int)m_control_points.size());
-    if (index < 0 || index >= (int)m_control_points.size()) return Vector3(0.0f, 0.0f, 0.0f);
+    if (index < 0 || index >= (int)m_control_points.size()) {
+        Assert_Failed("index<m_control_points.size()", __FILE__, __LINE__);
+        return Vector3(0.0f, 0.0f, 0.0f);
+    }
     return m_control_points[index];
 }
 
 Vector3 SplineClass::Get_Control_Point_Tangent(int control_point_index) const
 {
-    QV_ASSERT(control_point_index<(int)m_control_points.size());
+    if (control_point_index >= (int)m_control_points.size()) {
+        Assert_Failed("control_point_index<m_control_points.size()", __FILE__, __LINE__);
+    }
     int segments = (int)m_evaluators[0].size();
     if (m_control_points.size() <= 2 || segments == 0 || control_point_index < 0) return Vector3(0.0f, 0.0f, 0.0f);
     if (control_point_index < segments) {
@@ -178,10 +184,14 @@ int SplineClass::Get_Segment_Point_Count(int segment) const
 
 bool SplineClass::Get_Position_At_Distance(float distance, Vector3* point, int* previous, int* current) const
 {
-    QV_ASSERT(point != NULL);
-    if (point == NULL) return false;
-    QV_ASSERT(m_control_points.size() >= 1);
-    if (m_control_points.size() < 1) return false;
+    if (point == NULL) {
+        Assert_Failed("point == NULL", __FILE__, __LINE__);
+        return false;
+    }
+    if (m_control_points.size() < 1) {
+        Assert_Failed("m_control_points.size() < 1", __FILE__, __LINE__);
+        return false;
+    }
 
     float s = 0.0f;
     for (int i = 0; i < (int)m_control_points.size() - 1; ++i) {
@@ -237,10 +247,10 @@ float SplineClass::Find_Parameter_For_Length(float length) const
     for (int i = 0; i < 100; ++i) {
         float f = Segment_Arc_Length(current, 0.0f, u) - length;
         if (QVMath::Fabs(f) < 0.01f) break;
-        float df = Get_Speed(u);
-        QV_ASSERT(df!=0.0f);
-        if (df == 0.0f) break;
-        u = u - f / df;
+        float DF = Get_Speed(u);
+        QV_ASSERT(DF!=0.0f);
+        if (DF == 0.0f) break;
+        u = u - f / DF;
     }
     return u;
 }

@@ -43,8 +43,10 @@ CullLinkClass* CullObjectClass::Find_Cull_Link(const CullSystemClass* system) co
 void CullObjectClass::Update_Cull_Box(const AABoxClass& box)
 {
     for (CullLinkClass* link = CullLink; link != NULL; link = link->NextLink) {
-        QV_ASSERT(link->Get_Cull_System() != NULL);
-        if (link->Get_Cull_System() == NULL) continue;
+        if (link->Get_Cull_System() == NULL) {
+            Assert_Failed("CullLink->Get_Cull_System() != NULL", __FILE__, __LINE__);
+            continue;
+        }
         link->Get_Cull_System()->Update_Object(link, box);
     }
 }

@@ -3,17 +3,17 @@
 #include "ROZuv/Assert.h"
 #include "ROZuv/QVMath/GaussJordan.h"
 
-void Matrix2::Invert(Matrix2* out) const
+void Matrix2::Invert(Matrix2* set_inverse) const
 {
-    QV_ASSERT(out != NULL);
-    if (out == NULL) return;
+    QV_ASSERT(set_inverse!=NULL);
+    if (set_inverse == NULL) return;
     Matrix2 work = *this;
     Matrix2 result;
     result.Make_Identity();
     if (!Gauss_Jordan_Invert<2>(work.Row, result.Row)) {
         QV_ASSERT(0);
-        out->Make_Identity();
+        set_inverse->Make_Identity();
         return;
     }
-    *out = result;
+    *set_inverse = result;
 }

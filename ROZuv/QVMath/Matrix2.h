@@ -17,7 +17,7 @@ public:
     const Vector2& operator[](int row) const { return Row[row]; }
 
     // Gauss-Jordan with partial pivoting; a singular matrix asserts and gives the identity.
-    void Invert(Matrix2* out) const;
+    void Invert(Matrix2* set_inverse) const;
 
     Vector2 Row[2];
 };

@@ -43,19 +43,19 @@ void Matrix4::Multiply(const Matrix4& a, const Matrix4& b, Matrix4* res)
     *res = r;
 }
 
-void Matrix4::Invert(Matrix4* out) const
+void Matrix4::Invert(Matrix4* set_inverse) const
 {
-    QV_ASSERT(out != NULL);
-    if (out == NULL) return;
+    QV_ASSERT(set_inverse!=NULL);
+    if (set_inverse == NULL) return;
     Matrix4 work = *this;
     Matrix4 result;
     result.Make_Identity();
     if (!Gauss_Jordan_Invert<4>(work.Row, result.Row)) {
         QV_ASSERT(0);
-        out->Make_Identity();
+        set_inverse->Make_Identity();
         return;
     }
-    *out = result;
+    *set_inverse = result;
 }
 
 void Matrix4::Invert()

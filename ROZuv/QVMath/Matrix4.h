@@ -24,7 +24,7 @@ public:
     static void Multiply(const Matrix4& a, const Matrix4& b, Matrix4* res);
 
     // Gauss-Jordan with partial pivoting; a singular matrix asserts and gives the identity.
-    void    Invert(Matrix4* out) const;
+    void    Invert(Matrix4* set_inverse) const;
     void    Invert();
     float   Determinant() const;
 

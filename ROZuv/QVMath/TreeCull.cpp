@@ -233,8 +233,9 @@ void TreeCullClass::Split_Links(TreeCullNodeClass* node, int axis, std::vector<T
 int TreeCullClass::Build(TreeCullNodeClass* node, TreeCullNodeClass* reference, int depth)
 {
     if (depth > MAX_BUILD_DEPTH || (int)node->Links.size() < MIN_LINKS_TO_SPLIT) return 0;
-    QV_ASSERT(node->Child[0] == NULL);
-    QV_ASSERT(node->Child[1] == NULL);
+    TreeCullNodeClass* const* Child = node->Child;
+    QV_ASSERT(Child[0] == NULL);
+    QV_ASSERT(Child[1] == NULL);
 
     const Vector3& extent = reference->Box.Extent;
     int axis = 2;

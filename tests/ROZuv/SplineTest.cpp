@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "ROZuv/Assert.h"
 #include "ROZuv/Spline.h"
+#include "support/RecordingLog.h"
 
 namespace
 {
@@ -173,4 +176,37 @@ TEST(Spline, ZeroLengthSegmentTerminates)
     float u = spline->Find_Parameter_For_Length(0.5f);
     EXPECT_FALSE(std::isnan(u));
     EXPECT_EQ(spline->Segment_Arc_Length(1, 0.0f, NAN) != 0.0f, true);    // NaN in, NaN out, promptly
+}
+
+TEST(Spline, AssertionsNameTheirConditions)
+{
+    Reset_Asserts_For_Test();
+    IgnoreAsserts = true;
+    RecordingLog log;
+    SplineClass* spline = Make_Spline({ Vector3(0, 0, 0), Vector3(1, 1, 1), Vector3(2, 0, 0) });
+    Releaser hold{ spline };
+    ASSERT_TRUE(spline->Evaluate(1, false));
+    SplineClass* empty = Make_Spline({});
+    Releaser hold_empty{ empty };
+    SplineClass* still = Make_Spline({ Vector3(5, 5, 5), Vector3(5, 5, 5), Vector3(5, 5, 5) });
+    Releaser hold_still{ still };
+    Vector3 point;
+    struct Row { const char* text; std::function<void()> call; };
+    const Row rows[] = {
+        { "arc_length!=0", [&] { still->Evaluate(1, false); } },
+        { "index<m_control_points.size()", [&] { spline->Get_Control_Point(3); } },
+        { "index<m_control_points.size()", [&] { spline->Set_Control_Point(9, point); } },
+        { "control_point_index<m_control_points.size()", [&] { spline->Get_Control_Point_Tangent(3); } },
+        { "index >= 0 && index<Get_Number_Evaluated_Points()", [&] { spline->Get_Evaluated_Point(-1); } },
+        { "point == NULL", [&] { spline->Get_Position_At_Distance(0.5f, NULL, NULL, NULL); } },
+        { "m_control_points.size() < 1", [&] { empty->Get_Position_At_Distance(0.5f, &point, NULL, NULL); } },
+        { "segment_index < (int) m_evaluators[0].size()", [&] { spline->Evaluate_Segment(2, 0.5f); } },
+    };
+    for (const Row& row : rows) {
+        log.Clear();
+        row.call();
+        EXPECT_TRUE(log.Contains(row.text)) << row.text;
+    }
+    IgnoreAsserts = false;
+    Reset_Asserts_For_Test();
 }
