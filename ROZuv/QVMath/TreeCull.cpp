@@ -41,7 +41,7 @@ namespace
     TreeCullNodeClass* New_Block()
     {
         TreeCullNodeClass* block = new TreeCullNodeClass[3];
-        for (int i = 0; i < 3; ++i) block[i].Slot = i;
+        for (int i = 0; i < 3; ++i) block[i].BlockIndex = (int16_t)i;
         return block;
     }
 
@@ -60,7 +60,7 @@ namespace
     unsigned Bits(float x) { return QVMath::Float_Bits(x); }
 }
 
-TreeCullNodeClass::TreeCullNodeClass() : Box(Vector3(0, 0, 0), Vector3(0, 0, 0)), Parent(NULL), Slot(0)
+TreeCullNodeClass::TreeCullNodeClass() : Box(Vector3(0, 0, 0), Vector3(0, 0, 0)), Parent(NULL), BlockIndex(0)
 {
     Child[0] = NULL;
     Child[1] = NULL;

@@ -14,6 +14,7 @@
 // subtree, then child 1's), never in pointer or allocation order. The same sequence
 // of adds, updates, removals and service times gives the same tree and results.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,14 @@ public:
     // Asserts that no links are left.
     ~TreeCullNodeClass();
 
-    bool Owns_Block() const { return Slot == 0; }
+    bool Owns_Block() const { return BlockIndex == 0; }
     bool Is_Empty() const { return Links.empty() && Child[0] == NULL && Child[1] == NULL; }
 
     AABoxClass                      Box;        // contains the boxes of its links; only grows between builds
     std::vector<TreeCullLinkClass*> Links;      // objects held here
     TreeCullNodeClass*              Child[2];
     TreeCullNodeClass*              Parent;
-    int                             Slot;       // position in its block
+    int16_t                         BlockIndex; // slot in its block of three; 0 owns the block
 };
 
 class TreeCullLinkClass : public CullLinkClass
