@@ -245,10 +245,8 @@ BENCHMARK(BM_Brute_Ray);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     MathRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    Run_Benchmarks(argc, argv, reporter);
 
     // Sanity: every system finds the same number of objects for the first queries.
     Systems& s = The_Systems();

@@ -196,10 +196,8 @@ BENCHMARK(BM_Atan2_CLibrary);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     MathRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    Run_Benchmarks(argc, argv, reporter);
     for (const char* name : { "Sin", "Atan2" }) {
         double ours = reporter.Times[std::string("BM_") + name + "_Deterministic"];
         double clib = reporter.Times[std::string("BM_") + name + "_CLibrary"];

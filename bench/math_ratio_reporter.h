@@ -1,7 +1,7 @@
 #pragma once
 // Console reporter of the math benchmarks that also keeps each run's time per
 // iteration by benchmark name, so a program can print ratios between runs after
-// the usual table.
+// the usual table (Run_Benchmarks runs them all through one).
 
 #include <benchmark/benchmark.h>
 
@@ -24,3 +24,11 @@ public:
 
     std::map<std::string, double> Times;
 };
+
+// Runs the benchmarks the command line selects; the reporter keeps their times.
+inline void Run_Benchmarks(int argc, char** argv, MathRatioReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
