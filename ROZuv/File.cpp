@@ -2,10 +2,10 @@
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/MegaFileManager.h"
+#include "platform/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,90 +13,53 @@
 
 namespace {
 
-bool Equal_Ignoring_Case(const char* a, const char* b)
+// The mod roots ("MODPATH=", a workshop item) and the fallback roots ("FALLBACKPATH=",
+// the base edition's installation), searched in the order they were added. Built on
+// first use so that files opened while globals are constructed see them too.
+DynamicVectorClass<std::string>& ModPackageFilePaths()
 {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        char ca = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
-        char cb = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b - 'A' + 'a') : *b;
-        if (ca != cb) {
+    static DynamicVectorClass<std::string> paths;
+    return paths;
+}
+
+DynamicVectorClass<std::string>& FallbackFilePaths()
+{
+    static DynamicVectorClass<std::string> paths;
+    return paths;
+}
+
+// The data-folder prefixes a redirected name may start with, tried in this order.
+const char* const DATA_FOLDER_PREFIXES[] = {"./Data/", ".\\Data\\", "Data/", "Data\\"};
+// What goes between a root and the rest of the name.
+const char* const DATA_FOLDER_INSERT = "\\Data\\";
+
+bool Starts_With_Ignoring_Case(const std::string& text, const char* prefix)
+{
+    size_t index = 0;
+    for (; prefix[index] != '\0'; ++index) {
+        if (index >= text.size()) {
+            return false;
+        }
+        char a = text[index];
+        char b = prefix[index];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+        if (a != b) {
             return false;
         }
     }
-    return *a == *b;
+    return true;
 }
 
-bool Path_Exists(const std::string& path)
-{
-    struct stat info{};
-    return lstat(path.c_str(), &info) == 0;
-}
+const int UNIT_NONE = -1;
 
-// The entry of `folder` whose name equals `name` without regard to (ASCII) case;
-// empty when there is none.
-std::string Find_Entry(const std::string& folder, const std::string& name)
-{
-    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
-    if (listing == nullptr) {
-        return std::string();
-    }
-    std::string found;
-    while (dirent* entry = readdir(listing)) {
-        if (Equal_Ignoring_Case(entry->d_name, name.c_str())) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    closedir(listing);
-    return found;
 }
-
-// Data names use '\' and any letter case; the disk uses '/' and exact names. The path
-// is taken as given when it exists, else each component is matched without regard to
-// case. A missing last component stays as given, so new files keep their spelling.
-std::string Resolve_Disk_Path(const std::string& name)
-{
-    std::string path = name;
-    for (char& c : path) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    if (Path_Exists(path)) {
-        return path;
-    }
-    std::string resolved = (!path.empty() && path[0] == '/') ? "/" : "";
-    size_t start = resolved.size();
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        std::string component = path.substr(start, end - start);
-        bool last = end == path.size();
-        if (!component.empty() && component != "." && component != ".."
-            && !Path_Exists(resolved + component)) {
-            std::string match = Find_Entry(resolved, component);
-            if (!match.empty()) {
-                component = match;
-            } else if (!last) {
-                return path;   // a missing folder: the open fails on the path as given
-            }
-        }
-        resolved += component;
-        if (!last) {
-            resolved += '/';
-        }
-        start = end + 1;
-    }
-    return resolved;
-}
-
-} // namespace
 
 FileClass::FileClass()
 {
     WriteBuffer = nullptr;
     WriteBufferWritten = nullptr;
+    ReadLineBuffer = nullptr;
     Reset();
 }
 
@@ -130,6 +93,12 @@ void FileClass::Reset()
     InMegaFile = false;
     FileName.clear();
     OpenInMegaFileHandle = INVALID_SUBFILE_HANDLE;
+    ReadLineAsWideChar = false;
+    delete[] ReadLineBuffer;
+    ReadLineBuffer = nullptr;
+    ReadLineIndex = 0;
+    ReadLineBytes = 0;
+    ReadLineFilled = false;
     Release_Write_Buffer();
 }
 
@@ -177,16 +146,63 @@ bool FileClass::Open(const std::string& file_name, int open_access, bool archive
         || OpenFileAccess != FILE_OPEN_INVALID) {
         return false;
     }
+    std::string found_name = file_name;
     if (!archives_only) {
-        Open_On_Disk(file_name, open_access, keep_existing);
+        if (open_access == FILE_OPEN_GENERIC_READ) {
+            Open_In_Search_Paths(file_name, found_name, ModPackageFilePaths());
+        }
+        if (OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE) {
+            found_name = file_name;
+            Open_On_Disk(file_name, open_access, keep_existing);
+        }
     }
     InMegaFile = false;
     if (OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE) {
-        return false;
+        if (open_access == FILE_OPEN_GENERIC_WRITE) {
+            return false;   // archives are never written
+        }
+        if (TheMegaFileManager != nullptr) {
+            SubFileHandle handle = TheMegaFileManager->Subfile_Open(file_name);
+            if (handle != INVALID_SUBFILE_HANDLE) {
+                OpenInMegaFileHandle = handle;
+                InMegaFile = true;
+            }
+        }
+        if (!InMegaFile) {
+            if (archives_only || !Open_In_Search_Paths(file_name, found_name, FallbackFilePaths())) {
+                return false;
+            }
+        }
     }
     OpenFileAccess = open_access;
-    FileName = file_name;
+    FileName = found_name;
     return true;
+}
+
+/// Redirects a name in the data folder to the first root that holds it: root, "\Data\"
+/// and the rest of the name after its prefix (kept as passed). Names outside the data
+/// folder are never redirected, and only the first matching prefix is tried.
+bool FileClass::Open_In_Search_Paths(const std::string& name, std::string& found_name,
+                                     const DynamicVectorClass<std::string>& roots)
+{
+    if (roots.Count() == 0) {
+        return false;
+    }
+    for (const char* prefix : DATA_FOLDER_PREFIXES) {
+        if (!Starts_With_Ignoring_Case(name, prefix)) {
+            continue;
+        }
+        std::string rest = name.substr(std::strlen(prefix));
+        for (int index = 0; index < roots.Count(); ++index) {
+            std::string candidate = roots[index] + DATA_FOLDER_INSERT + rest;
+            if (Open_On_Disk(candidate, FILE_OPEN_GENERIC_READ, true)) {
+                found_name = candidate;
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
 }
 
 /// The share rule (readers together, a writer alone) is kept with whole-file locks,
@@ -198,9 +214,14 @@ bool FileClass::Open_On_Disk(const std::string& name, int access, bool keep_exis
     if (writing && !keep_existing) {
         flags |= O_CREAT;
     }
-    std::string path = Resolve_Disk_Path(name);
-    int fd = ::open(path.c_str(), flags, 0644);
+    int fd = Platform_Open_File(name, flags, 0644);
     if (fd < 0) {
+        return false;
+    }
+    // A folder is not a file: let the search go on to the archives.
+    struct stat info{};
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
         return false;
     }
     if (flock(fd, (writing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
@@ -215,8 +236,19 @@ bool FileClass::Open_On_Disk(const std::string& name, int access, bool keep_exis
     return true;
 }
 
+void FileClass::Release_Read_Line_Buffer()
+{
+    delete[] ReadLineBuffer;
+    ReadLineBuffer = nullptr;
+    ReadLineIndex = 0;
+    ReadLineBytes = 0;
+    ReadLineFilled = false;
+}
+
 bool FileClass::Close()
 {
+    delete[] ReadLineBuffer;
+    ReadLineBuffer = nullptr;
     if (!Is_Open()) {
         return false;
     }
@@ -224,10 +256,16 @@ bool FileClass::Close()
     bool result = true;
     if (OpenDiskFileHandle != INVALID_WIN32_HANDLE_VALUE) {
         result = ::close(OpenDiskFileHandle) == 0;
+    } else {
+        result = TheMegaFileManager != nullptr && TheMegaFileManager->Subfile_Close(OpenInMegaFileHandle);
     }
     OpenDiskFileHandle = INVALID_WIN32_HANDLE_VALUE;
     OpenInMegaFileHandle = INVALID_SUBFILE_HANDLE;
     OpenFileAccess = FILE_OPEN_INVALID;
+    ReadLineIndex = 0;
+    ReadLineBytes = 0;
+    ReadLineAsWideChar = false;
+    ReadLineFilled = false;
     Release_Write_Buffer();
     return result;
 }
@@ -236,8 +274,14 @@ int FileClass::Read(void* buffer, int byte_count)
 {
     QV_ASSERT(buffer != NULL);
     QV_ASSERT(OpenFileAccess == FILE_OPEN_GENERIC_READ);
-    if (buffer == nullptr || OpenFileAccess != FILE_OPEN_GENERIC_READ
-        || OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE || byte_count < 0) {
+    if (buffer == nullptr || OpenFileAccess != FILE_OPEN_GENERIC_READ || byte_count < 0) {
+        return -1;
+    }
+    if (OpenInMegaFileHandle != INVALID_SUBFILE_HANDLE) {
+        return TheMegaFileManager != nullptr ? TheMegaFileManager->Subfile_Read(OpenInMegaFileHandle, buffer, byte_count)
+                                             : -1;
+    }
+    if (OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE) {
         return -1;
     }
     ssize_t got;
@@ -302,8 +346,14 @@ int FileClass::Seek(int distance, int seek_from)
 {
     QV_ASSERT(seek_from > FILE_SEEK_INVALID);
     QV_ASSERT(seek_from < FILE_SEEK_TOTAL);
-    if (seek_from <= FILE_SEEK_INVALID || seek_from >= FILE_SEEK_TOTAL
-        || OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE) {
+    if (seek_from <= FILE_SEEK_INVALID || seek_from >= FILE_SEEK_TOTAL) {
+        return FILE_SEEK_ERROR;
+    }
+    if (OpenInMegaFileHandle != INVALID_SUBFILE_HANDLE) {
+        return TheMegaFileManager != nullptr ? TheMegaFileManager->Subfile_Seek(OpenInMegaFileHandle, distance, seek_from)
+                                             : FILE_SEEK_ERROR;
+    }
+    if (OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE) {
         return FILE_SEEK_ERROR;
     }
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
@@ -360,6 +410,9 @@ int FileClass::Tell()
 
 int FileClass::Get_Size()
 {
+    if (OpenInMegaFileHandle != INVALID_SUBFILE_HANDLE) {
+        return TheMegaFileManager != nullptr ? TheMegaFileManager->Subfile_Get_Size(OpenInMegaFileHandle) : -1;
+    }
     if (OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE) {
         return -1;
     }
@@ -443,12 +496,9 @@ bool FileClass::Write_At(uint32_t offset, const unsigned char* bytes, uint32_t c
 
 uint64_t FileClass::Get_File_Time()
 {
-    if (OpenInMegaFileHandle != INVALID_SUBFILE_HANDLE) {
-        return 0;
-    }
     QV_ASSERT(OpenFileAccess != FILE_OPEN_INVALID);
     if (OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE) {
-        return 0;
+        return 0;   // closed, or inside an archive
     }
     struct stat info{};
     bool success = fstat(OpenDiskFileHandle, &info) == 0;
@@ -456,21 +506,192 @@ uint64_t FileClass::Get_File_Time()
     if (!success) {
         return 0;
     }
-    // Seconds from 1 January 1601 to 1 January 1970.
-    constexpr uint64_t EPOCH_DIFFERENCE = 11644473600ull;
-    return (static_cast<uint64_t>(info.st_mtim.tv_sec) + EPOCH_DIFFERENCE) * 10000000ull
-           + static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100u;
+    return Platform_File_Time_From_Unix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
 }
 
-Win32HandleType FileClass::Get_Win32_Handle()
+Win32HandleType FileClass::Get_Win32_Handle() const
 {
+    if (OpenDiskFileHandle != INVALID_WIN32_HANDLE_VALUE) {
+        return OpenDiskFileHandle;
+    }
+    if (OpenInMegaFileHandle != INVALID_SUBFILE_HANDLE && TheMegaFileManager != nullptr) {
+        return TheMegaFileManager->Subfile_Get_Win32_Handle(OpenInMegaFileHandle);
+    }
+    Assert_Failed("Is_Open() == false", __FILE__, __LINE__);
+    return INVALID_WIN32_HANDLE_VALUE;
+}
+
+// ---------------------------------------------------------------------------------
+// Line reading
+
+void FileClass::Set_Read_Line_As_Wide_Char(bool wide)
+{
+    if (ReadLineBuffer != nullptr) {
+        Assert_Failed("ReadLineBuffer", __FILE__, __LINE__);
+        return;
+    }
+    ReadLineAsWideChar = wide;
+}
+
+/// One Read of a whole buffer; a failed read counts as an empty one.
+bool FileClass::Fill_Read_Line_Buffer()
+{
+    int got = Read(ReadLineBuffer, READ_LINE_BUFFER_SIZE);
+    ReadLineBytes = got < 0 ? 0 : got;
+    ReadLineIndex = 0;
+    return ReadLineBytes > 0;
+}
+
+/// The next character of the current width, refilling the buffer when it has no whole
+/// character left; `exhausted` once the file has none either.
+bool FileClass::Next_Read_Line_Unit(uint32_t& unit, bool& exhausted)
+{
+    int width = ReadLineAsWideChar ? 2 : 1;
+    if (ReadLineBuffer == nullptr) {
+        ReadLineBuffer = new unsigned char[READ_LINE_BUFFER_SIZE];
+        ReadLineBytes = 0;
+        ReadLineIndex = 0;
+        ReadLineFilled = false;
+    }
+    if (ReadLineBytes == 0) {
+        Fill_Read_Line_Buffer();
+        if (!ReadLineFilled && ReadLineAsWideChar) {
+            ReadLineIndex = 1;   // the byte-order mark, whatever its value
+        }
+        ReadLineFilled = true;
+    }
+    while ((ReadLineIndex + 1) * width > ReadLineBytes) {
+        if (ReadLineBytes < READ_LINE_BUFFER_SIZE || !Fill_Read_Line_Buffer()) {
+            exhausted = true;
+            return false;
+        }
+    }
+    const unsigned char* at = ReadLineBuffer + ReadLineIndex * width;
+    unit = width == 2 ? static_cast<uint32_t>(at[0] | (at[1] << 8)) : at[0];
+    ++ReadLineIndex;
+    return true;
+}
+
+bool FileClass::Read_Line(std::string& line)
+{
+    line.clear();
+    if (ReadLineAsWideChar) {
+        Assert_Failed("ReadLineAsWideChar", __FILE__, __LINE__);
+        return false;
+    }
     if (!Is_Open()) {
-        Assert_Failed("Is_Open() == false", __FILE__, __LINE__);
-        return INVALID_WIN32_HANDLE_VALUE;
+        return false;
     }
-    if (OpenInMegaFileHandle != INVALID_SUBFILE_HANDLE) {
-        return TheMegaFileManager != nullptr ? TheMegaFileManager->Subfile_Get_Win32_Handle(OpenInMegaFileHandle)
-                                             : INVALID_WIN32_HANDLE_VALUE;
+    bool consumed = false;
+    bool exhausted = false;
+    uint32_t unit = 0;
+    while (Next_Read_Line_Unit(unit, exhausted)) {
+        consumed = true;
+        if (unit == '\r') {
+            continue;
+        }
+        if (unit == '\n') {
+            return true;
+        }
+        if (unit == 0) {
+            Assert_Failed("ReadLineBuffer[ReadLineIndex] == 0", __FILE__, __LINE__);
+            continue;
+        }
+        line.push_back(static_cast<char>(unit));
     }
-    return OpenDiskFileHandle;
+    return consumed;
+}
+
+/// UTF-16 units; a surrogate pair becomes one character of the (32-bit) wide string.
+bool FileClass::Read_Line(std::wstring& line)
+{
+    line.clear();
+    if (!ReadLineAsWideChar) {
+        Assert_Failed("!ReadLineAsWideChar", __FILE__, __LINE__);
+        return false;
+    }
+    if (!Is_Open()) {
+        return false;
+    }
+    bool consumed = false;
+    bool exhausted = false;
+    uint32_t unit = 0;
+    int pending_high = UNIT_NONE;
+    auto flush_pending = [&]() {
+        if (pending_high != UNIT_NONE) {
+            line.push_back(static_cast<wchar_t>(pending_high));
+            pending_high = UNIT_NONE;
+        }
+    };
+    while (Next_Read_Line_Unit(unit, exhausted)) {
+        consumed = true;
+        if (unit >= 0xDC00 && unit <= 0xDFFF && pending_high != UNIT_NONE) {
+            line.push_back(static_cast<wchar_t>(0x10000 + ((pending_high - 0xD800) << 10) + (unit - 0xDC00)));
+            pending_high = UNIT_NONE;
+            continue;
+        }
+        flush_pending();
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            pending_high = static_cast<int>(unit);
+            continue;
+        }
+        if (unit == '\r') {
+            continue;
+        }
+        if (unit == '\n') {
+            return true;
+        }
+        if (unit == 0) {
+            Assert_Failed("wbuff[ReadLineIndex] == 0", __FILE__, __LINE__);
+            continue;
+        }
+        line.push_back(static_cast<wchar_t>(unit));
+    }
+    flush_pending();
+    return consumed;
+}
+
+// ---------------------------------------------------------------------------------
+// Search roots
+
+void FileClass::Add_Mod_Package_File_Path(const std::string& path)
+{
+    if (!path.empty()) {
+        ModPackageFilePaths().Add(path);
+    }
+}
+
+void FileClass::Add_Fallback_File_Path(const std::string& path)
+{
+    if (!path.empty()) {
+        FallbackFilePaths().Add(path);
+    }
+}
+
+const DynamicVectorClass<std::string>& FileClass::Get_Mod_Package_File_Paths()
+{
+    return ModPackageFilePaths();
+}
+
+void FileClass::Add_File_Paths_From_Command_Line(int argument_count, const char* const* arguments)
+{
+    static const char MOD_KEYWORD[] = "MODPATH=";
+    static const char FALLBACK_KEYWORD[] = "FALLBACKPATH=";
+    for (int index = 0; index < argument_count; ++index) {
+        if (arguments == nullptr || arguments[index] == nullptr) {
+            continue;
+        }
+        std::string argument(arguments[index]);
+        if (Starts_With_Ignoring_Case(argument, MOD_KEYWORD)) {
+            Add_Mod_Package_File_Path(argument.substr(sizeof(MOD_KEYWORD) - 1));
+        } else if (Starts_With_Ignoring_Case(argument, FALLBACK_KEYWORD)) {
+            Add_Fallback_File_Path(argument.substr(sizeof(FALLBACK_KEYWORD) - 1));
+        }
+    }
+}
+
+void FileClass::Clear_File_Paths_For_Test()
+{
+    ModPackageFilePaths().Clear();
+    FallbackFilePaths().Clear();
 }

@@ -131,6 +131,23 @@ void MegaFileManagerClass::Add_Megafiles_From_List(const std::string& root)
     } while (SUCCEEDED(list.Next_Sibling()));
 }
 
+void MegaFileManagerClass::Add_Startup_Megafiles(const std::string& fallback_path)
+{
+    if (!fallback_path.empty()) {
+        Add_Megafiles_From_List(fallback_path);
+        for (const char* patch : PATCH_ARCHIVES) {
+            Add_Megafile(fallback_path + patch, MEGAFILE_OPEN_FROM_DISK, ACCESS_PUBLIC);
+        }
+    }
+    Add_Megafiles_From_List(".\\");
+    for (const char* patch : PATCH_ARCHIVES) {
+        Add_Megafile(patch, MEGAFILE_OPEN_FROM_DISK, ACCESS_PUBLIC);
+    }
+    if (!fallback_path.empty()) {
+        FileClass::Add_Fallback_File_Path(fallback_path);
+    }
+}
+
 uint32_t MegaFileManagerClass::Generate_Megafile_Handle()
 {
     QV_ASSERT(NextGeneratedMegafileHandle != INVALID_MEGAFILE_HANDLE);

@@ -74,6 +74,10 @@ public:
     uint32_t Add_Megafile(const char* name, int open_type, int access_type);
     void     Add_Megafiles_From_List(const std::string& root);   // root + "Data\MegaFiles.xml"
     void     Add_Megafiles_From_List(const char* root);
+    // The archives of start-up, each in front of the earlier ones: with a fallback root
+    // (the base edition, ending in '\') its list and patch archives first, then the
+    // local list and patch archives; the fallback root then joins FileClass's search.
+    void     Add_Startup_Megafiles(const std::string& fallback_path);
     bool     Remove_Megafile(const std::string& name);           // logs the outcome
     bool     Remove_Megafile(const char* name);
     bool     Remove_Megafile(uint32_t handle);
@@ -137,6 +141,9 @@ private:
     uint32_t                            NextGeneratedMegafileHandle;
     SubFileHandle                       NextSubFileHandle;   // never repeats
     ThreadLockMutexClass                ListLock;            // guards both lists
+
+    // The patch archives of a root, oldest first: later patches override earlier ones.
+    static constexpr const char* PATCH_ARCHIVES[] = {"Data\\Patch.meg", "Data\\patch2.meg", "Data\\64Patch.meg"};
 };
 
 // The one manager; null until start-up creates it.

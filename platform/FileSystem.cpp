@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,9 @@ struct ListingStruct
 {
     struct timespec                                 ModifyTime{};
     ino_t                                           Inode = 0;
+    // Read so soon after the folder last changed that a further change could still carry
+    // the same (coarse) time stamp: such a listing is never trusted for a miss.
+    bool                                            Racy = true;
     std::map<std::string, std::vector<std::string>> Names;
 };
 
@@ -53,6 +57,11 @@ bool Read_Listing(const std::string& folder, ListingStruct& listing)
     listing = ListingStruct();
     listing.ModifyTime = info.st_mtim;
     listing.Inode = info.st_ino;
+    // File systems stamp changes with a clock of a few milliseconds' resolution; a second
+    // of distance is safely past it.
+    struct timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    listing.Racy = now.tv_sec - info.st_mtim.tv_sec < 2;
     while (struct dirent* entry = readdir(dir)) {
         std::string name(entry->d_name);
         if (name == "." || name == "..") {
@@ -69,6 +78,9 @@ bool Read_Listing(const std::string& folder, ListingStruct& listing)
 
 bool Listing_Is_Current(const std::string& folder, const ListingStruct& listing)
 {
+    if (listing.Racy) {
+        return false;
+    }
     struct stat info{};
     if (stat(folder.c_str(), &info) != 0) {
         return false;

@@ -1,0 +1,205 @@
+#include "ROZuv/RAMFile.h"
+
+#include "ROZuv/Assert.h"
+#include "ROZuv/Log.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+RAMFileClass::RAMFileClass()
+    : FileBuffer(nullptr), FilePointer(0), FileSize(0), FileBufferSize(0), IsOpen(false)
+{
+}
+
+RAMFileClass::RAMFileClass(const char* file_name)
+    : FileClass(file_name), FileBuffer(nullptr), FilePointer(0), FileSize(0), FileBufferSize(0), IsOpen(false)
+{
+}
+
+RAMFileClass::RAMFileClass(const std::string& file_name)
+    : FileClass(file_name), FileBuffer(nullptr), FilePointer(0), FileSize(0), FileBufferSize(0), IsOpen(false)
+{
+}
+
+RAMFileClass::~RAMFileClass()
+{
+    std::free(FileBuffer);
+    FileBuffer = nullptr;
+    IsOpen = false;
+    OpenFileAccess = FILE_OPEN_INVALID;
+}
+
+bool RAMFileClass::Open(int open_access, bool)
+{
+    QV_ASSERT(!IsOpen);
+    QV_ASSERT(open_access > FILE_OPEN_INVALID);
+    QV_ASSERT(open_access < FILE_OPEN_TOTAL);
+    if (open_access <= FILE_OPEN_INVALID || open_access >= FILE_OPEN_TOTAL) {
+        return false;
+    }
+    if (FileBuffer == nullptr) {
+        FileBuffer = static_cast<unsigned char*>(std::malloc(BLOCK_SIZE));
+        QV_ASSERT(FileBuffer);
+        if (FileBuffer == nullptr) {
+            return false;
+        }
+        FileBufferSize = BLOCK_SIZE;
+    }
+    FilePointer = 0;
+    IsOpen = true;
+    Release_Read_Line_Buffer();
+    if (open_access == FILE_OPEN_GENERIC_WRITE) {
+        FileSize = 0;
+    }
+    OpenFileAccess = open_access;
+    return true;
+}
+
+bool RAMFileClass::Open(const char*, int, bool)
+{
+    QV_ASSERT(false);
+    return false;
+}
+
+bool RAMFileClass::Open(const std::string&, int, bool)
+{
+    QV_ASSERT(false);
+    return false;
+}
+
+bool RAMFileClass::Close()
+{
+    QV_ASSERT(IsOpen);
+    IsOpen = false;
+    OpenFileAccess = FILE_OPEN_INVALID;
+    Release_Read_Line_Buffer();
+    Set_Read_Line_As_Wide_Char(false);
+    return true;
+}
+
+int RAMFileClass::Read(void* buffer, int byte_count)
+{
+    QV_ASSERT(IsOpen);
+    QV_ASSERT(buffer != NULL);
+    if (!IsOpen || buffer == nullptr || byte_count <= 0) {
+        return 0;
+    }
+    QV_ASSERT(FileBuffer != NULL);
+    QV_ASSERT(FilePointer <= FileSize);
+    if (FileBuffer == nullptr) {
+        return 0;
+    }
+    int count = std::min(byte_count, std::max(FileSize - FilePointer, 0));
+    if (count > 0) {
+        QV_ASSERT(FilePointer < FileBufferSize);
+        std::memcpy(buffer, FileBuffer + FilePointer, static_cast<size_t>(count));
+        FilePointer += count;
+    }
+    return count;
+}
+
+int RAMFileClass::Write(const void* buffer, int byte_count)
+{
+    if (!IsOpen || OpenFileAccess != FILE_OPEN_GENERIC_WRITE || FileBuffer == nullptr || buffer == nullptr
+        || byte_count <= 0) {
+        return 0;
+    }
+    QV_ASSERT(FileBuffer != NULL);
+    QV_ASSERT(FilePointer <= FileSize);
+    QV_ASSERT(FilePointer <= FileBufferSize);
+    if (FileBufferSize - FilePointer < byte_count && !Grow(byte_count - (FileBufferSize - FilePointer))) {
+        return 0;
+    }
+    std::memcpy(FileBuffer + FilePointer, buffer, static_cast<size_t>(byte_count));
+    FilePointer += byte_count;
+    FileSize = std::max(FileSize, FilePointer);
+    return byte_count;
+}
+
+/// From the end the distance counts back from the last byte: 0 lands on it.
+int RAMFileClass::Seek(int distance, int origin)
+{
+    if (!IsOpen) {
+        return FilePointer;
+    }
+    int64_t target;
+    switch (origin) {
+    case FILE_SEEK_BEGIN:
+        target = std::min<int64_t>(distance, FileSize);
+        break;
+    case FILE_SEEK_CURRENT:
+        target = std::min<int64_t>(static_cast<int64_t>(FilePointer) + distance, FileSize);
+        break;
+    case FILE_SEEK_END:
+        target = std::min<int64_t>(static_cast<int64_t>(FileSize) - 1 - distance, static_cast<int64_t>(FileSize) - 1);
+        break;
+    default:
+        QV_ASSERT(false);
+        return FilePointer;
+    }
+    FilePointer = static_cast<int>(std::max<int64_t>(target, 0));
+    return FilePointer;
+}
+
+/// Whole blocks, at least one, beyond the current capacity. The old block stays valid
+/// when the new one cannot be had.
+bool RAMFileClass::Grow(int extra)
+{
+    int64_t capacity = static_cast<int64_t>(extra / BLOCK_SIZE) * BLOCK_SIZE + FileBufferSize + BLOCK_SIZE;
+    if (capacity > 0x7FFFFFFF) {
+        Assert_Failed("FileBuffer", __FILE__, __LINE__);
+        return false;
+    }
+    Debug_Printf("Growing file buffer to %d bytes\n", static_cast<int>(capacity));
+    void* grown = std::realloc(FileBuffer, static_cast<size_t>(capacity));
+    if (grown == nullptr) {
+        Assert_Failed("FileBuffer", __FILE__, __LINE__);
+        return false;
+    }
+    FileBuffer = static_cast<unsigned char*>(grown);
+    FileBufferSize = static_cast<int>(capacity);
+    return true;
+}
+
+void RAMFileClass::Read_From_File(FileClass& other)
+{
+    int size = other.Get_Size();
+    if (size <= 0) {
+        return;
+    }
+    if (!IsOpen) {
+        if (FileBuffer == nullptr) {
+            int64_t capacity = static_cast<int64_t>(size / BLOCK_SIZE) * BLOCK_SIZE + BLOCK_SIZE;
+            if (capacity > 0x7FFFFFFF) {
+                Assert_Failed("FileBuffer", __FILE__, __LINE__);
+                return;
+            }
+            FileBuffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(capacity)));
+            QV_ASSERT(FileBuffer);
+            if (FileBuffer == nullptr) {
+                return;
+            }
+            FileBufferSize = static_cast<int>(capacity);
+        }
+        FilePointer = 0;
+        IsOpen = true;
+        OpenFileAccess = FILE_OPEN_GENERIC_READ;
+    }
+    if (FileBufferSize - FilePointer < size && !Grow(size - (FileBufferSize - FilePointer))) {
+        return;
+    }
+    // Only bytes really read count as contents: a short read leaves nothing unset behind.
+    int got = other.Read(FileBuffer + FilePointer, size);
+    if (got < size) {
+        std::memset(FileBuffer + FilePointer + std::max(got, 0), 0, static_cast<size_t>(size - std::max(got, 0)));
+    }
+    FileSize = std::max(FileSize, FilePointer + size);
+}
+
+void RAMFileClass::Write_To_File(FileClass& other)
+{
+    if (FileSize > 0 && FileBuffer != nullptr) {
+        other.Write(FileBuffer, FileSize);
+    }
+}
