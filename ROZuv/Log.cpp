@@ -4,6 +4,7 @@
 #include "ROZuv/DynamicVector.h"
 #include "ROZuv/File.h"
 #include "ROZuv/SyncLog.h"
+#include "ROZuv/TextConvert.h"
 #include "ROZuv/ThreadLock.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -93,20 +94,19 @@ void Copy_Name(char* target, const char* name)
     std::snprintf(target, LOG_NAME_SIZE, "%s", name != nullptr ? name : "");
 }
 
-// Formats into the fixed buffer, or into one of three times the format's length when
-// the format is long, and writes the result. Called with the lock held.
-void Format_And_Write(char* buffer, size_t buffer_size, const char* format, va_list args)
+// Formats into the fixed buffer, or, when the format is long, into one of three times
+// its length (at most LONG_FORMAT_LIMIT) held in own. Output that does not fit is cut.
+// Returns the formatted text. Called with the lock held.
+char* Format_Text(char* buffer, size_t buffer_size, std::vector<char>& own, const char* format, va_list args)
 {
     size_t format_length = std::strlen(format);
     if (format_length > LONG_FORMAT_LENGTH) {
-        size_t size = format_length * 3 < LONG_FORMAT_LIMIT ? format_length * 3 : LONG_FORMAT_LIMIT;
-        std::vector<char> own(size);
-        std::vsnprintf(own.data(), size, format, args);
-        Write_To_Log_File(own.data());
-        return;
+        own.resize(format_length * 3 < LONG_FORMAT_LIMIT ? format_length * 3 : LONG_FORMAT_LIMIT);
+        buffer = own.data();
+        buffer_size = own.size();
     }
     std::vsnprintf(buffer, buffer_size, format, args);
-    Write_To_Log_File(buffer);
+    return buffer;
 }
 
 // Starts a side log at its first use in this process: an empty file.
@@ -191,34 +191,6 @@ void Build_Output(const LogStateStruct& state, const char* text, std::string& ou
     }
 }
 
-// Wide text to UTF-8 (wchar_t holds whole code points here).
-std::string Wide_To_Utf8(const wchar_t* text)
-{
-    std::string result;
-    for (; *text != L'\0'; ++text) {
-        uint32_t c = static_cast<uint32_t>(*text);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            result += static_cast<char>(c);
-        } else if (c < 0x800) {
-            result += static_cast<char>(0xC0 | (c >> 6));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            result += static_cast<char>(0xE0 | (c >> 12));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            result += static_cast<char>(0xF0 | (c >> 18));
-            result += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return result;
-}
-
 bool Ignoring_Boxes()
 {
     return IgnoreAsserts.load();
@@ -233,10 +205,12 @@ void Debug_Printf(const char* format, ...)
         return;
     }
     FastThreadLockScope lock(&state.LogLock);
+    std::vector<char> own;
     va_list args;
     va_start(args, format);
-    Format_And_Write(state.PrintfBuffer, sizeof(state.PrintfBuffer), format, args);
+    const char* text = Format_Text(state.PrintfBuffer, sizeof(state.PrintfBuffer), own, format, args);
     va_end(args);
+    Write_To_Log_File(text);
 }
 
 void Debug_Print(const char* format, ...)
@@ -247,10 +221,12 @@ void Debug_Print(const char* format, ...)
     }
     FastThreadLockScope lock(&state.LogLock);
     char buffer[PRINT_BUFFER_SIZE];
+    std::vector<char> own;
     va_list args;
     va_start(args, format);
-    Format_And_Write(buffer, sizeof(buffer), format, args);
+    const char* text = Format_Text(buffer, sizeof(buffer), own, format, args);
     va_end(args);
+    Write_To_Log_File(text);
 }
 
 void Debug_Print_Wide(const wchar_t* format, ...)
@@ -267,7 +243,7 @@ void Debug_Print_Wide(const wchar_t* format, ...)
         // Too long (or not convertible): keep what fits.
         buffer[WIDE_BUFFER_SIZE - 1] = L'\0';
     }
-    std::string narrow = Wide_To_Utf8(buffer);
+    std::string narrow = Wide_To_UTF8_String(buffer);
     Debug_Printf("%s", narrow.c_str());
 }
 
@@ -280,18 +256,9 @@ void Debug_Print_To_File(const char* file_name, const char* format, ...)
     FastThreadLockScope lock(&state.LogLock);
     Start_Side_Log(state, file_name);
     std::vector<char> own;
-    char* text = state.FileBuffer;
-    size_t format_length = std::strlen(format);
     va_list args;
     va_start(args, format);
-    if (format_length > LONG_FORMAT_LENGTH) {
-        size_t size = format_length * 3 < LONG_FORMAT_LIMIT ? format_length * 3 : LONG_FORMAT_LIMIT;
-        own.resize(size);
-        text = own.data();
-        std::vsnprintf(text, size, format, args);
-    } else {
-        std::vsnprintf(text, sizeof(state.FileBuffer), format, args);
-    }
+    const char* text = Format_Text(state.FileBuffer, sizeof(state.FileBuffer), own, format, args);
     va_end(args);
     Write_Side_Log(state, file_name, text, !Is_Sync_Logging_Enabled());
 }

@@ -172,6 +172,13 @@ TEST_F(LogTest, LongOutputIsCutAtItsBuffer)
         Log.Clear();
         Debug_Printf(c.format.c_str(), argument.c_str());
         EXPECT_EQ(Log.Text_Without_Prefixes().size(), c.expected_length) << c.format.size();
+        Log.Clear();
+        Debug_Print(c.format.c_str(), argument.c_str());
+        EXPECT_EQ(Log.Text_Without_Prefixes().size(), c.expected_length) << "Debug_Print " << c.format.size();
+        const std::string side = "cut" + std::to_string(c.format.size()) + ".txt";
+        Debug_Print_To_File(side.c_str(), c.format.c_str(), argument.c_str());
+        EXPECT_EQ(Strip_Log_Prefixes(Read_Whole_File(Log.Folder().File(side))).size(), c.expected_length)
+            << "side log " << c.format.size();
     }
     Log.Clear();
     Debug_Print_To_File_Large("large.txt", "%s", std::string(20000, 'y').c_str());
