@@ -9,6 +9,7 @@
 #include "platform/Process.h"
 
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -60,14 +61,14 @@ int Show_Box(const char* text, unsigned style)
 }
 
 // Appends one formatted line, cut at 255 characters, keeping the text within its buffer.
-void Append_Line(std::string& text, const char* format, const char* value_text, int value)
+void Append_Line(std::string& text, const char* format, ...) QV_PRINTF_FORMAT(2, 3);
+void Append_Line(std::string& text, const char* format, ...)
 {
     char line[FAILURE_LINE_SIZE];
-    if (value_text != nullptr) {
-        std::snprintf(line, sizeof(line), format, value_text);
-    } else {
-        std::snprintf(line, sizeof(line), format, value);
-    }
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
     text += line;
 }
 
@@ -109,10 +110,10 @@ void Append_Failure_Text(std::string& text, const char* expression, const char* 
         program.resize(PROGRAM_PATH_LIMIT);
     }
     text += "Assertion failed!\n";
-    Append_Line(text, "Program: %s\n", program.c_str(), 0);
-    Append_Line(text, "File: %s\n", file, 0);
-    Append_Line(text, "Line: %d\n", nullptr, line);
-    Append_Line(text, "Expr: %s\n", expression, 0);
+    Append_Line(text, "Program: %s\n", program.c_str());
+    Append_Line(text, "File: %s\n", file);
+    Append_Line(text, "Line: %d\n", line);
+    Append_Line(text, "Expr: %s\n", expression);
 }
 
 // The stack section of a first failure, from the caller's frame (index 1) on; it ends
@@ -123,19 +124,9 @@ void Append_Stack_Section(std::string& text)
     void* addresses[MAX_STACK_ADDRESSES];
     int count = Capture_Call_Stack(addresses, MAX_STACK_ADDRESSES, 0);
     for (int index = 1; index < count; ++index) {
-        text.append(static_cast<size_t>(index) * 2, ' ');
-        char address[32];
-        std::snprintf(address, sizeof(address), "%p  ", addresses[index]);
-        text += address;
-        const char* symbol = DebugSymbolHelperClass::Get_Symbol_Text(addresses[index], 0);
-        if (symbol == nullptr) {
-            symbol = "Unknown";
-        }
-        if (text.size() + std::strlen(symbol) > STACK_TEXT_LIMIT) {
+        if (!DebugSymbolHelperClass::Append_Stack_Line(text, index, addresses[index], STACK_TEXT_LIMIT)) {
             break;
         }
-        text += symbol;
-        text += "\n";
     }
 }
 
@@ -334,13 +325,7 @@ int Build_Call_Stack_Text(std::string& text)
     void* addresses[MAX_STACK_ADDRESSES];
     int count = Capture_Call_Stack(addresses, MAX_STACK_ADDRESSES, 0);
     for (int index = 0; index < count; ++index) {
-        text.append(static_cast<size_t>(index) * 2, ' ');
-        char address[32];
-        std::snprintf(address, sizeof(address), "%p  ", addresses[index]);
-        text += address;
-        const char* symbol = DebugSymbolHelperClass::Get_Symbol_Text(addresses[index], 0);
-        text += symbol != nullptr ? symbol : "Unknown";
-        text += "\n";
+        DebugSymbolHelperClass::Append_Stack_Line(text, index, addresses[index]);
     }
     return count;
 }

@@ -5,7 +5,6 @@
 #include "ROZuv/QVDebug/DebugSymbolHelper.h"
 #include "ROZuv/ThreadLock.h"
 
-#include <cstdio>
 #include <string>
 
 std::atomic<bool> RefCountTrackingEnabled{false};
@@ -28,25 +27,14 @@ bool Is_Tracked(uint64_t owner)
     return owner != 0 && RefCountTrackingEnabled.load(std::memory_order_relaxed);
 }
 
-// One line per captured address, indented two blanks per level from the first.
+// One line per captured address, numbered from 1.
 void Append_Stack_Lines(const ReferenceRecord& record)
 {
     const uint64_t count = record.Count <= ReferenceRecord::MAX_ADDRESSES
                                ? record.Count
                                : ReferenceRecord::MAX_ADDRESSES;
     for (uint64_t k = 1; k <= count; ++k) {
-        void* address = record.Addresses[k - 1];
-        for (uint64_t indent = 0; indent < k; ++indent) ReportStackLines += "  ";
-        char text[64];
-        std::snprintf(text, sizeof(text), "%p  ", address);
-        ReportStackLines += text;
-        const char* symbol = DebugSymbolHelperClass::Get_Symbol_Text(address, 0);
-        if (symbol != nullptr) {
-            ReportStackLines += symbol;
-            ReportStackLines += "\n";
-        } else {
-            ReportStackLines += "Unknown\n";
-        }
+        DebugSymbolHelperClass::Append_Stack_Line(ReportStackLines, static_cast<int>(k), record.Addresses[k - 1]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/CallStack.h"
 
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <gnu/libc-version.h>
 #include <string>
@@ -108,6 +109,24 @@ const char* DebugSymbolHelperClass::Get_Symbol_Text(const void* address, int kin
     // The displacement in pointer style; spelled out so that 0 reads "0x0", not "(nil)".
     std::snprintf(SymbolText, sizeof(SymbolText), "%s + 0x%lx", name.c_str(), displacement);
     return SymbolText;
+}
+
+bool DebugSymbolHelperClass::Append_Stack_Line(std::string& text, int index, const void* address, size_t limit)
+{
+    text.append(static_cast<size_t>(index) * 2, ' ');
+    char formatted[32];
+    std::snprintf(formatted, sizeof(formatted), "%p  ", address);
+    text += formatted;
+    const char* symbol = Get_Symbol_Text(address, 0);
+    if (symbol == nullptr) {
+        symbol = "Unknown";
+    }
+    if (text.size() + std::strlen(symbol) > limit) {
+        return false;
+    }
+    text += symbol;
+    text += "\n";
+    return true;
 }
 
 void DebugSymbolHelperClass::Reset_For_Test()

@@ -11,6 +11,10 @@
 // All operations are static and meant for one thread at a time; the initialising flag
 // only keeps Initialize_Symbols from re-entering itself on one thread.
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 class DebugSymbolHelperClass
 {
 public:
@@ -18,6 +22,11 @@ public:
     // kind must be 0, 1 or 2 (other values are reported); all give the same text.
     // The text lives in a buffer of this thread that the next call overwrites.
     static const char* Get_Symbol_Text(const void* address, int kind);
+    // One line of a stack report: index times two blanks, the address ("%p  "), then
+    // the symbol text (or "Unknown") and "\n". When the text and the symbol together
+    // would pass limit, the line ends after the address and the result is false.
+    static bool Append_Stack_Line(std::string& text, int index, const void* address,
+                                  size_t limit = SIZE_MAX);
 
     static bool Load_Dbghelp();        // true when this call loaded the facility
     static void Unload_Dbghelp();
