@@ -72,6 +72,7 @@ public:
     bool Is_Process_Heap() const { return UseProcessHeap != 0; }
 
 private:
+    void Copy_From(const DynamicVectorClass& other);
     void Grow_If_Full();
     void Move_Elements(int to, int from, int count);
     T*   Allocate(int count) const;
@@ -156,14 +157,7 @@ template <class T>
 DynamicVectorClass<T>::DynamicVectorClass(const DynamicVectorClass& other)
     : Vector(nullptr), ActiveCount(0), MaxCount(0), UseProcessHeap(other.UseProcessHeap)
 {
-    if (other.MaxCount != 0) {
-        Vector = Allocate(other.MaxCount);
-        MaxCount = other.MaxCount;
-        for (int i = 0; i < other.ActiveCount; ++i) {
-            Vector[i] = other.Vector[i];
-        }
-    }
-    ActiveCount = other.ActiveCount;
+    Copy_From(other);
 }
 
 template <class T>
@@ -182,6 +176,15 @@ DynamicVectorClass<T>& DynamicVectorClass<T>::operator=(const DynamicVectorClass
     }
     Clear();
     UseProcessHeap = other.UseProcessHeap;
+    Copy_From(other);
+    return *this;
+}
+
+/// Takes other's capacity and active elements, in index order, into a vector that
+/// holds no storage and already has other's mode.
+template <class T>
+void DynamicVectorClass<T>::Copy_From(const DynamicVectorClass& other)
+{
     if (other.MaxCount != 0) {
         Vector = Allocate(other.MaxCount);
         MaxCount = other.MaxCount;
@@ -190,7 +193,6 @@ DynamicVectorClass<T>& DynamicVectorClass<T>::operator=(const DynamicVectorClass
         }
     }
     ActiveCount = other.ActiveCount;
-    return *this;
 }
 
 /// Appends all of other's elements; the capacity ends up at the combined count.
@@ -344,12 +346,7 @@ bool DynamicVectorClass<T>::Contains(const T& value) const
 template <class T>
 T& DynamicVectorClass<T>::Get_At(int index)
 {
-    QV_ASSERT(index < ActiveCount);
-    QV_ASSERT(index >= 0);
-    if (index < 0 || index >= ActiveCount) {
-        return Scratch();
-    }
-    return Vector[index];
+    return const_cast<T&>(static_cast<const DynamicVectorClass&>(*this).Get_At(index));
 }
 
 template <class T>
