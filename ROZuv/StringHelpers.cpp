@@ -1,6 +1,7 @@
 #include "ROZuv/StringHelpers.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/TextConvert.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -112,9 +113,7 @@ int String_Printf(std::wstring& output, const wchar_t* format, ...)
     va_end(args);
     // The limit counts UTF-16 units, as the text is stored: characters beyond the
     // basic plane take two.
-    size_t units = 0;
-    for (int i = 0; i < count; ++i) units += (static_cast<uint32_t>(buffer[i]) > 0xFFFFu) ? 2 : 1;
-    if (count < 0 || units > static_cast<size_t>(PRINTF_BUFFER_CHARS)) {
+    if (count < 0 || UTF16_Length(buffer, static_cast<size_t>(count)) > static_cast<size_t>(PRINTF_BUFFER_CHARS)) {
         output = L"String_Printf -- Failed!";
     } else if (count > 0) {
         output.assign(buffer, static_cast<size_t>(count));

@@ -202,9 +202,15 @@ std::wstring UTF16LE_To_Wide(const void* bytes, size_t unit_count)
 
 size_t UTF16_Length(const std::wstring& text)
 {
+    return UTF16_Length(text.data(), text.size());
+}
+
+// Values outside Unicode are stored as U+FFFD, one unit.
+size_t UTF16_Length(const wchar_t* text, size_t count)
+{
     size_t units = 0;
-    for (wchar_t c : text) {
-        const uint32_t cp = static_cast<uint32_t>(c);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t cp = static_cast<uint32_t>(text[i]);
         units += (cp >= 0x10000 && cp <= MAX_CODE_POINT) ? 2 : 1;
     }
     return units;

@@ -43,5 +43,6 @@ std::vector<uint8_t> Wide_To_UTF16LE(const std::wstring& text);
 // no alignment needed); null or 0 gives the empty string.
 std::wstring UTF16LE_To_Wide(const void* bytes, size_t unit_count);
 
-// Number of UTF-16 units the wide text takes when stored.
+// Number of UTF-16 units the wide text (or its first count characters) takes when stored.
 size_t UTF16_Length(const std::wstring& text);
+size_t UTF16_Length(const wchar_t* text, size_t count);
