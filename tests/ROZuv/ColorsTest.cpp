@@ -9,20 +9,6 @@
 
 namespace {
 
-// Expressions of the assertion boxes shown (each answered with the safe Ignore).
-std::vector<std::string> Failed_Expressions(const ScriptedMessageBox& boxes)
-{
-    std::vector<std::string> expressions;
-    for (const ScriptedMessageBox::ShownBox& box : boxes.Shown()) {
-        if ((box.Style & MSGBOX_BUTTON_MASK) != MSGBOX_ABORT_RETRY_IGNORE) continue;
-        const size_t at = box.Text.find("Expr: ");
-        if (at == std::string::npos) continue;
-        const size_t end = box.Text.find('\n', at);
-        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
-    }
-    return expressions;
-}
-
 struct StandardColorStruct
 {
     int         Index;
@@ -130,7 +116,7 @@ TEST(ColorsTest, IndexOutsideTheTableIsReportedAndHarmless)
         ASSERT_NE(entry, nullptr);
         EXPECT_TRUE(copy == *entry) << "index " << row.Index;
         EXPECT_FALSE(*entry == tint) << "index " << row.Index << " wrote outside the table";
-        EXPECT_EQ(Failed_Expressions(boxes), std::vector<std::string>(3, row.Expression))
+        EXPECT_EQ(boxes.Failed_Expressions(), std::vector<std::string>(3, row.Expression))
             << "index " << row.Index;
     }
     for (const StandardColorStruct& row : StandardColors) {

@@ -10,20 +10,6 @@
 
 namespace {
 
-// Expressions of the assertion boxes shown (each answered with the safe Ignore).
-std::vector<std::string> Failed_Expressions(const ScriptedMessageBox& boxes)
-{
-    std::vector<std::string> expressions;
-    for (const ScriptedMessageBox::ShownBox& box : boxes.Shown()) {
-        if ((box.Style & MSGBOX_BUTTON_MASK) != MSGBOX_ABORT_RETRY_IGNORE) continue;
-        const size_t at = box.Text.find("Expr: ");
-        if (at == std::string::npos) continue;
-        const size_t end = box.Text.find('\n', at);
-        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
-    }
-    return expressions;
-}
-
 // Something in front of the member part, so typed lists must adjust pointers.
 struct PaddingStruct
 {
@@ -146,7 +132,7 @@ TEST(MultiListTest, LinkingOrderAndRefusals)
     EXPECT_FALSE(list.Add_Head(nullptr));
     EXPECT_FALSE(list.Add_After(&outsider, nullptr));
     EXPECT_FALSE(list.Is_In_List(nullptr));
-    EXPECT_EQ(Failed_Expressions(boxes),
+    EXPECT_EQ(boxes.Failed_Expressions(),
               (std::vector<std::string>{"obj", "existing_list_member", "obj"}));
     EXPECT_EQ(list.Get_Count(), 4);
     EXPECT_TRUE(elsewhere.Is_In_List(&outsider));
@@ -213,7 +199,7 @@ TEST(MultiListTest, IndexedAccessFollowsChanges)
     ScriptedMessageBox boxes;
     EXPECT_EQ(list.Get_Object(3), nullptr);
     EXPECT_EQ(list.Get_Object(-1), nullptr);
-    EXPECT_EQ(Failed_Expressions(boxes), (std::vector<std::string>{"index < Count", "index >= 0"}));
+    EXPECT_EQ(boxes.Failed_Expressions(), (std::vector<std::string>{"index < Count", "index >= 0"}));
 }
 
 TEST(MultiListTest, IteratorWalksInListOrder)
@@ -248,7 +234,7 @@ TEST(MultiListTest, IteratorWalksInListOrder)
     MultiLinkedListIterator nowhere(nullptr);
     EXPECT_TRUE(nowhere.Is_Done());
     EXPECT_EQ(nowhere.Current_Member(), nullptr);
-    EXPECT_EQ(Failed_Expressions(boxes), std::vector<std::string>{"list"});
+    EXPECT_EQ(boxes.Failed_Expressions(), std::vector<std::string>{"list"});
 }
 
 TEST(MultiListTest, ReferenceListHoldsOneReferencePerMembership)
@@ -314,7 +300,7 @@ TEST(MultiListTest, BareListDestroyedWithMembersIsReported)
         list->Add_Tail(member);
         list->Add_Tail(member);
         delete list;
-        EXPECT_EQ(Failed_Expressions(boxes), std::vector<std::string>{"Is_Empty()"});
+        EXPECT_EQ(boxes.Failed_Expressions(), std::vector<std::string>{"Is_Empty()"});
     }
     EXPECT_EQ(member->Get_List_Node(), nullptr) << "no node of the dead list is left behind";
     delete member;

@@ -10,20 +10,6 @@
 
 namespace {
 
-// Expressions of the assertion boxes shown (each answered with the safe Ignore).
-std::vector<std::string> Failed_Expressions(const ScriptedMessageBox& boxes)
-{
-    std::vector<std::string> expressions;
-    for (const ScriptedMessageBox::ShownBox& box : boxes.Shown()) {
-        if ((box.Style & MSGBOX_BUTTON_MASK) != MSGBOX_ABORT_RETRY_IGNORE) continue;
-        const size_t at = box.Text.find("Expr: ");
-        if (at == std::string::npos) continue;
-        const size_t end = box.Text.find('\n', at);
-        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
-    }
-    return expressions;
-}
-
 struct ComponentsStruct
 {
     float Red, Green, Blue, Alpha;
@@ -120,9 +106,9 @@ TEST(RGBATest, CheckedSetKeepsValuesAndReportsEachUpperBound)
         color.Set(row.Value.Red, row.Value.Green, row.Value.Blue, row.Value.Alpha);
         Expect_Components(color, row.Value, "values stay stored");
         if (row.Expression) {
-            EXPECT_EQ(Failed_Expressions(boxes), std::vector<std::string>{row.Expression});
+            EXPECT_EQ(boxes.Failed_Expressions(), std::vector<std::string>{row.Expression});
         } else {
-            EXPECT_TRUE(Failed_Expressions(boxes).empty()) << "a negative component is not checked";
+            EXPECT_TRUE(boxes.Failed_Expressions().empty()) << "a negative component is not checked";
         }
     }
 }

@@ -14,20 +14,6 @@
 
 namespace {
 
-// Expressions of the assertion boxes shown (each answered with the safe Ignore).
-std::vector<std::string> Failed_Expressions(const ScriptedMessageBox& boxes)
-{
-    std::vector<std::string> expressions;
-    for (const ScriptedMessageBox::ShownBox& box : boxes.Shown()) {
-        if ((box.Style & MSGBOX_BUTTON_MASK) != MSGBOX_ABORT_RETRY_IGNORE) continue;
-        const size_t at = box.Text.find("Expr: ");
-        if (at == std::string::npos) continue;
-        const size_t end = box.Text.find('\n', at);
-        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
-    }
-    return expressions;
-}
-
 // Counts its Delete_This calls and its destruction.
 class CountedClass : public RefCountClass
 {
@@ -102,14 +88,14 @@ TEST_F(RefCountTest, CountingErrorsAreReported)
 
     auto* object = new CountedClass(&delete_calls, &destroyed);
     object->Release_Ref(0);
-    EXPECT_EQ(Failed_Expressions(boxes), std::vector<std::string>{"RefCount >= 0"});
+    EXPECT_EQ(boxes.Failed_Expressions(), std::vector<std::string>{"RefCount >= 0"});
     EXPECT_EQ(object->Get_Reference_Count(), -1) << "the negative count stays";
     EXPECT_EQ(delete_calls, 0) << "a release below zero deletes nothing";
 
     object->Add_Ref(0);
     object->Add_Ref(0);
     delete object;   // one reference still counted
-    EXPECT_EQ(Failed_Expressions(boxes), (std::vector<std::string>{"RefCount >= 0", "RefCount == 0"}));
+    EXPECT_EQ(boxes.Failed_Expressions(), (std::vector<std::string>{"RefCount >= 0", "RefCount == 0"}));
     EXPECT_EQ(destroyed, 1) << "destroyed anyway";
 
     auto* original = new CountedClass(&delete_calls, &destroyed);
@@ -149,11 +135,11 @@ TEST_F(RefCountTest, TagZeroAndDuplicateTags)
     UnitClass& object = *unit;   // the last release deletes it
     object.Add_Ref(0);
     object.Add_Ref(0);
-    EXPECT_TRUE(Failed_Expressions(boxes).empty()) << "tag 0 is never recorded, so never a duplicate";
+    EXPECT_TRUE(boxes.Failed_Expressions().empty()) << "tag 0 is never recorded, so never a duplicate";
 
     object.Add_Ref(0x2A);
     object.Add_Ref(0x2A);
-    EXPECT_EQ(Failed_Expressions(boxes), std::vector<std::string>{"it == RefTable.end()"});
+    EXPECT_EQ(boxes.Failed_Expressions(), std::vector<std::string>{"it == RefTable.end()"});
     EXPECT_EQ(object.Get_Reference_Count(), 4) << "the count rises anyway";
 
     log.Clear();
@@ -165,7 +151,7 @@ TEST_F(RefCountTest, TagZeroAndDuplicateTags)
     object.Release_Ref(0x2A);   // its record is already gone: nothing to remove
     object.Release_Ref(0);
     object.Release_Ref(0);
-    EXPECT_EQ(Failed_Expressions(boxes).size(), 1u);
+    EXPECT_EQ(boxes.Failed_Expressions().size(), 1u);
 }
 
 TEST_F(RefCountTest, TrackingAffectsOnlyLaterReferences)
@@ -187,7 +173,7 @@ TEST_F(RefCountTest, TrackingAffectsOnlyLaterReferences)
     EXPECT_EQ(log.Text_Without_Prefixes(), Report_Header(unit, 2) + Report_Holder(0, "00000009"));
     object.Release_Ref(7);
     object.Release_Ref(9);
-    EXPECT_TRUE(Failed_Expressions(boxes).empty());
+    EXPECT_TRUE(boxes.Failed_Expressions().empty());
 }
 
 // A leaked object held by a smart pointer and two list memberships: the report names

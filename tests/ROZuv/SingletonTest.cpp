@@ -9,20 +9,6 @@
 
 namespace {
 
-// Expressions of the assertion boxes shown (each answered with the safe Ignore).
-std::vector<std::string> Failed_Expressions(const ScriptedMessageBox& boxes)
-{
-    std::vector<std::string> expressions;
-    for (const ScriptedMessageBox::ShownBox& box : boxes.Shown()) {
-        if ((box.Style & MSGBOX_BUTTON_MASK) != MSGBOX_ABORT_RETRY_IGNORE) continue;
-        const size_t at = box.Text.find("Expr: ");
-        if (at == std::string::npos) continue;
-        const size_t end = box.Text.find('\n', at);
-        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
-    }
-    return expressions;
-}
-
 // A manager that counts its constructions and destructions.
 class ManagerClass
 {
@@ -77,7 +63,7 @@ TEST(SingletonTest, MisuseIsReportedAndChangesNothing)
     {
         ScriptedMessageBox boxes;
         TheManagerHolder.Destroy_Instance();
-        EXPECT_EQ(Failed_Expressions(boxes), std::vector<std::string>{"mPtr != NULL"});
+        EXPECT_EQ(boxes.Failed_Expressions(), std::vector<std::string>{"mPtr != NULL"});
         EXPECT_EQ(ManagerClass::Destroyed, 0);
         EXPECT_FALSE(SingletonManager::Is_Registered(&TheManagerHolder));
     }
@@ -86,7 +72,7 @@ TEST(SingletonTest, MisuseIsReportedAndChangesNothing)
         TheManagerHolder.Create();
         ManagerClass* existing = TheManagerHolder.Get();
         TheManagerHolder.Create();
-        EXPECT_EQ(Failed_Expressions(boxes), std::vector<std::string>{"mPtr == NULL"});
+        EXPECT_EQ(boxes.Failed_Expressions(), std::vector<std::string>{"mPtr == NULL"});
         EXPECT_EQ(TheManagerHolder.Get(), existing) << "a second Create keeps the instance";
         EXPECT_EQ(ManagerClass::Constructed, 1);
         TheManagerHolder.Destroy_Instance();
@@ -98,7 +84,7 @@ TEST(SingletonTest, MisuseIsReportedAndChangesNothing)
         SingletonManager::Register_Singleton(nullptr);
         EXPECT_FALSE(SingletonManager::Unregister_Singleton(nullptr));
         EXPECT_FALSE(SingletonManager::Unregister_Singleton(&TheManagerHolder));
-        EXPECT_EQ(Failed_Expressions(boxes), std::vector<std::string>(2, "singleton != NULL"));
+        EXPECT_EQ(boxes.Failed_Expressions(), std::vector<std::string>(2, "singleton != NULL"));
         EXPECT_FALSE(SingletonManager::Is_Registered(nullptr));
     }
 }

@@ -29,6 +29,19 @@ int ScriptedMessageBox::Shown_Count() const
     return static_cast<int>(Boxes.size());
 }
 
+std::vector<std::string> ScriptedMessageBox::Failed_Expressions() const
+{
+    std::vector<std::string> expressions;
+    for (const ShownBox& box : Shown()) {
+        if ((box.Style & MSGBOX_BUTTON_MASK) != MSGBOX_ABORT_RETRY_IGNORE) continue;
+        const size_t at = box.Text.find("Expr: ");
+        if (at == std::string::npos) continue;
+        const size_t end = box.Text.find('\n', at);
+        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
+    }
+    return expressions;
+}
+
 int ScriptedMessageBox::Show(void*, const char* text, const char* title, unsigned style)
 {
     std::lock_guard<std::mutex> guard(Lock);

@@ -26,6 +26,8 @@ public:
     void Add_Answers(const std::vector<int>& answers);
     std::vector<ShownBox> Shown() const;
     int Shown_Count() const;
+    // The "Expr: " line of every assertion box shown (Abort, Retry, Ignore), in order.
+    std::vector<std::string> Failed_Expressions() const;
 
     int Show(void* owner, const char* text, const char* title, unsigned style) override;
 
