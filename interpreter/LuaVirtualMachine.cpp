@@ -415,7 +415,7 @@ static void Arith(lua_State* L, StkId ra, const TValue* rb, const TValue* rc, TM
 static int traceexec(lua_State* L, const Instruction* cur)
 {
     lu_byte mask = L->hookmask;
-    if ((mask & LUA_MASKCOUNT) && L->hookcount <= 0)
+    if ((mask & LUA_MASKCOUNT) && L->hookcount == 0)    // a count of 0 never fires
     {
         resethookcount(L);
         luaD_callhook(L, LUA_HOOKCOUNT, -1);

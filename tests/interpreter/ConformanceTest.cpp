@@ -124,7 +124,7 @@ const ScriptCase TableCases[] = {
     {"pairs and next", "local t = {a = 1} local n = 0 for k, v in pairs({1, 2, x = 3}) do n = n + v end print(n, next({}), next(t))",
      "6\tnil\ta\t1\n"},
     {"generic for over a table", "local s = 0 for k, v in {4, 5} do s = s + k * v end print(s)", "14\n"},
-    {"unpack", "print(unpack({1, 2, 3}))", "1\t2\t3\n"},
+    {"unpack", "print(unpack({1, 2, 3})) print(pcall(unpack, {n = 5000}))", "1\t2\t3\nfalse\tstack overflow (table too big to unpack)\n"},
     {"rawget rawset rawequal", "local t = setmetatable({}, {__index = function() return 'meta' end}) print(t.x, rawget(t, 'x'), rawequal(t, t)) rawset(t, 'x', 1) print(t.x)",
      "meta\tnil\ttrue\n1\n"},
     {"large integer keys stay apart", "local t = {} t[1] = 'a' t[2] = nil t[20] = 'b' t[1.5] = 'c' t[-0] = 'z' print(t[1], t[20], t[1.5], t[0])", "a\tb\tc\tz\n"},
