@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -244,6 +245,47 @@ TEST_F(MegaFileManagerTest, StartUpArchivesStandInPriorityOrder)
     // The base edition's folder became a fallback root for loose files.
     Make_File("Base/Data/Only.txt", "base file");
     EXPECT_EQ(Read_Through_File_Layer("Data\\Only.txt"), "base file");
+}
+
+TEST_F(MegaFileManagerTest, AnArchiveInsideAnArchiveIsReadThroughIt)
+{
+    MegaFileWriterClass inner;
+    inner.Add("DATA\\DEEP.TXT", "from the inner archive");
+    MegaFileWriterClass outer;
+    outer.Add("DATA\\OTHER.TXT", "padding");
+    outer.Add("DATA\\INNER.MEG", inner.Build());
+    ASSERT_TRUE(outer.Write(Root + "/outer.meg"));
+    ASSERT_NE(Manager->Add_Megafile("outer.meg", MEGAFILE_OPEN_FROM_DISK, ACCESS_PUBLIC), INVALID_MEGAFILE_HANDLE);
+    ASSERT_NE(Manager->Add_Megafile("Data\\Inner.meg", MEGAFILE_OPEN_FROM_DISK, ACCESS_PUBLIC), INVALID_MEGAFILE_HANDLE);
+    EXPECT_EQ(Read_By_Name("data/deep.txt"), "from the inner archive");
+    EXPECT_TRUE(Manager->Remove_Megafile("Data\\Inner.meg"));
+}
+
+TEST_F(MegaFileManagerTest, ThreadsReadDifferentSubFilesAtOnce)
+{
+    MegaFileWriterClass writer;
+    writer.Add("DATA\\A.TXT", std::string(3000, 'a'));
+    writer.Add("DATA\\B.TXT", std::string(5000, 'b'));
+    ASSERT_TRUE(writer.Write(Root + "/a.meg"));
+    Manager->Add_Megafile("a.meg", MEGAFILE_OPEN_FROM_DISK, ACCESS_PUBLIC);
+    auto reader = [this](const char* name, std::string expected, int* mismatches) {
+        for (int round = 0; round < 200; ++round) {
+            if (Read_Through_File_Layer(name) != expected) {
+                ++*mismatches;
+            }
+        }
+    };
+    int a_mismatches = 0;
+    int b_mismatches = 0;
+    std::thread first(reader, "Data\\A.TXT", std::string(3000, 'a'), &a_mismatches);
+    std::thread second(reader, "Data\\B.TXT", std::string(5000, 'b'), &b_mismatches);
+    first.join();
+    second.join();
+    EXPECT_EQ(a_mismatches, 0);
+    EXPECT_EQ(b_mismatches, 0);
+    Log.Clear();
+    Manager->Debug_Print_Open_Subfile_List();
+    EXPECT_TRUE(Log.Contains("[ LIST EMPTY ]"));
 }
 
 TEST_F(MegaFileManagerTest, RemovingEverythingClosesTheOpenSubFiles)
