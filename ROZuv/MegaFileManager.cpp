@@ -251,9 +251,13 @@ bool MegaFileManagerClass::Remove_Megafile(const char* name)
 
 bool MegaFileManagerClass::Remove_Megafile(const std::string& name)
 {
-    ThreadLockMutexScope scope(&ListLock, nullptr);
-    MegaFileListEntryStruct* entry = Find_Megafile_Entry(name);
-    bool success = entry != nullptr && Remove_Entry(entry);
+    bool success = false;
+    {
+        ThreadLockMutexScope scope(&ListLock, nullptr);
+        MegaFileListEntryStruct* entry = Find_Megafile_Entry(name);
+        success = entry != nullptr && Remove_Entry(entry);
+    }
+    // Logged outside the lock: the log never waits on the archives' lock holder.
     Debug_Printf("MegaFileManagerClass::Remove_Megafile() %s, success = %d\n", name.c_str(), success ? 1 : 0);
     return success;
 }
@@ -264,9 +268,12 @@ bool MegaFileManagerClass::Remove_Megafile(uint32_t handle)
     if (handle == INVALID_MEGAFILE_HANDLE) {
         return false;
     }
-    ThreadLockMutexScope scope(&ListLock, nullptr);
-    MegaFileListEntryStruct* entry = Find_Megafile_Entry(handle);
-    bool success = entry != nullptr && Remove_Entry(entry);
+    bool success = false;
+    {
+        ThreadLockMutexScope scope(&ListLock, nullptr);
+        MegaFileListEntryStruct* entry = Find_Megafile_Entry(handle);
+        success = entry != nullptr && Remove_Entry(entry);
+    }
     Debug_Printf("MegaFileManagerClass::Remove_Megafile() handle %d, success = %d\n", static_cast<int>(handle),
                  success ? 1 : 0);
     return success;
