@@ -1,0 +1,49 @@
+#pragma once
+// Reading the binary chunk layout of LuaDump.h: precompiled chunks (lua_load of a
+// stream starting with the escape byte) and the prototype section of a saved state.
+//
+// Everything read is outside input. Every count and index is checked, arrays grow
+// only as bytes actually arrive (a huge count in a short stream fails at its end, not
+// in the allocator), and each function's code passes luaU_checkcode before anyone
+// can run it. Failures are run-time errors naming the chunk.
+
+#include "interpreter/LuaObjects.h"
+
+// Reading position and options of one load.
+struct LoadState
+{
+    lua_State* L;
+    ZIO* Z;
+    Mbuffer* b;           // scratch for strings
+    const char* name;     // chunk name as messages show it
+    int swap;             // the writer's byte order differs from ours
+    int keepIds;          // whole-state load: prototypes take their stored ids
+    int depth;            // nesting of the function being read
+};
+
+// Largest prototype id a saved state may ask for: the registry grows to the id, so
+// a hostile id must not size it. Real states stay far below.
+#define LUA_MAXLOADEDPROTOID (1 << 22)
+
+// The name messages show: without a leading '@' or '=', "binary string" for a name
+// that starts with the escape byte.
+const char* luaU_chunkname(const char* name);
+void luaU_initload(LoadState* S, lua_State* L, ZIO* Z, Mbuffer* b, const char* name);
+
+[[noreturn]] void luaU_error(LoadState* S, const char* what);    // "<what> in <chunk>"
+void luaU_loadblock(LoadState* S, void* b, size_t size);         // raw bytes, never swapped
+int luaU_loadbyte(LoadState* S);
+int luaU_loadint(LoadState* S);                                  // negative: "bad integer"
+uint64_t luaU_loadsize(LoadState* S);
+lua_Number luaU_loadnumber(LoadState* S);
+TString* luaU_loadstring(LoadState* S);                          // null for "no string"
+void luaU_loadheader(LoadState* S);                              // sets S->swap
+Proto* luaU_loadfunction(LoadState* S, TString* parentSource);
+
+// Header and main function of a precompiled chunk; the main function gets a fresh id.
+Proto* luaU_undump(lua_State* L, ZIO* Z, Mbuffer* buff);
+
+// 1 when the code of `f' (not its nested functions) can run safely: registers,
+// constants, upvalues and nested functions it names exist, jumps stay inside, tests
+// are followed by jumps and open results are consumed.
+int luaU_checkcode(const Proto* f);
