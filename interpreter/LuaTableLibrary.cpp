@@ -4,6 +4,8 @@
 #include "interpreter/LuaAuxiliary.h"
 #include "interpreter/LuaLibraries.h"
 
+#include <cstdint>
+
 static int aux_getn(lua_State* L, int n)
 {
     luaL_checktype(L, n, LUA_TTABLE);
@@ -68,7 +70,8 @@ static int luaB_setn(lua_State* L)
 static int luaB_tinsert(lua_State* L)
 {
     int v = lua_gettop(L);
-    int n = aux_getn(L, 1) + 1;
+    // unsigned: a size of 2^31 - 1 wraps instead of overflowing
+    int n = static_cast<int>(static_cast<unsigned int>(aux_getn(L, 1)) + 1u);
     int pos;
     if (v == 2)
     {
@@ -84,10 +87,10 @@ static int luaB_tinsert(lua_State* L)
         v = 3;
     }
     luaL_setn(L, 1, n);
-    while (--n >= pos)
+    for (int64_t k = static_cast<int64_t>(n) - 1; k >= pos; k--)    // 64-bit: a position of -2^31 must not wrap
     {
-        lua_rawgeti(L, 1, n);
-        lua_rawseti(L, 1, n + 1);
+        lua_rawgeti(L, 1, static_cast<int>(k));
+        lua_rawseti(L, 1, static_cast<int>(k + 1));
     }
     lua_pushvalue(L, v);
     lua_rawseti(L, 1, pos);
@@ -146,10 +149,16 @@ static int str_concat(lua_State* L)
 // range means the order function is inconsistent.
 // ---------------------------------------------------------------------------------------
 
-static void set2(lua_State* L, int i, int j)
+// Indices are 64-bit so that a claimed size near 2^31 cannot overflow the scans.
+static void set2(lua_State* L, int64_t i, int64_t j)
 {
-    lua_rawseti(L, 1, i);
-    lua_rawseti(L, 1, j);
+    lua_rawseti(L, 1, static_cast<int>(i));
+    lua_rawseti(L, 1, static_cast<int>(j));
+}
+
+static void geti(lua_State* L, int64_t i)
+{
+    lua_rawgeti(L, 1, static_cast<int>(i));
 }
 
 static int sort_comp(lua_State* L, int a, int b)
@@ -167,13 +176,13 @@ static int sort_comp(lua_State* L, int a, int b)
     return lua_lessthan(L, a, b);
 }
 
-static void auxsort(lua_State* L, int l, int u)
+static void auxsort(lua_State* L, int64_t l, int64_t u)
 {
     while (l < u)
     {
         // order a[l], a[(l+u)/2] and a[u]
-        lua_rawgeti(L, 1, l);
-        lua_rawgeti(L, 1, u);
+        geti(L, l);
+        geti(L, u);
         if (sort_comp(L, -1, -2))
         {
             set2(L, l, u);
@@ -186,9 +195,9 @@ static void auxsort(lua_State* L, int l, int u)
         {
             break;
         }
-        int i = (l + u) / 2;
-        lua_rawgeti(L, 1, i);
-        lua_rawgeti(L, 1, l);
+        int64_t i = (l + u) / 2;
+        geti(L, i);
+        geti(L, l);
         if (sort_comp(L, -2, -1))
         {
             set2(L, i, l);
@@ -196,7 +205,7 @@ static void auxsort(lua_State* L, int l, int u)
         else
         {
             lua_pop(L, 1);
-            lua_rawgeti(L, 1, u);
+            geti(L, u);
             if (sort_comp(L, -1, -2))
             {
                 set2(L, i, u);
@@ -210,15 +219,15 @@ static void auxsort(lua_State* L, int l, int u)
         {
             break;
         }
-        lua_rawgeti(L, 1, i);    // pivot
+        geti(L, i);    // pivot
         lua_pushvalue(L, -1);
-        lua_rawgeti(L, 1, u - 1);
+        geti(L, u - 1);
         set2(L, i, u - 1);
         i = l;
-        int j = u - 1;
+        int64_t j = u - 1;
         for (;;)
         {
-            while (lua_rawgeti(L, 1, ++i), sort_comp(L, -1, -2))
+            while (geti(L, ++i), sort_comp(L, -1, -2))
             {
                 if (i > u)
                 {
@@ -226,7 +235,7 @@ static void auxsort(lua_State* L, int l, int u)
                 }
                 lua_pop(L, 1);
             }
-            while (lua_rawgeti(L, 1, --j), sort_comp(L, -3, -1))
+            while (geti(L, --j), sort_comp(L, -3, -1))
             {
                 if (j < l)
                 {
@@ -241,8 +250,8 @@ static void auxsort(lua_State* L, int l, int u)
             }
             set2(L, i, j);
         }
-        lua_rawgeti(L, 1, u - 1);
-        lua_rawgeti(L, 1, i);
+        geti(L, u - 1);
+        geti(L, i);
         set2(L, u - 1, i);    // the pivot goes to the meeting point
         if (i - l < u - i)
         {
