@@ -2,15 +2,12 @@
 // Each test works in its own temporary folder, where the slow-frame dumps land.
 #include "ROZuv/QVDebug/Profile.h"
 #include "ROZuv/QVDebug/ProfileScope.h"
+#include "support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -27,11 +24,9 @@ class ProfileDumpTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qv_profile_dump_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Folder = pattern;
         Previous = std::filesystem::current_path();
-        std::filesystem::current_path(Folder);
+        ASSERT_FALSE(Folder.Path().empty());
+        std::filesystem::current_path(Folder.Path());
 
         Profile_Free_All();
         Ticks = 0;
@@ -45,15 +40,6 @@ protected:
         Profile_Free_All();
         Profile_Set_Counter(nullptr);
         std::filesystem::current_path(Previous);
-        std::filesystem::remove_all(Folder);
-    }
-
-    static std::string Read(const std::string& name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     static int Count_Files()
@@ -66,7 +52,7 @@ protected:
         return count;
     }
 
-    std::filesystem::path Folder;
+    LogScratchFolder      Folder;
     std::filesystem::path Previous;
 };
 
@@ -110,7 +96,7 @@ TEST_F(ProfileDumpTest, CsvListsEachNodeBeforeItsChildren)
     Run_Pass();
     Run_Pass();
     Profile_Dump_CSV("profile.csv");
-    EXPECT_EQ(Read("profile.csv"),
+    EXPECT_EQ(Read_Whole_File("profile.csv"),
               "Node Name, Percent of Total, Samples\r\n"
               "Main Loop, 100, 2\r\n"
               "Render, 16, 2\r\n"
@@ -121,22 +107,22 @@ TEST_F(ProfileDumpTest, CsvListsEachNodeBeforeItsChildren)
 TEST_F(ProfileDumpTest, CsvOfTheRootAloneOrOfNoTree)
 {
     Profile_Dump_CSV("empty.csv");
-    EXPECT_EQ(Read("empty.csv"), "Node Name, Percent of Total, Samples\r\n");
+    EXPECT_EQ(Read_Whole_File("empty.csv"), "Node Name, Percent of Total, Samples\r\n");
 
     { ProfileScopeClass main_loop(MainLoop, true); Ticks = 7; }
     Profile_Dump_CSV("root.csv");
-    EXPECT_EQ(Read("root.csv"), "Node Name, Percent of Total, Samples\r\nMain Loop, 100, 1\r\n");
+    EXPECT_EQ(Read_Whole_File("root.csv"), "Node Name, Percent of Total, Samples\r\nMain Loop, 100, 1\r\n");
 }
 
 TEST_F(ProfileDumpTest, XmlNestsNodesWithTabIndents)
 {
     Run_Pass();
     Profile_Dump_XML("profile.xml");
-    EXPECT_EQ(Read("profile.xml"), Expected_Xml(1));
+    EXPECT_EQ(Read_Whole_File("profile.xml"), Expected_Xml(1));
 
     Profile_Free_All();
     Profile_Dump_XML("empty.xml");
-    EXPECT_EQ(Read("empty.xml"), "<Profile_Tree>\n</Profile_Tree>\n");
+    EXPECT_EQ(Read_Whole_File("empty.xml"), "<Profile_Tree>\n</Profile_Tree>\n");
 }
 
 TEST_F(ProfileDumpTest, NamesAreWrittenAsTheyAre)
@@ -147,8 +133,8 @@ TEST_F(ProfileDumpTest, NamesAreWrittenAsTheyAre)
         { ProfileScopeClass node(odd); }
     }
     Profile_Dump_XML("odd.xml");
-    EXPECT_NE(Read("odd.xml").find("<Node name=\"A<B & \"C\"\" perc_tot=\"0\""), std::string::npos)
-        << Read("odd.xml");
+    EXPECT_NE(Read_Whole_File("odd.xml").find("<Node name=\"A<B & \"C\"\" perc_tot=\"0\""), std::string::npos)
+        << Read_Whole_File("odd.xml");
 }
 
 TEST_F(ProfileDumpTest, DumpThatCannotBeWrittenIsDiscarded)
@@ -159,7 +145,7 @@ TEST_F(ProfileDumpTest, DumpThatCannotBeWrittenIsDiscarded)
 
     Profile_Free_All();
     Profile_Dump_CSV("after.csv");
-    EXPECT_EQ(Read("after.csv"), "Node Name, Percent of Total, Samples\r\n");
+    EXPECT_EQ(Read_Whole_File("after.csv"), "Node Name, Percent of Total, Samples\r\n");
 }
 
 TEST_F(ProfileDumpTest, PrintIndentsAndKeepsLongLinesWhole)
@@ -168,11 +154,11 @@ TEST_F(ProfileDumpTest, PrintIndentsAndKeepsLongLinesWhole)
     Profile_Print(2, "<%s>\n", long_name.c_str());
     Profile_Print(0, "%d|%s\n", 42, "end");
     Profile_Write_File("print.txt");
-    EXPECT_EQ(Read("print.txt"), "\t\t<" + long_name + ">\n42|end\n");
+    EXPECT_EQ(Read_Whole_File("print.txt"), "\t\t<" + long_name + ">\n42|end\n");
 
     // The text was emptied by the write.
     Profile_Write_File("again.txt");
-    EXPECT_EQ(Read("again.txt"), "");
+    EXPECT_EQ(Read_Whole_File("again.txt"), "");
 }
 
 // One main-loop pass of the fixed tree followed by the frame check.
@@ -198,7 +184,7 @@ TEST_F(ProfileDumpTest, SlowFrameDetectionDumpsPassesMarkedlySlowerThanTheLast)
     Frame(0.41f);
     ASSERT_TRUE(std::filesystem::exists("_Slow_Frame_Profile_000.xml"));
     // The tree is reset every pass, so the dump holds that pass alone.
-    EXPECT_EQ(Read("_Slow_Frame_Profile_000.xml"), Expected_Xml(1));
+    EXPECT_EQ(Read_Whole_File("_Slow_Frame_Profile_000.xml"), Expected_Xml(1));
 
     for (int i = 0; i < 20; ++i) Frame((i % 2) ? 0.01f : 1.0f);   // not compared
     EXPECT_EQ(Count_Files(), 1);
@@ -228,7 +214,7 @@ TEST_F(ProfileDumpTest, WithoutDetectionTheTreeAccumulatesAndNothingIsDumped)
     EXPECT_EQ(Count_Files(), 0);
 
     Profile_Dump_XML("profile.xml");
-    EXPECT_EQ(Read("profile.xml"), Expected_Xml(3));
+    EXPECT_EQ(Read_Whole_File("profile.xml"), Expected_Xml(3));
 }
 
 } // namespace
