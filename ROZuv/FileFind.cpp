@@ -105,6 +105,11 @@ FindHandleType MegaFileManagerClass::Subfile_Find_First(const char* file_spec, F
     return INVALID_HANDLE_VALUE;
 }
 
+FindHandleType MegaFileManagerClass::Subfile_Find_First(const std::string& file_spec, FindFileDataStruct* find_data)
+{
+    return Subfile_Find_First(file_spec.c_str(), find_data);
+}
+
 bool MegaFileManagerClass::Subfile_Find_Next(FindHandleType handle, FindFileDataStruct* find_data)
 {
     QV_ASSERT(handle != NULL && handle != INVALID_HANDLE_VALUE);

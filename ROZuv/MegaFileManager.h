@@ -114,6 +114,7 @@ public:
     // Wildcard search over the disk (first) and the public archives (newest first);
     // each relative name is reported once per search. INVALID_HANDLE_VALUE: nothing.
     FindHandleType Subfile_Find_First(const char* file_spec, FindFileDataStruct* find_data);
+    FindHandleType Subfile_Find_First(const std::string& file_spec, FindFileDataStruct* find_data);
     bool           Subfile_Find_Next(FindHandleType handle, FindFileDataStruct* find_data);
     bool           Subfile_Find_Close(FindHandleType handle);
 
