@@ -22,11 +22,11 @@ public:
     // Snaps the value to the entry's grid and clamps it to the entry's range.
     float    Encode_Decode(float value, int index) const { return Decode(Encode(value, index), index); }
 
-    FloatEncoderEntry&       Get_Encoder(int index) { return Entries[index]; }
-    const FloatEncoderEntry& Get_Encoder(int index) const { return Entries[index]; }
+    FloatEncoderEntryClass&       Get_Encoder(int index) { return Entries[index]; }
+    const FloatEncoderEntryClass& Get_Encoder(int index) const { return Entries[index]; }
     int      Get_Bits(int index) const { return Entries[index].Get_Bits(); }
 
-    FloatEncoderEntry Entries[ENCODER_COUNT];
+    FloatEncoderEntryClass Entries[ENCODER_COUNT];
 };
 
 // The program-wide instance, built with the other globals before the entry point.

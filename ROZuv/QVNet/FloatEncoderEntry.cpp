@@ -6,7 +6,7 @@
 
 #include "ROZuv/Assert.h"
 
-void FloatEncoderEntry::Init_Bits(int bits)
+void FloatEncoderEntryClass::Init_Bits(int bits)
 {
     Step = 1.0f;
     Min = 0.0f;
@@ -14,7 +14,7 @@ void FloatEncoderEntry::Init_Bits(int bits)
     Bits = bits;
 }
 
-void FloatEncoderEntry::Configure(float min, float max, float step)
+void FloatEncoderEntryClass::Configure(float min, float max, float step)
 {
     Min = min;
     Max = max;
@@ -37,7 +37,7 @@ void FloatEncoderEntry::Configure(float min, float max, float step)
     Step = (Max - Min) / (float)(max_units - 1);
 }
 
-uint32_t FloatEncoderEntry::Encode(float value) const
+uint32_t FloatEncoderEntryClass::Encode(float value) const
 {
     if (value > Max) value = Max;
     if (value < Min) value = Min;
@@ -48,7 +48,7 @@ uint32_t FloatEncoderEntry::Encode(float value) const
     return (uint32_t)((double)q + 0.5);
 }
 
-float FloatEncoderEntry::Decode(uint32_t units) const
+float FloatEncoderEntryClass::Decode(uint32_t units) const
 {
     float retval = (float)units * Step;
     retval = retval + Min;

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-class FloatEncoderEntry
+class FloatEncoderEntryClass
 {
 public:
-    FloatEncoderEntry() : Min(0.0f), Max(0.0f), Step(0.0f), Bits(0) {}
+    FloatEncoderEntryClass() : Min(0.0f), Max(0.0f), Step(0.0f), Bits(0) {}
 
     // Min 0, Max 1 (0 for 33 bits), Step 1: the raw setting of the first entry.
     void     Init_Bits(int bits);

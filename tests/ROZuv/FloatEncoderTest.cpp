@@ -83,7 +83,7 @@ TEST(FloatEncoder, EncodeDecodeSnapsAndClamps)
     EXPECT_EQ(encoder.Encode_Decode(-0.03f, 6), 0.0f);
     EXPECT_EQ(encoder.Encode(NAN, 1), 0u);    // no place on the grid: the first code
     for (int index = 1; index < 12; ++index) {
-        const FloatEncoderEntry& e = encoder.Get_Encoder(index);
+        const FloatEncoderEntryClass& e = encoder.Get_Encoder(index);
         for (int k = 0; k <= 64; ++k) {
             float value = e.Min + (e.Max - e.Min) * (float)k / 64.0f + e.Step * 0.3f;
             float once = encoder.Encode_Decode(value, index);
@@ -106,7 +106,7 @@ TEST(FloatEncoder, EncodeDecodeIsIdempotentWhereTheGridIsCoarserThanFloats)
     FloatEncoderClass encoder;
     Configure_Game_Encoders(encoder);
     for (int index : { 1, 2, 3, 6, 7, 9, 10, 11 }) {
-        const FloatEncoderEntry& e = encoder.Get_Encoder(index);
+        const FloatEncoderEntryClass& e = encoder.Get_Encoder(index);
         for (int k = 0; k <= 1000; ++k) {
             float value = e.Min + (e.Max - e.Min) * (float)k / 1000.0f + e.Step * 0.37f;
             float once = encoder.Encode_Decode(value, index);
