@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -118,8 +120,14 @@ bool MegaFileClass::Open(const std::string& file_name, int open_type)
         return false;
     }
     // Sizes below are checked against the bytes the file really has.
+    // Sizes are 32-bit: an archive of 2 GiB or more reports its size with the sign bit set;
+    // all bits set is the failure value.
     int size = MegaFile.Get_Size();
-    uint32_t file_size = size < 0 ? 0 : static_cast<uint32_t>(size);
+    if (size == -1) {
+        Report("MegaFile.Get_Size() != -1", __LINE__);
+        return Fail_Open();
+    }
+    uint32_t file_size = static_cast<uint32_t>(size);
     HeaderDataSize = 0;
 
     unsigned char word[4];
@@ -149,7 +157,11 @@ bool MegaFileClass::Open(const std::string& file_name, int open_type)
         }
         MegaFile.Close();
     }
-    SubFileActiveData = new uint32_t[TotalSubFiles]();
+    SubFileActiveData = new (std::nothrow) uint32_t[TotalSubFiles]();
+    if (SubFileActiveData == nullptr) {
+        Report("SubFileActiveData != NULL", __LINE__);
+        return Fail_Open();
+    }
     MegaFileAccess = open_type;
     MegaFileName = file_name;
     ReferencedMemoryPointers.Delete_All();
@@ -196,16 +208,20 @@ bool MegaFileClass::Read_Entries(uint32_t file_size)
         Report("bytes_read < TotalSubFiles * sizeof( HeaderEntryStruct )", __LINE__);
         return false;
     }
-    std::vector<unsigned char> raw(static_cast<size_t>(table_bytes));
-    int bytes_read = MegaFile.Read(raw.data(), static_cast<int>(table_bytes));
+    std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[static_cast<size_t>(table_bytes)]);
+    SubFileHeaderData = new (std::nothrow) HeaderEntryStruct[TotalSubFiles];
+    if (raw == nullptr || SubFileHeaderData == nullptr) {
+        Report("SubFileHeaderData != NULL", __LINE__);
+        return false;
+    }
+    int bytes_read = MegaFile.Read(raw.get(), static_cast<int>(table_bytes));
     if (bytes_read < static_cast<int>(table_bytes)) {
         Report("bytes_read < TotalSubFiles * sizeof( HeaderEntryStruct )", __LINE__);
         return false;
     }
     HeaderDataSize += static_cast<uint32_t>(table_bytes);
-    SubFileHeaderData = new HeaderEntryStruct[TotalSubFiles];
     for (uint32_t index = 0; index < TotalSubFiles; ++index) {
-        const unsigned char* bytes = raw.data() + static_cast<size_t>(index) * HEADER_ENTRY_SIZE;
+        const unsigned char* bytes = raw.get() + static_cast<size_t>(index) * HEADER_ENTRY_SIZE;
         HeaderEntryStruct& entry = SubFileHeaderData[index];
         entry.CRC = Little_Endian_32(bytes);
         entry.Index_In_Megafile = static_cast<int32_t>(Little_Endian_32(bytes + 4));
@@ -232,7 +248,11 @@ bool MegaFileClass::Read_Entries(uint32_t file_size)
 bool MegaFileClass::Load_Resident_Image(uint32_t file_size)
 {
     uint32_t combined_file_image_size = file_size - HeaderDataSize;
-    ResidentSubFileImageData = new unsigned char[combined_file_image_size == 0 ? 1 : combined_file_image_size];
+    ResidentSubFileImageData = new (std::nothrow) unsigned char[combined_file_image_size == 0 ? 1 : combined_file_image_size];
+    if (ResidentSubFileImageData == nullptr) {
+        Report("ResidentSubFileImageData != NULL", __LINE__);
+        return false;
+    }
     int bytes_read = combined_file_image_size == 0
         ? 0 : MegaFile.Read(ResidentSubFileImageData, static_cast<int>(combined_file_image_size));
     if (bytes_read != static_cast<int>(combined_file_image_size)) {
