@@ -1,6 +1,7 @@
 #include "PerceptionFunction/PerceptionFunctionManager.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/File.h"
 #include "ROZuv/MegaFileManager.h"
 #include "ROZuv/XMLDatabase.h"
 
@@ -63,7 +64,15 @@ void Init_Perception_DLL(PerceptionTokenConverterType*          token_converter,
     TheMegaFileManager = mega_manager;
     host.HostFlag = host_flag;
 
-    Init_Perception_Mod_Package_Paths(mod_package_paths);
+    // The library's file code searches the program's mod folders too.
+    if (FileClass::Get_Mod_Package_File_Paths().Get_Count() != 0) {
+        Assert_Failed("FileClass::Get_Mod_Package_File_Paths().Get_Count()==0", __FILE__, __LINE__);
+    }
+    for (int i = 0; i < mod_package_paths.Count(); ++i) {
+        if (!mod_package_paths[i].empty()) {
+            FileClass::Add_Mod_Package_File_Path(mod_package_paths[i]);
+        }
+    }
 }
 
 // --- The manager -----------------------------------------------------------------

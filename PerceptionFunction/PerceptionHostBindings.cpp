@@ -1,6 +1,5 @@
 #include "PerceptionFunction/PerceptionHostBindings.h"
 
-#include "ROZuv/Assert.h"
 #include "platform/MessageBox.h"
 
 #include <cstdarg>
@@ -51,32 +50,4 @@ void Report_Perception_Error(bool show_box, const char* format, ...)
 void Reset_Perception_Error_Box_For_Test()
 {
     ErrorBoxShown = false;
-}
-
-namespace {
-
-DynamicVectorClass<std::string>& Mod_Package_Paths()
-{
-    static DynamicVectorClass<std::string>* paths = new DynamicVectorClass<std::string>;
-    return *paths;
-}
-
-} // namespace
-
-void Init_Perception_Mod_Package_Paths(const DynamicVectorClass<std::string>& paths)
-{
-    DynamicVectorClass<std::string>& own = Mod_Package_Paths();
-    if (own.Count() != 0) {
-        Assert_Failed("FileClass::Get_Mod_Package_File_Paths().Get_Count()==0", __FILE__, __LINE__);
-    }
-    for (int i = 0; i < paths.Count(); ++i) {
-        if (!paths[i].empty()) {
-            own.Add(paths[i]);
-        }
-    }
-}
-
-const DynamicVectorClass<std::string>& Get_Perception_Mod_Package_Paths()
-{
-    return Mod_Package_Paths();
 }

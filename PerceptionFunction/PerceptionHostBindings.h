@@ -14,7 +14,6 @@
 #include "RTS/AI/Perception/PerceptionEvaluationState.h"
 #include "RTS/AI/Perception/PerceptionTokenType.h"
 #include "RTS/DynamicEnum.h"
-#include "ROZuv/DynamicVector.h"
 #include "ROZuv/Log.h"
 
 #include <string>
@@ -66,8 +65,3 @@ void Report_Perception_Error(bool show_box, const char* format, ...) QV_PRINTF_F
 
 // Tests only: the error box may be shown again, as in a fresh process.
 void Reset_Perception_Error_Box_For_Test();
-
-// The mod package folders the program handed over, non-empty entries in order. Set
-// once: a second fill asserts and appends to what is there.
-void Init_Perception_Mod_Package_Paths(const DynamicVectorClass<std::string>& paths);
-const DynamicVectorClass<std::string>& Get_Perception_Mod_Package_Paths();

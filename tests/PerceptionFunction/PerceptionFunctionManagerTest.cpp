@@ -6,6 +6,7 @@
 #include "support/PerceptionTestHost.h"
 
 #include "PerceptionFunction/PerceptionHostBindings.h"
+#include "ROZuv/File.h"
 #include "ROZuv/StringHelpers.h"
 
 #include <memory>
@@ -209,7 +210,7 @@ TEST_F(PerceptionFunctionManagerTest, ASecondStartUpCallReplacesTheBindings)
     mod_paths.Add("Mods/Two");
     Host->Install(Archives.get(), mod_paths);
     EXPECT_TRUE(Reported("TheMegaFileManager == NULL"));
-    const DynamicVectorClass<std::string>& kept = Get_Perception_Mod_Package_Paths();
+    const DynamicVectorClass<std::string>& kept = FileClass::Get_Mod_Package_File_Paths();
     ASSERT_EQ(kept.Count(), 2);
     EXPECT_EQ(kept[0], "Mods/One");
     EXPECT_EQ(kept[1], "Mods/Two");
@@ -220,6 +221,7 @@ TEST_F(PerceptionFunctionManagerTest, ASecondStartUpCallReplacesTheBindings)
 
     Host->Install(Archives.get(), mod_paths);
     EXPECT_TRUE(Reported("FileClass::Get_Mod_Package_File_Paths().Get_Count()==0"));
+    FileClass::Clear_File_Paths_For_Test();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "PerceptionFunction/PerceptionHostBindings.h"
 #include "ROZuv/Assert.h"
+#include "ROZuv/File.h"
 #include "platform/Process.h"
 
 #include <cstdio>
@@ -157,6 +158,7 @@ void PerceptionHostTest::SetUp()
     Reset_Asserts_For_Test();
     IgnoreAsserts = true;
     Reset_Perception_Error_Box_For_Test();
+    FileClass::Clear_File_Paths_For_Test();
     ASSERT_TRUE(Platform_Set_Current_Folder(Log.Folder().Path()));
     Archives = std::make_unique<MegaFileManagerClass>();
     Host = std::make_unique<PerceptionTestHostClass>();
@@ -174,6 +176,7 @@ void PerceptionHostTest::TearDown()
     TheMegaFileManager = nullptr;
     Archives.reset();
     Host.reset();
+    FileClass::Clear_File_Paths_For_Test();
     Reset_Asserts_For_Test();
 }
 

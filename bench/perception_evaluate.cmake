@@ -1,0 +1,1 @@
+qv_benchmark(perception_evaluate ${CMAKE_CURRENT_SOURCE_DIR}/perception_evaluate.cpp augurlib_host)
