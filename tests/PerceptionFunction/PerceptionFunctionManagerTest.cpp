@@ -184,6 +184,23 @@ TEST_F(PerceptionFunctionManagerTest, MissingAndUnreadableFilesAreReported)
     EXPECT_EQ(Count(), 0);
 }
 
+TEST_F(PerceptionFunctionManagerTest, AnEquationCanEvaluateAnotherInTheMiddleOfItsOwn)
+{
+    Host->Add_Token("Function_Inner");
+    Write_Equations("Nested.xml", "<Equations><Inner>0 # 10</Inner><Second>0 # 0 + 0 # 10</Second>"
+                                  "<Outer>Self.Function_Inner * 0 + 0 # 10</Outer></Equations>");
+    ASSERT_TRUE(Initialize(false));
+    double first_draw = Value_Of("Inner");
+    double second_draw = Value_Of("Second");
+    ASSERT_NE(first_draw, second_draw);
+    Host->Events.clear();
+    // The inner evaluation reseeds the program's generator and draws once, so the outer
+    // function's own draw is the second of the sequence.
+    EXPECT_EQ(Value_Of("Outer"), second_draw);
+    EXPECT_EQ(Host->Events, std::vector<std::string>({"seed Outer", "lookup Self.Function_Inner", "seed Inner",
+                                                      "random 0,10", "random 0,10"}));
+}
+
 TEST_F(PerceptionFunctionManagerTest, ShutdownEmptiesTheManager)
 {
     Write_Equations("Alpha.xml", "<Equations><Attack>1</Attack><Defend>2</Defend></Equations>");

@@ -74,7 +74,7 @@ bool PerceptionTestHostClass::Bind_Token(PerceptionContextClass*, PerceptionToke
     return true;
 }
 
-bool PerceptionTestHostClass::Evaluate_Token(const PerceptionContextClass*, PerceptionEvaluationStateClass& state, double& result)
+bool PerceptionTestHostClass::Evaluate_Token(const PerceptionContextClass* context, PerceptionEvaluationStateClass& state, double& result)
 {
     LookupStruct lookup;
     for (; state.Get_Current_Token() != PERCEPTION_TOKEN_INVALID; state.Advance_Token()) {
@@ -85,6 +85,14 @@ bool PerceptionTestHostClass::Evaluate_Token(const PerceptionContextClass*, Perc
     }
     CurrentHost->Events.push_back("lookup " + lookup.Path);
     CurrentHost->Lookups.push_back(lookup);
+    // A path ending in "Function_<name>" evaluates that equation, as the program's
+    // function evaluators do: a nested evaluation in the same context.
+    size_t last = lookup.Path.rfind('.');
+    std::string tail = lookup.Path.substr(last == std::string::npos ? 0 : last + 1);
+    if (tail.compare(0, 9, "Function_") == 0 && context != nullptr && ThePerceptionFunctionManagerPtr != nullptr) {
+        PerceptionFunctionClass* function = ThePerceptionFunctionManagerPtr->Get_Managed_Object(tail.substr(9));
+        return function != nullptr && function->Evaluate(*context, result);
+    }
     auto answer = CurrentHost->Values.find(lookup.Path);
     if (answer == CurrentHost->Values.end()) {
         return false;

@@ -4,7 +4,8 @@
 //
 // One host at a time is current; Install hands its bindings to the library through
 // Init_Perception_DLL. Lookups are answered from a table of token paths ("A.B", as the
-// tokens were added) and fail for any other path. The random generator is reseeded to
+// tokens were added) and fail for any other path; a path ending in "Function_<name>"
+// evaluates the manager's function of that name (a nested evaluation). The random generator is reseeded to
 // one fixed value before every evaluation, so equal evaluations draw equal numbers.
 //
 // PerceptionHostTest is a fixture around it: a recorded log in a scratch folder (the
