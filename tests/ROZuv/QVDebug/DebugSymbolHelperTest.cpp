@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -66,6 +69,32 @@ TEST_F(DebugSymbolHelperTest, AddressesWithoutExportedNamesNameTheirModule)
     const char* text = DebugSymbolHelperClass::Get_Symbol_Text(reinterpret_cast<const void*>(&marker), 0);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text).rfind("test_ROZuv_QVDebug_DebugSymbolHelperTest + 0x", 0), 0u) << text;
+}
+
+TEST_F(DebugSymbolHelperTest, StackLinesIndentNameAndStopAtTheLimit)
+{
+    const void* known = reinterpret_cast<const void*>(&getpid);
+    const std::string symbol = DebugSymbolHelperClass::Get_Symbol_Text(known, 0);
+    char address[32];
+    std::snprintf(address, sizeof(address), "%p  ", known);
+    char unknown_address[32];
+    std::snprintf(unknown_address, sizeof(unknown_address), "%p  ", static_cast<const void*>(nullptr));
+
+    struct Case { int index; const void* address; size_t limit; bool whole; std::string expected; };
+    const Case cases[] = {
+        {0, known, SIZE_MAX, true, std::string(address) + symbol + "\n"},
+        {3, known, SIZE_MAX, true, "      " + std::string(address) + symbol + "\n"},
+        {1, nullptr, SIZE_MAX, true, "  " + std::string(unknown_address) + "Unknown\n"},
+        // The text so far plus the symbol decide: exactly at the limit the line is whole,
+        // one past it the line ends after the address.
+        {1, known, 2 + std::strlen(address) + symbol.size(), true, "  " + std::string(address) + symbol + "\n"},
+        {1, known, 1 + std::strlen(address) + symbol.size(), false, "  " + std::string(address)},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        EXPECT_EQ(DebugSymbolHelperClass::Append_Stack_Line(text, c.index, c.address, c.limit), c.whole) << c.index;
+        EXPECT_EQ(text, c.expected) << c.index << " " << c.limit;
+    }
 }
 
 } // namespace
