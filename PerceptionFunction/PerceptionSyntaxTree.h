@@ -31,6 +31,8 @@ struct PerceptionSyntaxNodeStruct
 #ifdef QV_PERCEPTION_SPIRIT_DIRECTIVES
 #include <boost/spirit/home/x3.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -38,63 +40,91 @@ namespace perception_spirit {
 
 namespace x3 = boost::spirit::x3;
 
+// How deeply rules may nest while parsing, and how tall a tree may grow. Each
+// bracketed level of an equation costs about five rules, each operator of a chain one
+// level of the tree. Real equations stay far below both, while a text nested or
+// chained many thousands deep would exhaust the stack of the parser or the compiler.
+// Such a text fails to parse instead (and is reported as not fully parsed).
+constexpr int MAX_RULE_DEPTH  = 256;
+constexpr int MAX_TREE_HEIGHT = 1024;
+
 struct TreeItemStruct
 {
     bool                       IsRoot = false;   // an operator waiting for its operands
     PerceptionSyntaxNodeStruct Tree;
+    int                        Height = 1;       // levels of Tree, its own included
 };
 
 struct TreeBuilderStruct
 {
     std::vector<TreeItemStruct> Items;
+    int                         Depth = 0;   // rules entered and not yet left
 
     void Cut_Back(size_t mark) { Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(mark), Items.end()); }
-    void Push(PerceptionSyntaxNodeStruct&& tree, bool is_root = false) { Items.push_back({is_root, std::move(tree)}); }
-
-    // Folds the items a rule made into its result (see the header's shaping rules).
-    void Reduce(size_t mark, int id)
+    void Push(PerceptionSyntaxNodeStruct&& tree, int height, bool is_root = false)
     {
-        std::vector<PerceptionSyntaxNodeStruct> current;
-        PerceptionSyntaxNodeStruct* active_root = nullptr;
+        Items.push_back({is_root, std::move(tree), height});
+    }
+
+    // Folds the items a rule made into its result (see the header's shaping rules);
+    // false, with the items left alone, when the result would be too tall.
+    bool Reduce(size_t mark, int id)
+    {
+        std::vector<TreeItemStruct> current;
+        TreeItemStruct* active_root = nullptr;
         for (size_t i = mark; i < Items.size(); ++i) {
             TreeItemStruct& item = Items[i];
             if (item.IsRoot) {
-                PerceptionSyntaxNodeStruct root = std::move(item.Tree);
-                root.Children = std::move(current);
+                TreeItemStruct root{false, std::move(item.Tree), 1};
+                for (TreeItemStruct& operand : current) {
+                    root.Height = std::max(root.Height, operand.Height + 1);
+                    root.Tree.Children.push_back(std::move(operand.Tree));
+                }
                 current.clear();
                 current.push_back(std::move(root));
                 active_root = &current.back();
             } else if (active_root != nullptr) {
-                active_root->Children.push_back(std::move(item.Tree));
+                active_root->Height = std::max(active_root->Height, item.Height + 1);
+                active_root->Tree.Children.push_back(std::move(item.Tree));
             } else {
-                current.push_back(std::move(item.Tree));
+                current.push_back(std::move(item));
+            }
+            if (!current.empty() && current.back().Height > MAX_TREE_HEIGHT) {
+                return false;
             }
         }
         Cut_Back(mark);
         if (current.size() == 1) {
-            for (PerceptionSyntaxNodeStruct* node = &current[0]; node != nullptr && node->Id == 0;
+            for (PerceptionSyntaxNodeStruct* node = &current[0].Tree; node != nullptr && node->Id == 0;
                  node = node->Children.empty() ? nullptr : &node->Children[0]) {
                 node->Id = id;
             }
-            Push(std::move(current[0]));
+            Items.push_back(std::move(current[0]));
         } else if (current.size() > 1) {
-            PerceptionSyntaxNodeStruct wrapper;
-            wrapper.Id = id;
-            wrapper.Children = std::move(current);
-            Push(std::move(wrapper));
+            Wrap_Into(current, id);
         }
+        return true;
     }
 
     // Makes one node with the rule's id around everything the rule matched.
     void Wrap(size_t mark, int id)
     {
-        PerceptionSyntaxNodeStruct node;
-        node.Id = id;
-        for (size_t i = mark; i < Items.size(); ++i) {
-            node.Children.push_back(std::move(Items[i].Tree));
-        }
+        std::vector<TreeItemStruct> matched(std::make_move_iterator(Items.begin() + static_cast<std::ptrdiff_t>(mark)),
+                                            std::make_move_iterator(Items.end()));
         Cut_Back(mark);
-        Push(std::move(node));
+        Wrap_Into(matched, id);
+    }
+
+private:
+    void Wrap_Into(std::vector<TreeItemStruct>& trees, int id)
+    {
+        TreeItemStruct wrapper{false, {}, 1};
+        wrapper.Tree.Id = id;
+        for (TreeItemStruct& tree : trees) {
+            wrapper.Height = std::max(wrapper.Height, tree.Height + 1);
+            wrapper.Tree.Children.push_back(std::move(tree.Tree));
+        }
+        Items.push_back(std::move(wrapper));
     }
 };
 
@@ -126,15 +156,26 @@ struct shape_parser : x3::unary_parser<Subject, shape_parser<Subject, Kind>>
     bool parse(Iterator& first, Iterator const& last, Context const& context, RContext& rcontext, Attribute&) const
     {
         TreeBuilderStruct& builder = Builder_Of(context);
+        constexpr bool is_rule = Kind != ShapeKind::GUARD;
+        if (is_rule && builder.Depth >= MAX_RULE_DEPTH) {
+            return false;
+        }
+        builder.Depth += is_rule ? 1 : 0;
         size_t mark = builder.Items.size();
         Iterator save = first;
-        if (!this->subject.parse(first, last, context, rcontext, x3::unused)) {
+        bool matched = this->subject.parse(first, last, context, rcontext, x3::unused);
+        builder.Depth -= is_rule ? 1 : 0;
+        if (!matched) {
             builder.Cut_Back(mark);
             first = save;
             return false;
         }
         if constexpr (Kind == ShapeKind::TREE_RULE) {
-            builder.Reduce(mark, Id);
+            if (!builder.Reduce(mark, Id)) {
+                builder.Cut_Back(mark);
+                first = save;
+                return false;
+            }
         } else if constexpr (Kind == ShapeKind::NODE_RULE) {
             builder.Wrap(mark, Id);
         }
@@ -168,7 +209,7 @@ struct token_parser : x3::unary_parser<Subject, token_parser<Subject, IsRoot>>
         node.Id = Id;
         // An operator's text is the operator alone; a leaf keeps the blanks before it.
         node.Text.assign(IsRoot ? start : save, first);
-        Builder_Of(context).Push(std::move(node), IsRoot);
+        Builder_Of(context).Push(std::move(node), 1, IsRoot);
         return true;
     }
 

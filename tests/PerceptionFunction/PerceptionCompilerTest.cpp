@@ -113,6 +113,33 @@ TEST_F(PerceptionCompilerTest, TextsThatDoNotParseReportTheirBadPortion)
     EXPECT_EQ(Error_Boxes(), 1);
 }
 
+TEST_F(PerceptionCompilerTest, TextsNestedTooDeeplyAreRefusedWithoutExhaustingTheStack)
+{
+    std::string brackets = std::string(5000, '(') + "1" + std::string(5000, ')');
+    std::string minus;
+    for (int i = 0; i < 5000; ++i) {
+        minus += "- ";
+    }
+    minus += "1";
+    std::string chain = "1";
+    for (int i = 0; i < 20000; ++i) {
+        chain += " + 1";
+    }
+    for (const std::string& text : {brackets, minus, chain}) {
+        EXPECT_EQ(PerceptionFunctionClass::Build(text, "Deep"), nullptr) << text.substr(0, 20);
+    }
+    EXPECT_EQ(Error_File().find("Equation Deep could not be fully parsed!  Bad portion is "), 0u);
+
+    // A long chain of ordinary length still compiles.
+    std::string sum = "1";
+    for (int i = 0; i < 200; ++i) {
+        sum += " + 1";
+    }
+    double result = 0.0;
+    ASSERT_TRUE(Evaluate_Text(sum, result));
+    EXPECT_EQ(result, 201.0);
+}
+
 TEST_F(PerceptionCompilerTest, CompileErrorsReportEachLevel)
 {
     const std::string built = "Equation Bad was parsed, but could not be built into a perception function.  This could "
