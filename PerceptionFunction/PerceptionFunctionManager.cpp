@@ -3,6 +3,7 @@
 #include "ROZuv/Assert.h"
 #include "ROZuv/File.h"
 #include "ROZuv/MegaFileManager.h"
+#include "ROZuv/Version.h"
 #include "ROZuv/XMLDatabase.h"
 
 #include <new>
@@ -63,6 +64,9 @@ void Init_Perception_DLL(PerceptionTokenConverterType*          token_converter,
     }
     TheMegaFileManager = mega_manager;
     host.HostFlag = host_flag;
+
+    // The library's own copy of the build-version text, built from its record now.
+    Get_Version_Text();
 
     // The library's file code searches the program's mod folders too.
     if (FileClass::Get_Mod_Package_File_Paths().Get_Count() != 0) {
