@@ -66,13 +66,24 @@ constexpr int STREAM_COUNT = 3;
 
 using CRC32ShiftTables = std::array<std::array<uint32_t, 256>, 4>;
 
+// The map is linear, so only the 32 single bits are carried over the block; each
+// table entry is the XOR of the images of its bits (which also keeps the work small
+// enough for every compiler's constant evaluation).
 constexpr CRC32ShiftTables Build_Zero_Block_Tables()
 {
+    std::array<uint32_t, 32> bit_image{};
+    for (int bit = 0; bit < 32; ++bit) {
+        uint32_t c = 1u << bit;
+        for (int i = 0; i < STREAM_BLOCK; i += 8) c = Fold_Eight(c, 0, 0);
+        bit_image[bit] = c;
+    }
     CRC32ShiftTables tables{};
     for (int k = 0; k < 4; ++k) {
         for (uint32_t v = 0; v < 256; ++v) {
-            uint32_t c = v << (8 * k);
-            for (int i = 0; i < STREAM_BLOCK; i += 8) c = Fold_Eight(c, 0, 0);
+            uint32_t c = 0;
+            for (int b = 0; b < 8; ++b) {
+                if ((v >> b) & 1u) c ^= bit_image[8 * k + b];
+            }
             tables[k][v] = c;
         }
     }

@@ -4,6 +4,7 @@
 // faster than zlib).
 
 #include "ROZuv/CRC.h"
+#include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -74,30 +75,13 @@ BENCHMARK(BM_CRC32_Bytes_Fast)->Arg(KIB)->Arg(MIB);
 BENCHMARK(BM_CRC32_Bytes_Sliced)->Arg(KIB)->Arg(MIB);
 BENCHMARK(BM_zlib_crc32)->Arg(KIB)->Arg(MIB);
 
-// Shows the runs as usual and keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     std::printf("carry-less multiply: %s\n", CRC32_Has_Carryless_Multiply() ? "yes" : "no");
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Run_Benchmarks(argc, argv, reporter);
 
     for (const char* size : {"1024", "1048576"}) {
         const std::string suffix = std::string("/") + size;
@@ -110,6 +94,5 @@ int main(int argc, char** argv)
                         ours + 3, size, zlib->second / it->second);
         }
     }
-    benchmark::Shutdown();
     return 0;
 }

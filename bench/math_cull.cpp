@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/math_ratio_reporter.h"
+#include "bench/RatioReporter.h"
 #include "ROZuv/QVMath/Collision.h"
 #include "ROZuv/QVMath/GridCull.h"
 #include "ROZuv/QVMath/TreeCull.h"
@@ -245,7 +245,7 @@ BENCHMARK(BM_Brute_Ray);
 
 int main(int argc, char** argv)
 {
-    MathRatioReporter reporter;
+    RatioReporter reporter;
     Run_Benchmarks(argc, argv, reporter);
 
     // Sanity: every system finds the same number of objects for the first queries.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/math_ratio_reporter.h"
+#include "bench/RatioReporter.h"
 #include "ROZuv/QVMath/Matrix3D.h"
 #include "ROZuv/QVMath/Matrix4.h"
 #include "ROZuv/QVMath/Quaternion.h"
@@ -196,7 +196,7 @@ BENCHMARK(BM_Atan2_CLibrary);
 
 int main(int argc, char** argv)
 {
-    MathRatioReporter reporter;
+    RatioReporter reporter;
     Run_Benchmarks(argc, argv, reporter);
     for (const char* name : { "Sin", "Atan2" }) {
         double ours = reporter.Times[std::string("BM_") + name + "_Deterministic"];

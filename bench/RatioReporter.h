@@ -1,7 +1,8 @@
 #pragma once
-// Console reporter of the math benchmarks that also keeps each run's time per
-// iteration by benchmark name, so a program can print ratios between runs after
-// the usual table (Run_Benchmarks runs them all through one).
+// Console reporter of the benchmark programs that also keeps each run's time per
+// iteration by benchmark name, so a program can print ratios between runs (ours
+// against a well-known library doing the same job) after the usual table.
+// Run_Benchmarks runs them all through one.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class MathRatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -26,7 +27,7 @@ public:
 };
 
 // Runs the benchmarks the command line selects; the reporter keeps their times.
-inline void Run_Benchmarks(int argc, char** argv, MathRatioReporter& reporter)
+inline void Run_Benchmarks(int argc, char** argv, RatioReporter& reporter)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
