@@ -3,12 +3,17 @@
 // copy of the same bytes (stdio, 64 KiB blocks) as the physical limit, then the ratio
 // of each chunk run to its copy (at least 0.8 is the goal; 1.0 is the copy's speed).
 //
+// Each direction runs twice: straight on a disk file (a 256 KiB write buffer; reads go
+// to the file one by one), and through a memory file as save games do (assembled in
+// memory and written out at once; loaded in one read and walked in memory).
+//
 // The file has the shape of a large save: 64 top-level chunks, each holding 16
 // containers; a container holds one chunk of 8 small fields in micro chunks and four
 // 16 KiB data chunks written in 4 KiB pieces.
 
 #include "ROZuv/ChunkFile.h"
 #include "ROZuv/File.h"
+#include "ROZuv/RAMFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,11 +63,8 @@ const std::vector<unsigned char>& Piece()
     return bytes;
 }
 
-bool Write_Chunk_File(const std::string& path)
+bool Write_Chunks(FileClass& file)
 {
-    FileClass file(path);
-    if (!file.Open(FILE_OPEN_GENERIC_WRITE)) return false;
-    file.Set_Write_Buffer_Size(WRITE_BUFFER);
     ChunkWriterClass writer(&file);
     const unsigned char* piece = Piece().data();
     bool ok = true;
@@ -86,13 +88,34 @@ bool Write_Chunk_File(const std::string& path)
         }
         ok &= writer.End_Chunk();
     }
+    return ok;
+}
+
+bool Write_Chunk_File(const std::string& path)
+{
+    FileClass file(path);
+    if (!file.Open(FILE_OPEN_GENERIC_WRITE)) return false;
+    file.Set_Write_Buffer_Size(WRITE_BUFFER);
+    const bool ok = Write_Chunks(file);
+    return file.Close() && ok;
+}
+
+// As a save game is written: assembled in a memory file, then written out at once.
+bool Write_Chunk_File_Through_Memory(const std::string& path)
+{
+    RAMFileClass memory;
+    if (!memory.Open(FILE_OPEN_GENERIC_WRITE)) return false;
+    const bool ok = Write_Chunks(memory);
+    memory.Close();
+    FileClass file(path);
+    if (!file.Open(FILE_OPEN_GENERIC_WRITE)) return false;
+    memory.Write_To_File(file);
     return file.Close() && ok;
 }
 
 // Walks every chunk and reads every byte of content; returns a checksum of sorts.
-uint64_t Read_Chunk_File(const std::string& path)
+uint64_t Read_Chunks(FileClass& file)
 {
-    FileClass file(path);
     ChunkReaderClass reader(&file);
     std::vector<unsigned char> buffer(PIECE_BYTES);
     uint64_t sum = 0;
@@ -117,6 +140,23 @@ uint64_t Read_Chunk_File(const std::string& path)
     return sum;
 }
 
+uint64_t Read_Chunk_File(const std::string& path)
+{
+    FileClass file(path);
+    return Read_Chunks(file);
+}
+
+// As a save game is read: loaded into a memory file in one read, then walked there.
+uint64_t Read_Chunk_File_Through_Memory(const std::string& path)
+{
+    FileClass file(path);
+    if (!file.Open(FILE_OPEN_GENERIC_READ)) return 0;
+    RAMFileClass memory;
+    memory.Read_From_File(file);
+    file.Close();
+    return Read_Chunks(memory);
+}
+
 const std::vector<unsigned char>& Image()
 {
     static std::vector<unsigned char> image = [] {
@@ -138,6 +178,15 @@ void BM_Chunk_Write(benchmark::State& state)
     const int64_t size = static_cast<int64_t>(Image().size());
     for (auto _ : state) {
         if (!Write_Chunk_File(Chunk_Path())) state.SkipWithError("chunk write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void BM_Chunk_Write_Memory(benchmark::State& state)
+{
+    const int64_t size = static_cast<int64_t>(Image().size());
+    for (auto _ : state) {
+        if (!Write_Chunk_File_Through_Memory(Chunk_Path())) state.SkipWithError("chunk write failed");
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -167,6 +216,13 @@ void BM_Chunk_Read(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 
+void BM_Chunk_Read_Memory(benchmark::State& state)
+{
+    const int64_t size = static_cast<int64_t>(Image().size());
+    for (auto _ : state) benchmark::DoNotOptimize(Read_Chunk_File_Through_Memory(Chunk_Path()));
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
 void BM_Copy_Read(benchmark::State& state)
 {
     const int64_t size = static_cast<int64_t>(Image().size());
@@ -186,10 +242,14 @@ void BM_Copy_Read(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 
-BENCHMARK(BM_Chunk_Write)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Copy_Write)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Chunk_Read)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Copy_Read)->Unit(benchmark::kMillisecond);
+// File input and output on a shared machine is noisy: the ratios use medians.
+constexpr int REPETITIONS = 5;
+BENCHMARK(BM_Chunk_Write)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Chunk_Write_Memory)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Copy_Write)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Chunk_Read)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Chunk_Read_Memory)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Copy_Read)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -198,8 +258,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                Times[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
     }
@@ -214,13 +274,14 @@ int main(int argc, char** argv)
     std::printf("chunk file: %.1f MiB\n", static_cast<double>(Image().size()) / (1024.0 * 1024.0));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::pair<const char*, const char*> pairs[] = {{"BM_Chunk_Write", "BM_Copy_Write"},
-                                                         {"BM_Chunk_Read", "BM_Copy_Read"}};
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_Chunk_Write", "BM_Copy_Write"}, {"BM_Chunk_Write_Memory", "BM_Copy_Write"},
+        {"BM_Chunk_Read", "BM_Copy_Read"},   {"BM_Chunk_Read_Memory", "BM_Copy_Read"}};
     for (const auto& [ours, copy] : pairs) {
         const auto a = reporter.Times.find(ours);
         const auto b = reporter.Times.find(copy);
         if (a == reporter.Times.end() || b == reporter.Times.end() || a->second <= 0.0) continue;
-        std::printf("ratio %s speed / %s speed: %.2f (target at least 0.80)\n", ours + 3, copy + 3,
+        std::printf("ratio %s speed / %s speed (medians): %.2f (target at least 0.80)\n", ours + 3, copy + 3,
                     b->second / a->second);
     }
     std::remove(Chunk_Path().c_str());
