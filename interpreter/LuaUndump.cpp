@@ -39,6 +39,9 @@ void luaU_initload(LoadState* S, lua_State* L, ZIO* Z, Mbuffer* b, const char* n
     S->swap = 0;
     S->keepIds = 0;
     S->depth = 0;
+    S->replaced = nullptr;
+    S->nreplaced = 0;
+    S->sizereplaced = 0;
 }
 
 void luaU_error(LoadState* S, const char* what)
@@ -313,6 +316,13 @@ Proto* luaU_loadfunction(LoadState* S, TString* parentSource)
     if (S->keepIds && id > LUA_MAXLOADEDPROTOID)
     {
         luaU_error(S, "bad integer");
+    }
+    Proto* previous = S->keepIds ? luaF_protobyid(S->L, id) : nullptr;
+    if (previous != nullptr)
+    {
+        luaM_growvector(S->L, S->replaced, S->nreplaced, S->sizereplaced, ProtoReplacement, MAX_INT,
+                        "Proto size overflow");
+        S->replaced[S->nreplaced++] = ProtoReplacement{id, previous};
     }
     Proto* f = luaF_newproto(S->L, S->keepIds ? id : 0);
     f->source = source;

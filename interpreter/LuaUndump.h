@@ -9,6 +9,14 @@
 
 #include "interpreter/LuaObjects.h"
 
+// A registry slot a whole-state load gave to a loaded prototype, with the prototype
+// that held it, so that a failed load can give it back.
+struct ProtoReplacement
+{
+    int id;
+    Proto* previous;
+};
+
 // Reading position and options of one load.
 struct LoadState
 {
@@ -19,6 +27,9 @@ struct LoadState
     int swap;             // the writer's byte order differs from ours
     int keepIds;          // whole-state load: prototypes take their stored ids
     int depth;            // nesting of the function being read
+    ProtoReplacement* replaced;    // keepIds: slots taken over (the caller frees the array)
+    int nreplaced;
+    int sizereplaced;
 };
 
 // Largest prototype id a saved state may ask for: the registry grows to the id, so
