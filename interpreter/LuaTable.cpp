@@ -366,7 +366,7 @@ static const TValue* luaH_getany(Table* t, const TValue* key)
 
 const TValue* luaH_getnum(Table* t, int key)
 {
-    if (static_cast<unsigned int>(key - 1) < static_cast<unsigned int>(t->sizearray))
+    if (static_cast<unsigned int>(key) - 1u < static_cast<unsigned int>(t->sizearray))
     {
         return &t->array[key - 1];
     }
