@@ -211,6 +211,10 @@ lua_State* luaE_newthread(lua_State* L)
     L1->l_G = L->l_G;
     stack_init(L1, L);
     setobj(gt(L1), gt(L));
+    L1->hookmask = L->hookmask;    // a new thread runs under its creator's hooks
+    L1->basehookcount = L->basehookcount;
+    L1->hook = L->hook;
+    resethookcount(L1);
     luaE_appendthread(L, L1);
     return L1;
 }
