@@ -77,6 +77,20 @@ TEST(PerceptionGrammarTest, IncompleteEquationsStopWhereTheParserStopped)
         {"1 + 2 ", 5},       // no blanks after the last token
         {"1 +", 1},
         {"a.b{P = 1} x", 10},
+        {"1 2", 1},
+        {"1e", 1},           // an exponent needs digits
+        {"1e+", 1},
+        {"((", 0},
+        {"a.", 0},
+        {"a..b", 0},
+        {".", 0},
+        {"-", 0},
+        {"#", 0},
+        {"clamp(,)", 0},
+        {"a.b{P=}", 3},
+        {"a.b{=1}", 3},
+        {"Kinds[", 0},
+        {"Kinds[1]", 0},     // converter values begin with a letter
     };
     PerceptionFunctionSpiritGrammar grammar;
     for (const StopCase& c : cases) {
