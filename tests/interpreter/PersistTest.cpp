@@ -91,6 +91,13 @@ int Count(lua_State* L)
     return 1;
 }
 
+// A host closure that returns its own upvalue.
+int Upvalue_Of_Self(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    return 1;
+}
+
 // A state prepared the same way on every run: libraries and host functions in a
 // fixed order, so host-closure ids agree between saving and loading states.
 class PersistState
@@ -110,6 +117,10 @@ public:
         lua_pushstring(L, "count");
         lua_pushnumber(L, 0);
         lua_pushcclosure(L, Count, 1);
+        lua_settable(L, LUA_GLOBALSINDEX);
+        lua_pushstring(L, "itself");
+        lua_pushnil(L);
+        lua_pushcclosure(L, Upvalue_Of_Self, 1);
         lua_settable(L, LUA_GLOBALSINDEX);
     }
     ~PersistState() { lua_close(L); }
@@ -462,4 +473,23 @@ TEST(PersistTest, DamagedSavesNeverBreakTheState)
         }
     }
     EXPECT_GT(loaded, 0);
+}
+
+TEST(PersistTest, HostClosureHoldingItselfAndDeepTables)
+{
+    PersistState original;
+    // the closure's upvalue is the closure; a chain of tables far deeper than any native
+    // stack could follow by recursion
+    lua_getglobal(original.L, "itself");
+    lua_pushvalue(original.L, -1);
+    ASSERT_NE(nullptr, lua_setupvalue(original.L, -2, 1));
+    lua_settop(original.L, 0);
+    ASSERT_EQ("", original.Run("local t = {} deep = t for i = 1, 200000 do t.next = {} t = t.next end t.last = 'end'"));
+    std::string bytes = Save(original.L, 1);
+
+    PersistState restored;
+    std::string error;
+    ASSERT_EQ(0, Load(restored.L, bytes, 1, &error)) << error;
+    EXPECT_EQ("true", restored.Run("return rawequal(itself(), itself)"));
+    EXPECT_EQ("end", restored.Run("local t = deep while t.next do t = t.next end return t.last"));
 }
