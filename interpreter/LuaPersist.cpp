@@ -6,7 +6,6 @@
 #include "interpreter/LuaObjects.h"
 #include "interpreter/LuaUndump.h"
 
-#include <cstdlib>
 
 // A loaded stack is at most what the call limit lets scripts build; anything larger
 // in a stream is refused before it is allocated.
@@ -545,98 +544,16 @@ int lua_savestate(lua_State* L, lua_Chunkwriter writer, void* ud, lua_HostObject
 // ---------------------------------------------------------------------------------------
 
 // Userdata made by a load, by the address they had when saved, so that a userdata that
-// several threads shared comes back as one object. Entries are checked against the
-// state's live userdata before use.
-struct UdataIdentity
-{
-    Udata* udata;
-    uint64_t address;
-};
+// several threads shared comes back as one object. The map is a table in the state's
+// registry with weak values: it belongs to the state being loaded, and a userdata that
+// was collected meanwhile simply drops out of it.
+static const char s_identityKey = 0;
 
-static struct
+static Table* registry_table(lua_State* L, const char* key, int create)
 {
-    global_State* owner;
-    UdataIdentity* items;
-    int count;
-    int capacity;
-} s_identity = {nullptr, nullptr, 0, 0};
-
-static void identity_free()
-{
-    std::free(s_identity.items);
-    s_identity.items = nullptr;
-    s_identity.count = 0;
-    s_identity.capacity = 0;
-    s_identity.owner = nullptr;
-}
-
-static int udata_alive(lua_State* L, const Udata* u)
-{
-    for (GCObject* o = G(L)->rootudata; o != nullptr; o = o->next)
-    {
-        if (o == u)
-        {
-            return 1;
-        }
-    }
-    return 0;
-}
-
-static Udata* identity_find(lua_State* L, uint64_t address)
-{
-    if (s_identity.owner != G(L))
-    {
-        identity_free();
-        s_identity.owner = G(L);
-        return nullptr;
-    }
-    for (int i = 0; i < s_identity.count; i++)
-    {
-        if (s_identity.items[i].address == address)
-        {
-            Udata* u = s_identity.items[i].udata;
-            if (udata_alive(L, u))
-            {
-                return u;
-            }
-            s_identity.items[i] = s_identity.items[--s_identity.count];    // collected meanwhile
-            return nullptr;
-        }
-    }
-    return nullptr;
-}
-
-static void identity_add(lua_State* L, Udata* u, uint64_t address)
-{
-    if (s_identity.count >= s_identity.capacity)
-    {
-        if (s_identity.capacity >= MAX_INT / 2)
-        {
-            luaG_runerror(L, "uarray size overflow");
-        }
-        int newsize = (s_identity.capacity == 0) ? 16 : s_identity.capacity * 2;
-        void* items = std::realloc(s_identity.items, sizeof(UdataIdentity) * static_cast<size_t>(newsize));
-        if (items == nullptr)
-        {
-            luaD_throw(L, LUA_ERRMEM);
-        }
-        s_identity.items = static_cast<UdataIdentity*>(items);
-        s_identity.capacity = newsize;
-    }
-    s_identity.owner = G(L);
-    s_identity.items[s_identity.count++] = UdataIdentity{u, address};
-}
-
-// Prototypes made by a load that is not the last one are held in the registry until
-// the last load: the full collection at the start of each load would otherwise free
-// those that only a later thread's values use.
-static const char s_protoAnchorKey = 0;
-
-static Table* proto_anchor(lua_State* L, int create)
-{
-    TValue key;
-    setpvalue(&key, const_cast<char*>(&s_protoAnchorKey));
-    const TValue* v = luaH_get(hvalue(registry(L)), &key);
+    TValue k;
+    setpvalue(&k, const_cast<char*>(key));
+    const TValue* v = luaH_get(hvalue(registry(L)), &k);
     if (ttistable(v))
     {
         return hvalue(v);
@@ -646,20 +563,55 @@ static Table* proto_anchor(lua_State* L, int create)
         return nullptr;
     }
     Table* t = luaH_new(L, 0, 0);
-    sethvalue(luaH_set(L, hvalue(registry(L)), &key), t);
+    sethvalue(luaH_set(L, hvalue(registry(L)), &k), t);
     return t;
 }
 
-static void proto_anchor_release(lua_State* L)
+static void registry_release(lua_State* L, const char* key)
 {
-    TValue key;
-    setpvalue(&key, const_cast<char*>(&s_protoAnchorKey));
-    const TValue* v = luaH_get(hvalue(registry(L)), &key);
+    TValue k;
+    setpvalue(&k, const_cast<char*>(key));
+    const TValue* v = luaH_get(hvalue(registry(L)), &k);
     if (!ttisnil(v))
     {
         setnilvalue(const_cast<TValue*>(v));
     }
 }
+
+static Table* identity_map(lua_State* L)
+{
+    Table* map = registry_table(L, &s_identityKey, 0);
+    if (map == nullptr)
+    {
+        map = registry_table(L, &s_identityKey, 1);
+        Table* mt = luaH_new(L, 0, 1);
+        TValue mode;
+        setsvalue(&mode, luaS_newliteral(L, "__mode"));
+        setsvalue(luaH_set(L, mt, &mode), luaS_newliteral(L, "v"));
+        map->metatable = mt;
+    }
+    return map;
+}
+
+static Udata* identity_find(lua_State* L, uint64_t address)
+{
+    TValue key;
+    setpvalue(&key, reinterpret_cast<void*>(static_cast<uintptr_t>(address)));
+    const TValue* v = luaH_get(identity_map(L), &key);
+    return ttisuserdata(v) ? uvalue(v) : nullptr;
+}
+
+static void identity_add(lua_State* L, Udata* u, uint64_t address)
+{
+    TValue key;
+    setpvalue(&key, reinterpret_cast<void*>(static_cast<uintptr_t>(address)));
+    setuvalue(luaH_set(L, identity_map(L), &key), u);
+}
+
+// Prototypes made by a load that is not the last one are held in the registry until
+// the last load: the full collection at the start of each load would otherwise free
+// those that only a later thread's values use.
+static const char s_protoAnchorKey = 0;
 
 // A Lua closure over `p' whose upvalues are closed and hold nil: the format does not
 // carry Lua closures' upvalues.
@@ -921,7 +873,7 @@ static void read_prototypes(PersistLoad* P)
         Proto* p = luaU_loadfunction(&P->S, nullptr);
         if (!P->last)
         {
-            setclvalue(luaH_setnum(L, proto_anchor(L, 1), p->id), closed_closure(L, p));
+            setclvalue(luaH_setnum(L, registry_table(L, &s_protoAnchorKey, 1), p->id), closed_closure(L, p));
         }
     }
 }
@@ -1274,8 +1226,8 @@ int lua_loadstate(lua_State* L, lua_Chunkreader reader, void* ud, const char* ch
     if (status != 0 || last)
     {
         // a failed load leaves userdata and prototypes nobody may reach: forget them
-        identity_free();
-        proto_anchor_release(L);
+        registry_release(L, &s_identityKey);
+        registry_release(L, &s_protoAnchorKey);
     }
     unblock_collection(L, &block);
     if (status != 0)
