@@ -770,8 +770,17 @@ retentry:
             }
             vmcase(OP_LT)
             {
+                TValue* rb = RKB(i);
+                TValue* rc = RKC(i);
                 int res;
-                Protect(res = luaV_lessthan(L, RKB(i), RKC(i)));
+                if (ttisnumber(rb) && ttisnumber(rc))
+                {
+                    res = nvalue(rb) < nvalue(rc);
+                }
+                else
+                {
+                    Protect(res = luaV_lessthan(L, rb, rc));
+                }
                 if (res != GETARG_A(i))
                 {
                     pc++;
@@ -784,8 +793,17 @@ retentry:
             }
             vmcase(OP_LE)
             {
+                TValue* rb = RKB(i);
+                TValue* rc = RKC(i);
                 int res;
-                Protect(res = luaV_lessequal(L, RKB(i), RKC(i)));
+                if (ttisnumber(rb) && ttisnumber(rc))
+                {
+                    res = nvalue(rb) <= nvalue(rc);
+                }
+                else
+                {
+                    Protect(res = luaV_lessequal(L, rb, rc));
+                }
                 if (res != GETARG_A(i))
                 {
                     pc++;
@@ -877,7 +895,7 @@ retentry:
                 {
                     L->top = ra + b - 1;
                 }
-                if (L->openupval != nullptr)
+                if (L->openupval != nullptr && static_cast<UpVal*>(L->openupval)->v >= base)
                 {
                     luaF_close(L, base);
                 }
