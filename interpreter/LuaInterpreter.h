@@ -27,10 +27,16 @@
 //   LuaDebug (error texts, debug interface), LuaApi (host interface), LuaLexer,
 //   LuaParser + LuaCodeGenerator (compiler), LuaVirtualMachine, then the libraries
 //   LuaAuxiliary, LuaBaseLibrary, LuaStringLibrary, LuaTableLibrary.
-// - Not built yet: whole-state save/load (lua_savestate/lua_loadstate), the
-//   precompiled chunk writer/reader (lua_dump, string.dump, loading binary chunks)
-//   and the security library. The data structures already carry what they need
-//   (persistence lists in every thread, the prototypes-written flag, prototype ids).
+// - Headers: this one (host interface), LuaAuxiliary.h (luaL_*, file layer helpers),
+//   LuaLibraries.h (luaopen_*), and the internal LuaObjects.h, LuaOpcodes.h, LuaParser.h.
+// - Tests live in tests/interpreter/ (ConformanceTest runs every script twice, the
+//   second time collecting at every allocation point); the comparison with the stock
+//   interpreter is bench/interpreter_scripts.
+// - Not built in this folder's first issue: whole-state save/load (lua_savestate,
+//   lua_loadstate), the precompiled chunk writer/reader (lua_dump answers 0,
+//   string.dump fails, binary chunks are refused) and the security library. The data
+//   structures already carry what they need (persistence lists in every thread, the
+//   prototypes-written flag, prototype ids, call-record state bits).
 
 #include <cstdarg>
 #include <cstddef>
