@@ -1,6 +1,7 @@
 // The host interface: stack access, pushes, table access, calls, and the engine's added
 // operations on function ids, threads and stack offsets.
 
+#include "interpreter/LuaDump.h"
 #include "interpreter/LuaObjects.h"
 
 static TValue* negindex(lua_State* L, int idx)
@@ -626,9 +627,9 @@ int lua_load(lua_State* L, lua_Chunkreader reader, void* data, const char* chunk
     return luaD_protectedparser(L, &z, (c == 0x1B));
 }
 
-int lua_dump(lua_State*, lua_Chunkwriter, void*)
+int lua_dump(lua_State* L, lua_Chunkwriter writer, void* data)
 {
-    return 0;    // the precompiled chunk writer is not part of this build yet
+    return luaU_dumptop(L, writer, data);
 }
 
 // ---------------------------------------------------------------------------------------

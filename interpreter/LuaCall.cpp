@@ -3,6 +3,7 @@
 // resources of its own, so unwinding by longjmp loses nothing.
 
 #include "interpreter/LuaObjects.h"
+#include "interpreter/LuaUndump.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -498,14 +499,7 @@ static void f_parser(lua_State* L, void* ud)
 {
     SParser* p = static_cast<SParser*>(ud);
     luaC_checkGC(L);
-    if (p->bin)
-    {
-        char buff[LUA_IDSIZE];
-        luaO_chunkid(buff, zname(p->z), LUA_IDSIZE);
-        luaO_pushfstring(L, "%s: precompiled chunks cannot be loaded by this build", buff);
-        luaD_throw(L, LUA_ERRSYNTAX);
-    }
-    Proto* tf = luaY_parser(L, p->z, &p->buff);
+    Proto* tf = p->bin ? luaU_undump(L, p->z, &p->buff) : luaY_parser(L, p->z, &p->buff);
     // anchor the prototype on the stack while the closure is made
     Closure* cl = luaF_newLclosure(L, 0, gt(L));
     static_cast<LClosure*>(cl)->p = tf;

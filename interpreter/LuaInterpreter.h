@@ -32,11 +32,9 @@
 // - Tests live in tests/interpreter/ (ConformanceTest runs every script twice, the
 //   second time collecting at every allocation point); the comparison with the stock
 //   interpreter is bench/interpreter_scripts.
-// - Not built in this folder's first issue: whole-state save/load (lua_savestate,
-//   lua_loadstate), the precompiled chunk writer/reader (lua_dump answers 0,
-//   string.dump fails, binary chunks are refused) and the security library. The data
-//   structures already carry what they need (persistence lists in every thread, the
-//   prototypes-written flag, prototype ids, call-record state bits).
+// - The precompiled chunk format (LuaDump, LuaUndump, LuaCodeCheck), whole-state
+//   persistence (LuaPersist) and the security library (LuaSecurityLibrary) are built
+//   on these structures; lua_dump and lua_load's binary branch call into them.
 
 #include <cstdarg>
 #include <cstddef>

@@ -224,6 +224,8 @@ const ScriptCase ErrorCases[] = {
     {"error objects through coroutines", "local e = {} local co = coroutine.wrap(function() error(e) end) local ok, got = pcall(co) print(ok, got == e)", "false\ttrue\n"},
     {"loadstring", "local f = loadstring('return 1 + 1') print(f()) print(loadstring('x = ', 'chunk'))",
      "2\nnil\t[string \"chunk\"]:1: unexpected symbol near `<eof>'\n"},
+    {"dump and load back", "local f = function(a) return a * 2 end local g = loadstring(string.dump(f)) print(g(21)) print(pcall(string.dump, print)) local up = 1 print(pcall(string.dump, function() return up end))",
+     "42\nfalse\tunable to dump given function\nfalse\tunable to dump given function\n"},
     {"interpreter usable after errors", "for i = 1, 3 do pcall(error, i) end print('still fine')", "still fine\n"},
 };
 

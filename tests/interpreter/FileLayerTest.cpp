@@ -150,6 +150,16 @@ TEST_F(FileLayerTest, Missing_Empty_And_Binary_Looking_Files)
     EXPECT_EQ(State.Output, "function\n");
     EXPECT_EQ(Layer.opens, (std::vector<std::string>{empty + " r", empty + " rb", empty + " r", empty + " rb"})) << "an empty file counts as binary";
 
+    ASSERT_EQ(State.Run("chunk = string.dump(function() return 'binary ok' end)"), 0);
+    lua_getglobal(State.L, "chunk");
+    std::string compiled = Write("compiled.lc", std::string(lua_tostring(State.L, -1), lua_strlen(State.L, -1)));
+    lua_pop(State.L, 1);
+    Layer.opens.clear();
+    State.Output.clear();
+    ASSERT_EQ(State.Run("print(dofile('" + compiled + "'))"), 0) << State.Error;
+    EXPECT_EQ(State.Output, "binary ok\n");
+    EXPECT_EQ(Layer.opens, (std::vector<std::string>{compiled + " r", compiled + " rb"})) << "a precompiled chunk is reopened in binary mode";
+
     std::string odd = Write("odd.lua", "\x01return 1");
     Layer.opens.clear();
     State.Output.clear();
