@@ -11,6 +11,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace {
 
@@ -23,14 +27,23 @@ constexpr int MAX_ELEMENT_DEPTH = 256;
 // box text); longer reports are cut, never overrun.
 constexpr size_t SUMMARY_BUFFER_SIZE = 264;
 
-// Nodes are allocated from blocks of this size (some 700 nodes each).
+// Nodes are allocated from blocks of this size (some 800 nodes each).
 constexpr size_t NODE_BLOCK_BYTES = 64 * 1024;
 
-// Byte classes, looked up once per byte in the scanning loops.
+// Byte classes, looked up once per byte in the scanning loops. Every scan stops at a
+// NUL as well: the data ends with one, so the loops need no separate bound check and
+// only a NUL asks whether the end has been reached (a NUL inside the data is passed
+// over like any other byte).
 enum : uint8_t
 {
-    CLASS_WHITE_SPACE     = 1,   // tab, LF, CR, space
-    CLASS_NAME_TERMINATOR = 2,   // white space, '/', '>', '='
+    CLASS_WHITE_SPACE = 0x01,   // tab, LF, CR, space
+    CLASS_NAME_END    = 0x02,   // white space, '/', '>', '='
+    CLASS_LINE_FEED   = 0x04,
+    CLASS_NUL         = 0x08,
+    CLASS_OPEN        = 0x10,   // '<'
+    CLASS_CLOSE       = 0x20,   // '>'
+    CLASS_QUOTE       = 0x40,   // '"'
+    CLASS_HYPHEN      = 0x80,   // '-'
 };
 
 struct ByteClassTable
@@ -38,20 +51,96 @@ struct ByteClassTable
     uint8_t Class[256] = {};
     constexpr ByteClassTable()
     {
-        for (unsigned char c : {'\t', '\n', '\r', ' '}) Class[c] = CLASS_WHITE_SPACE | CLASS_NAME_TERMINATOR;
-        for (unsigned char c : {'/', '>', '='}) Class[c] = CLASS_NAME_TERMINATOR;
+        for (unsigned char c : {'\t', '\n', '\r', ' '}) Class[c] = CLASS_WHITE_SPACE | CLASS_NAME_END;
+        for (unsigned char c : {'/', '>', '='}) Class[c] |= CLASS_NAME_END;
+        Class[static_cast<unsigned char>('\n')] |= CLASS_LINE_FEED;
+        Class[0] |= CLASS_NUL;
+        Class[static_cast<unsigned char>('<')] |= CLASS_OPEN;
+        Class[static_cast<unsigned char>('>')] |= CLASS_CLOSE;
+        Class[static_cast<unsigned char>('"')] |= CLASS_QUOTE;
+        Class[static_cast<unsigned char>('-')] |= CLASS_HYPHEN;
     }
 };
 constexpr ByteClassTable ByteClasses;
 
-inline bool Is_White_Space(char c)
+inline uint8_t Class_Of(char c)
 {
-    return (ByteClasses.Class[static_cast<unsigned char>(c)] & CLASS_WHITE_SPACE) != 0;
+    return ByteClasses.Class[static_cast<unsigned char>(c)];
 }
 
-inline bool Is_Name_Terminator(char c)
+inline bool Is_White_Space(char c)
 {
-    return (ByteClasses.Class[static_cast<unsigned char>(c)] & CLASS_NAME_TERMINATOR) != 0;
+    return (Class_Of(c) & CLASS_WHITE_SPACE) != 0;
+}
+
+// The scans below first pass over bytes that certainly do not stop them, sixteen at a
+// time where the processor offers that (the result is the same byte by byte), and
+// leave the byte that may stop them to the table-driven loop. They only look at whole
+// groups of sixteen that lie before `end`, so they never read past the data.
+
+// Passes over bytes that cannot end a name: anything above ' ' but '/', '>' and '='.
+inline char* Skip_Plain_Name_Bytes(char* position, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i close = _mm_set1_epi8('>');
+    const __m128i equal = _mm_set1_epi8('=');
+    while (end - position >= 16) {
+        const __m128i bytes   = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes);   // byte <= ' '
+        const __m128i marks   = _mm_or_si128(_mm_cmpeq_epi8(bytes, slash),
+                                             _mm_or_si128(_mm_cmpeq_epi8(bytes, close), _mm_cmpeq_epi8(bytes, equal)));
+        const int found = _mm_movemask_epi8(_mm_or_si128(control, marks));
+        if (found != 0) return position + __builtin_ctz(static_cast<unsigned>(found));
+        position += 16;
+    }
+#else
+    (void)end;
+#endif
+    return position;
+}
+
+// Passes over bytes other than `wanted`, line feed and NUL.
+inline char* Skip_Plain_Text_Bytes(char* position, const char* end, char wanted)
+{
+#if defined(__SSE2__)
+    const __m128i stop_wanted = _mm_set1_epi8(wanted);
+    const __m128i line_feed   = _mm_set1_epi8('\n');
+    const __m128i zero        = _mm_setzero_si128();
+    while (end - position >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
+        const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, stop_wanted),
+                                           _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, zero)));
+        const int found = _mm_movemask_epi8(stops);
+        if (found != 0) return position + __builtin_ctz(static_cast<unsigned>(found));
+        position += 16;
+    }
+#else
+    (void)end;
+    (void)wanted;
+#endif
+    return position;
+}
+
+// Names are short: a plain loop beats a library call.
+inline bool Bytes_Equal(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// Byte for byte up to the first NUL of either, as the names are terminated in place.
+inline bool Names_Equal(const char* a, const char* b)
+{
+    while (*a == *b) {
+        if (*a == 0) return true;
+        ++a;
+        ++b;
+    }
+    return false;
 }
 
 } // namespace
@@ -79,7 +168,8 @@ XMLDatabase::XMLNodeClass::~XMLNodeClass()
 
 XMLDatabase::XMLDatabase()
     : CurrentNode(nullptr), RootNode(nullptr), ParsePosition(nullptr), ParseEnd(nullptr),
-      LineNumber(1), ColumnNumber(0), TrimValues(false), NodeBlockUsed(0)
+      LineNumber(1), ColumnNumber(0), TrimValues(false), LineStart(nullptr), SkippedColumns(0),
+      NodeBlockUsed(0)
 {
 }
 
@@ -98,19 +188,21 @@ void XMLDatabase::Discard_Document()
     FileData.reset();
     ParsePosition = nullptr;
     ParseEnd      = nullptr;
+    LineStart     = nullptr;
 }
 
 /*
 ** Nodes are made by the hundred thousand for large files and all die with their
 ** document, so they are laid out one after another in blocks that the document
-** owns and releases at once, sparing the general allocator that churn.
+** owns and releases at once, sparing the general allocator that churn. The blocks
+** are not cleared: every node is constructed in place.
 */
-XMLDatabase::XMLNodeClass* XMLDatabase::Create_Node(XMLNodeClass* parent, int32_t index)
+inline XMLDatabase::XMLNodeClass* XMLDatabase::Create_Node(XMLNodeClass* parent, int32_t index)
 {
     constexpr size_t stride = (sizeof(XMLNodeClass) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
                               alignof(std::max_align_t);
     if (NodeBlocks.empty() || NodeBlockUsed + stride > NODE_BLOCK_BYTES) {
-        NodeBlocks.push_back(std::make_unique<std::max_align_t[]>(NODE_BLOCK_BYTES / sizeof(std::max_align_t)));
+        NodeBlocks.emplace_back(new std::max_align_t[NODE_BLOCK_BYTES / sizeof(std::max_align_t)]);
         NodeBlockUsed = 0;
     }
     void* memory = reinterpret_cast<unsigned char*>(NodeBlocks.back().get()) + NodeBlockUsed;
@@ -180,8 +272,12 @@ XMLResultType XMLDatabase::Parse_Memory(const std::string& name, const void* dat
 */
 XMLResultType XMLDatabase::Parse_Loaded_Data()
 {
-    LineNumber   = 1;
-    ColumnNumber = 0;
+    LineNumber     = 1;
+    ColumnNumber   = 0;
+    LineStart      = ParsePosition;
+    SkippedColumns = 0;
+    ChildStack.clear();
+    AttributeList.clear();
 
     XMLResultType result = Parse_Header();
     if (FAILED(result)) {
@@ -281,6 +377,7 @@ XMLResultType XMLDatabase::Parse_After_Root()
 XMLResultType XMLDatabase::Parse_Element(XMLNodeClass* node, int depth)
 {
     if (depth >= MAX_ELEMENT_DEPTH) {
+        Update_Column();
         Debug_Printf("XML parse error: file %s, line %d, col %d - Elements are nested more than %d levels deep.\n",
                      FileName.c_str(), LineNumber, ColumnNumber, MAX_ELEMENT_DEPTH);
         return XML_E_PARSE_ERROR;
@@ -291,6 +388,7 @@ XMLResultType XMLDatabase::Parse_Element(XMLNodeClass* node, int depth)
     if (!Read_Name(terminator)) {
         return XML_E_UNEXPECTED_END;
     }
+    const size_t name_length = static_cast<size_t>(ParsePosition - 1 - node->Name);
 
     bool ends_with_slash = (terminator == '/');
     if (Is_White_Space(terminator) || terminator == '=') {
@@ -307,6 +405,7 @@ XMLResultType XMLDatabase::Parse_Element(XMLNodeClass* node, int depth)
     if (ends_with_slash) {
         if (At_End(false)) return XML_E_UNEXPECTED_END;
         if (*ParsePosition != '>') {
+            Update_Column();
             Debug_Printf("XML parse error: file %s, line %d, col %d - Illegal character \"/\" found in element entry or incomplete element end tag: />\n",
                          FileName.c_str(), LineNumber, ColumnNumber);
             return XML_E_PARSE_ERROR;
@@ -318,106 +417,175 @@ XMLResultType XMLDatabase::Parse_Element(XMLNodeClass* node, int depth)
     bool open_bracket_erased = false;
     XMLResultType result = Parse_Value(node, open_bracket_erased);
     if (FAILED(result)) return result;
-    return Parse_Children(node, open_bracket_erased, depth);
+    return Parse_Children(node, name_length, open_bracket_erased, depth);
 }
 
 /*
 ** The children loop: comments, child elements and finally the end tag. Character
 ** data after a child is reported and dropped. `open_bracket_erased` says that the
-** value's terminating NUL stands where the first '<' was.
+** value's terminating NUL stands where the first '<' was. `name_length` is the
+** length of the node's name up to its terminator.
+**
+** The children gather on ChildStack above those of the enclosing elements and move
+** into the node's vector when the loop ends, whether it succeeds or not, so a
+** partial tree after a failure holds every child made so far.
 */
-XMLResultType XMLDatabase::Parse_Children(XMLNodeClass* node, bool open_bracket_erased, int depth)
+XMLResultType XMLDatabase::Parse_Children(XMLNodeClass* node, size_t name_length, bool open_bracket_erased,
+                                          int depth)
 {
-    const char* erased_bracket = open_bracket_erased ? ParsePosition : nullptr;
+    const char*  erased_bracket = open_bracket_erased ? ParsePosition : nullptr;
+    const size_t first_child    = ChildStack.size();
+    XMLResultType result        = XML_OK;
 
     for (;;) {
         if (!Skip_White_Space()) {
+            Update_Column();
             Debug_Printf("XML parse error: file %s, line %d, col %d - Unexpected end of file while looking for end tag.\n",
                          FileName.c_str(), LineNumber, ColumnNumber);
-            return XML_E_PARSE_ERROR;
+            result = XML_E_PARSE_ERROR;
+            break;
         }
 
         if (*ParsePosition != '<' && ParsePosition != erased_bracket) {
+            Update_Column();
             Debug_Printf("XML parse error: file %s, line %d, col %d - The game parser doesn't allow character data to be mixed in with child xml, all char data (value) must be first!\n",
                          FileName.c_str(), LineNumber, ColumnNumber);
-            if (!Advance_To('<')) return XML_E_UNEXPECTED_END;
+            if (!Advance_To('<')) {
+                result = XML_E_UNEXPECTED_END;
+                break;
+            }
             continue;
         }
 
         if (At_Comment_Opener()) {
-            XMLResultType result = Parse_Comment();
-            if (FAILED(result)) return result;
+            result = Parse_Comment();
+            if (FAILED(result)) break;
             continue;
         }
 
-        Advance();   // the '<'
-        if (ParsePosition < ParseEnd && *ParsePosition == '/') {
-            Advance();
+        ++ParsePosition;   // the '<' (or the NUL standing in its place)
+        if (*ParsePosition == '/') {
+            ++ParsePosition;
             const char* end_name = ParsePosition;
             char terminator = 0;
-            if (!Read_Name(terminator)) return XML_E_PARSE_ERROR;
+            if (!Read_End_Name(node->Name, name_length, terminator)) {
+                result = XML_E_PARSE_ERROR;
+                break;
+            }
             if (terminator != '>') {
-                if (!Skip_White_Space()) return XML_E_PARSE_ERROR;
+                if (!Skip_White_Space()) {
+                    result = XML_E_PARSE_ERROR;
+                    break;
+                }
                 if (*ParsePosition != '>') {
+                    Update_Column();
                     Debug_Printf("XML parse error: file %s, line %d, col %d - Couldn't find a \">\" at the end of the end-element marker.\n",
                                  FileName.c_str(), LineNumber, ColumnNumber);
-                    return XML_E_PARSE_ERROR;
+                    result = XML_E_PARSE_ERROR;
+                    break;
                 }
-                Advance();
+                ++ParsePosition;
             }
-            if (std::strcmp(node->Name, end_name) != 0) {
+            if (!Names_Equal(node->Name, end_name)) {
+                Update_Column();
                 Debug_Printf("XML parse error: file %s, line %d, col %d - The start tag (%s) doesn't match the end tag (%s)\n",
                              FileName.c_str(), LineNumber, ColumnNumber, node->Name, end_name);
-                return XML_E_PARSE_ERROR;
+                result = XML_E_PARSE_ERROR;
             }
-            return XML_OK;
+            break;
         }
 
-        XMLNodeClass* child = Create_Node(node, node->Children.Count());
-        node->Children.Add(child);
-        XMLResultType result = Parse_Element(child, depth + 1);
-        if (FAILED(result)) return result;
+        XMLNodeClass* child = Create_Node(node, static_cast<int32_t>(ChildStack.size() - first_child));
+        ChildStack.push_back(child);
+        result = Parse_Element(child, depth + 1);
+        if (FAILED(result)) break;
     }
+
+    Store_Children(node, first_child);
+    return result;
+}
+
+/*
+** Moves the children gathered from `first` on into the node, in order.
+*/
+void XMLDatabase::Store_Children(XMLNodeClass* node, size_t first)
+{
+    const size_t count = ChildStack.size() - first;
+    if (count == 0) return;
+    node->Children.Resize(static_cast<int>(count));
+    for (size_t i = first; i < ChildStack.size(); ++i) {
+        node->Children.Add(ChildStack[i]);
+    }
+    ChildStack.resize(first);
 }
 
 /*
 ** Attributes up to the '/' or '>' that ends the start tag. Values run from one
 ** double quote to the next and may hold any other byte; they are never trimmed.
+** The attributes read are stored in the node whether the tag is complete or not.
 */
 XMLResultType XMLDatabase::Parse_Attributes(XMLNodeClass* node)
 {
+    AttributeList.clear();
+    XMLResultType result = XML_OK;
+
     for (;;) {
-        if (!Skip_White_Space()) return XML_E_UNEXPECTED_END;
-        if (*ParsePosition == '/' || *ParsePosition == '>') return XML_OK;
+        if (!Skip_White_Space()) {
+            result = XML_E_UNEXPECTED_END;
+            break;
+        }
+        if (*ParsePosition == '/' || *ParsePosition == '>') break;
 
         const char* name = ParsePosition;
         char terminator  = 0;
-        if (!Read_Name(terminator)) return XML_E_UNEXPECTED_END;
-        if (!Skip_White_Space()) return XML_E_UNEXPECTED_END;
+        if (!Read_Name(terminator) || !Skip_White_Space()) {
+            result = XML_E_UNEXPECTED_END;
+            break;
+        }
 
         if (terminator != '=') {
             if (!Is_White_Space(terminator) || *ParsePosition != '=') {
+                Update_Column();
                 Debug_Printf("xml parse error: file %s, line %d, col %d - didn't find \"=\" after attribute name.\n",
                              FileName.c_str(), LineNumber, ColumnNumber);
-                return XML_E_PARSE_ERROR;
+                result = XML_E_PARSE_ERROR;
+                break;
             }
-            Advance();
+            ++ParsePosition;
         }
 
-        if (!Skip_White_Space()) return XML_E_UNEXPECTED_END;
+        if (!Skip_White_Space()) {
+            result = XML_E_UNEXPECTED_END;
+            break;
+        }
         if (*ParsePosition != '"') {
+            Update_Column();
             Debug_Printf("xml parse error: file %s, line %d, col %d - didn't find \" (quote mark) after attribute = \n",
                          FileName.c_str(), LineNumber, ColumnNumber);
-            return XML_E_PARSE_ERROR;
+            result = XML_E_PARSE_ERROR;
+            break;
         }
-        Advance();
+        ++ParsePosition;
         const char* value = ParsePosition;
         if (Advance_To('"')) {
             *ParsePosition = 0;
-            Advance();
+            ++ParsePosition;
         }
-        node->Attributes.Add(XMLAttributeClass(name, value));
+        AttributeList.emplace_back(name, value);
     }
+
+    Store_Attributes(node);
+    return result;
+}
+
+void XMLDatabase::Store_Attributes(XMLNodeClass* node)
+{
+    if (AttributeList.empty()) return;
+    node->Attributes.Resize(static_cast<int>(AttributeList.size()));
+    for (const XMLAttributeClass& attribute : AttributeList) {
+        node->Attributes.Add(attribute);
+    }
+    AttributeList.clear();
 }
 
 /*
@@ -462,28 +630,28 @@ XMLResultType XMLDatabase::Parse_Value(XMLNodeClass* node, bool& open_bracket_er
 }
 
 /*
-** A comment, positioned at its "<!--". Two hyphens in a row end it and must be
-** followed by '>'.
+** A comment, positioned at its "<!--" (the callers have seen all four bytes). Two
+** hyphens in a row end it and must be followed by '>'.
 */
 XMLResultType XMLDatabase::Parse_Comment()
 {
-    for (int i = 0; i < 4; ++i) {
-        if (!Advance()) return XML_E_UNEXPECTED_END;
-    }
+    ParsePosition += 4;
     while (Advance_To('-')) {
-        Advance();
-        if (ParsePosition < ParseEnd && *ParsePosition == '-') {
-            Advance();
+        ++ParsePosition;
+        if (*ParsePosition == '-' && ParsePosition < ParseEnd) {
+            ++ParsePosition;
             if (ParsePosition >= ParseEnd) break;
             if (*ParsePosition != '>') {
+                Update_Column();
                 Debug_Printf("xml parse error: file %s, line %d, col %d - incomplete comment end marker or illegal characters \"--\" found in comment.\n",
                              FileName.c_str(), LineNumber, ColumnNumber);
                 return XML_E_PARSE_ERROR;
             }
-            Advance();
+            ++ParsePosition;
             return XML_OK;
         }
     }
+    Update_Column();
     Debug_Printf("xml parse error: file %s, line %d, col %d - End of file found while scanning comment.\n",
                  FileName.c_str(), LineNumber, ColumnNumber);
     return XML_E_UNEXPECTED_END;
@@ -503,28 +671,43 @@ void XMLDatabase::Report_Summary(const char* text) const
 }
 
 /*
-** Scanner: one byte forward, keeping line and column. False at the end.
+** Scanner: one byte forward, keeping the line count. False at the end.
 */
-bool XMLDatabase::Advance()
+inline bool XMLDatabase::Advance()
 {
     if (ParsePosition >= ParseEnd) return false;
-    if (*ParsePosition == '\n') {
-        ++LineNumber;
-        ColumnNumber = 0;
-    } else {
-        ++ColumnNumber;
-    }
+    if (*ParsePosition == '\n') Start_Line(ParsePosition + 1);
     ++ParsePosition;
     return true;
 }
 
 /*
+** A line feed has been passed: the next line begins at `line_start`.
+*/
+inline void XMLDatabase::Start_Line(const char* line_start)
+{
+    ++LineNumber;
+    LineStart      = line_start;
+    SkippedColumns = 0;
+}
+
+/*
+** ColumnNumber for a message: the bytes passed on this line, less the name
+** terminators that were stepped over without counting.
+*/
+void XMLDatabase::Update_Column()
+{
+    ColumnNumber = static_cast<int32_t>(ParsePosition - LineStart) - SkippedColumns;
+}
+
+/*
 ** True at the end of the data; unless quiet, the end is logged as unexpected.
 */
-bool XMLDatabase::At_End(bool quiet) const
+bool XMLDatabase::At_End(bool quiet)
 {
     if (ParsePosition < ParseEnd) return false;
     if (!quiet) {
+        Update_Column();
         Debug_Printf("xml parse error: file %s, line %d, col %d - unexpected end of file.\n",
                      FileName.c_str(), LineNumber, ColumnNumber);
     }
@@ -534,16 +717,11 @@ bool XMLDatabase::At_End(bool quiet) const
 /*
 ** Passes over tab, LF, CR and space; false (logged) when that reaches the end.
 */
-bool XMLDatabase::Skip_White_Space()
+inline bool XMLDatabase::Skip_White_Space()
 {
     char* position = ParsePosition;
-    while (position < ParseEnd && Is_White_Space(*position)) {
-        if (*position == '\n') {
-            ++LineNumber;
-            ColumnNumber = 0;
-        } else {
-            ++ColumnNumber;
-        }
+    while (Is_White_Space(*position)) {
+        if (*position == '\n') Start_Line(position + 1);
         ++position;
     }
     ParsePosition = position;
@@ -555,47 +733,73 @@ bool XMLDatabase::Skip_White_Space()
 ** by NUL and stepped over without counting a column (a line break still counts as
 ** a line, so later messages name the right line). False at the end.
 */
-bool XMLDatabase::Read_Name(char& terminator)
+inline bool XMLDatabase::Read_Name(char& terminator)
 {
     char* position = ParsePosition;
-    while (position < ParseEnd && !Is_Name_Terminator(*position)) ++position;
-    ColumnNumber += static_cast<int32_t>(position - ParsePosition);
+    for (;;) {
+        position = Skip_Plain_Name_Bytes(position, ParseEnd);
+        while ((Class_Of(*position) & (CLASS_NAME_END | CLASS_NUL)) == 0) ++position;
+        if (*position != 0 || position >= ParseEnd) break;
+        ++position;
+    }
     ParsePosition = position;
     if (At_End(false)) return false;
 
-    terminator = *ParsePosition;
-    *ParsePosition = 0;
+    terminator = *position;
+    *position  = 0;
     if (terminator == '\n') {
-        ++LineNumber;
-        ColumnNumber = 0;
+        Start_Line(position + 1);
+    } else {
+        ++SkippedColumns;
     }
-    ++ParsePosition;
+    ParsePosition = position + 1;
     return true;
 }
 
 /*
-** Moves to the next `wanted` byte (not over it), counting the lines passed.
-** False, standing at the end, when there is none.
+** Read_Name for an end tag, which nearly always repeats the start tag's name: when
+** the bytes here are that name followed by a name terminator, the name read would be
+** exactly those bytes, so they are taken at once instead of being scanned.
 */
-bool XMLDatabase::Advance_To(char wanted)
+inline bool XMLDatabase::Read_End_Name(const char* start_name, size_t length, char& terminator)
 {
-    // One pass that finds the byte and counts lines: the spans are mostly short
-    // values and names, where a plain loop beats two library scans.
-    char*       position   = ParsePosition;
-    const char* line_start = nullptr;
-    int32_t     lines      = 0;
-    while (position < ParseEnd && *position != wanted) {
-        if (*position == '\n') {
-            ++lines;
-            line_start = position + 1;
+    char* position = ParsePosition;
+    if (static_cast<size_t>(ParseEnd - position) <= length || !Bytes_Equal(position, start_name, length) ||
+        (Class_Of(position[length]) & CLASS_NAME_END) == 0) {
+        return Read_Name(terminator);
+    }
+    position += length;
+    terminator = *position;
+    *position  = 0;
+    if (terminator == '\n') {
+        Start_Line(position + 1);
+    } else {
+        ++SkippedColumns;
+    }
+    ParsePosition = position + 1;
+    return true;
+}
+
+/*
+** Moves to the next `wanted` byte (one of '<', '>', '"' and '-'; not over it),
+** counting the lines passed. False, standing at the end, when there is none.
+*/
+inline bool XMLDatabase::Advance_To(char wanted)
+{
+    const uint8_t wanted_class = Class_Of(wanted) & (CLASS_OPEN | CLASS_CLOSE | CLASS_QUOTE | CLASS_HYPHEN);
+    const uint8_t stop         = wanted_class | CLASS_LINE_FEED | CLASS_NUL;
+    char*         position     = ParsePosition;
+    for (;;) {
+        position = Skip_Plain_Text_Bytes(position, ParseEnd, wanted);
+        while ((Class_Of(*position) & stop) == 0) ++position;
+        const uint8_t found = Class_Of(*position);
+        if (found & wanted_class) break;
+        if (found & CLASS_LINE_FEED) {
+            Start_Line(position + 1);
+        } else if (position >= ParseEnd) {
+            break;
         }
         ++position;
-    }
-    if (line_start) {
-        LineNumber  += lines;
-        ColumnNumber = static_cast<int32_t>(position - line_start);
-    } else {
-        ColumnNumber += static_cast<int32_t>(position - ParsePosition);
     }
     ParsePosition = position;
     return position < ParseEnd;
@@ -605,7 +809,7 @@ bool XMLDatabase::Advance_To(char wanted)
 ** The position holds "<!--". Reads stop at the terminating NUL, so never run past
 ** the data.
 */
-bool XMLDatabase::At_Comment_Opener() const
+inline bool XMLDatabase::At_Comment_Opener() const
 {
     const char* p = ParsePosition;
     return p < ParseEnd && p[0] == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-';

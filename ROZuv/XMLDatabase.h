@@ -108,7 +108,7 @@ private:
     XMLResultType  Parse_Before_Root();
     XMLResultType  Parse_After_Root();
     XMLResultType  Parse_Element(XMLNodeClass* node, int depth);
-    XMLResultType  Parse_Children(XMLNodeClass* node, bool open_bracket_erased, int depth);
+    XMLResultType  Parse_Children(XMLNodeClass* node, size_t name_length, bool open_bracket_erased, int depth);
     XMLResultType  Parse_Attributes(XMLNodeClass* node);
     XMLResultType  Parse_Value(XMLNodeClass* node, bool& open_bracket_erased);
     XMLResultType  Parse_Comment();
@@ -116,11 +116,19 @@ private:
 
     // Scanner primitives.
     bool           Advance();
-    bool           At_End(bool quiet) const;
+    bool           At_End(bool quiet);
     bool           Skip_White_Space();
     bool           Read_Name(char& terminator);
+    bool           Read_End_Name(const char* start_name, size_t length, char& terminator);
     bool           Advance_To(char wanted);
     bool           At_Comment_Opener() const;
+    void           Start_Line(const char* line_start);
+    void           Update_Column();
+
+    // Children and attributes are gathered here while an element is parsed and then
+    // copied into the node's vectors in one exactly sized piece each.
+    void           Store_Children(XMLNodeClass* node, size_t first);
+    void           Store_Attributes(XMLNodeClass* node);
 
     XMLNodeClass*            CurrentNode;     // the cursor; null when there is none
     XMLNodeClass*            RootNode;        // owned; null when no document is loaded
@@ -129,8 +137,15 @@ private:
     char*                    ParsePosition;   // next unread byte
     char*                    ParseEnd;        // the terminating NUL just past the last byte
     int32_t                  LineNumber;      // 1 for the first line
-    int32_t                  ColumnNumber;    // 0 at the start of a line
+    int32_t                  ColumnNumber;    // 0 at the start of a line; brought up to date for messages
     bool                     TrimValues;      // cut white space around element values
+    // The column is not counted byte by byte: it is the distance from the start of the
+    // line less the name terminators passed on that line, which are stepped over
+    // without counting.
+    const char*              LineStart;       // first byte of the current line
+    int32_t                  SkippedColumns;  // name terminators passed on the current line
     std::vector<std::unique_ptr<std::max_align_t[]>> NodeBlocks;   // memory of every node
     size_t                   NodeBlockUsed;   // bytes handed out of the last block
+    std::vector<XMLNodeClass*>       ChildStack;       // children of the elements being parsed
+    std::vector<XMLAttributeClass>   AttributeList;    // attributes of the current start tag
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,58 @@ TEST(XMLDatabase, RefusedInputsReportFirstError)
         std::string out;
         EXPECT_NE(db.Get_Key(&out), XML_OK) << c.what << ": no current node after a failure";
     }
+}
+
+// Names, values and attribute texts longer than the scanner's steps, line breaks
+// inside values, attributes and comments, and a NUL inside the data: the tree reads
+// back whole, and an error far into the document still names its line and column
+// (the column counts every byte of the line but the name terminators).
+TEST(XMLDatabase, LargeDocumentKeepsTextsAndErrorPosition)
+{
+    std::string body;
+    for (int i = 0; i < 2000; ++i) {
+        body += "\t<An_Element_Name_Longer_Than_Sixteen Attribute_Name_Also_Long=\"first line\nsecond line of " +
+                std::to_string(i) + "\">\r\n";
+        body += "\t\t<!-- a comment\n over two lines -->\r\n";
+        body += "\t\t<Value_Holder>a value that runs well past sixteen bytes " + std::to_string(i) +
+                "</Value_Holder>\r\n";
+        body += "\t\t<Split>one\ntwo<!-- cut -->three</Split>\r\n";
+        body += "\t</An_Element_Name_Longer_Than_Sixteen>\r\n";
+    }
+    body += std::string("\t<Holder>before", 15) + '\0' + "after</Holder>\r\n";
+    const std::string head = "<?xml version=\"1.0\"?>\r\n<Root>\r\n";
+
+    {
+        XMLDatabase db;
+        ASSERT_EQ(Parse(db, head + body + "</Root>\r\n"), XML_OK);
+        for (int i = 0; i < 1999; ++i) ASSERT_EQ(db.Next_Sibling(), XML_OK);
+        EXPECT_EQ(Key(db), "An_Element_Name_Longer_Than_Sixteen");
+        std::string attribute;
+        EXPECT_TRUE(db.Get_Attribute("Attribute_Name_Also_Long", attribute));
+        EXPECT_EQ(attribute, "first line\nsecond line of 1999");
+        ASSERT_EQ(db.Enter_First_Child(), XML_OK);
+        EXPECT_EQ(Value(db), "a value that runs well past sixteen bytes 1999");
+        ASSERT_EQ(db.Next_Sibling(), XML_OK);
+        EXPECT_EQ(Value(db), "one\ntwothree");
+        ASSERT_EQ(db.Return_To_Parent(), XML_OK);
+        ASSERT_EQ(db.Next_Sibling(), XML_OK);
+        EXPECT_EQ(Key(db), "Holder");
+        EXPECT_EQ(Value(db), "before") << "the value is read up to the NUL";
+    }
+
+    const std::string bad_line = "\t<Name_Longer_Than_Sixteen_Bytes>value text longer than sixteen</Name_Longer_Than_Sixteen_Bytez>";
+    const std::string text     = head + body + bad_line + "\r\n</Root>\r\n";
+    const int line   = 1 + static_cast<int>(std::count(text.begin(), text.begin() + (head + body).size(), '\n'));
+    const int column = static_cast<int>(bad_line.size()) - 2;   // both names end at an uncounted '>'
+    XMLDatabase db;
+    XMLResultType result;
+    std::string log = Parse_Logged(db, text, result);
+    EXPECT_EQ(result, XML_E_PARSE_ERROR);
+    const std::string expected = "XML parse error: file test.xml, line " + std::to_string(line) + ", col " +
+                                 std::to_string(column) +
+                                 " - The start tag (Name_Longer_Than_Sixteen_Bytes) doesn't match the end tag "
+                                 "(Name_Longer_Than_Sixteen_Bytez)\n";
+    EXPECT_NE(log.find(expected), std::string::npos) << expected << log.substr(0, 2000);
 }
 
 TEST(XMLDatabase, DeepNestingIsRefusedNotOverflowed)
