@@ -517,3 +517,30 @@ TEST(DumpTest, CodeThatCouldEscapeItsFunctionIsRejected)
     }
     EXPECT_EQ(0, lua_gettop(s.L));
 }
+
+TEST(DumpTest, ScriptsDumpAndLoadThroughTheLibraries)
+{
+    ScriptFixtureState s;
+    ASSERT_EQ(0, s.Run("local f = function(a, b) return a .. '-' .. b end "
+                       "local g = loadstring(string.dump(f)) print(g('x', 'y')) "
+                       "local bad = string.sub(string.dump(f), 1, 30) "
+                       "print(loadstring(bad)) "
+                       "print(pcall(string.dump, print))"))
+        << s.Error;
+    EXPECT_EQ("x-y\nnil\tunexpected end of file in binary string\n"
+              "false\tunable to dump given function\n",
+              s.Output);
+}
+
+TEST(DumpTest, LoadRecognisesBinaryChunksByTheirFirstByte)
+{
+    ScriptFixtureState s;
+    std::string chunk = Build_Chunk(Returning_Constants());
+    ASSERT_EQ(0, luaL_loadbuffer(s.L, chunk.data(), chunk.size(), "=given"));
+    EXPECT_EQ("2.5,x", Call_Top(s.L));
+    std::string damaged = chunk;
+    damaged[5] = 2;    // the byte order no longer ours: every value reads swapped
+    EXPECT_EQ(LUA_ERRRUN, luaL_loadbuffer(s.L, damaged.data(), damaged.size(), "=given"));
+    EXPECT_STREQ("unknown number format in given", lua_tostring(s.L, -1));
+    lua_settop(s.L, 0);
+}
