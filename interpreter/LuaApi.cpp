@@ -623,6 +623,7 @@ int lua_load(lua_State* L, lua_Chunkreader reader, void* data, const char* chunk
     }
     ZIO z;
     luaZ_init(&z, reader, data, chunkname);
+    z.L = L;
     int c = luaZ_lookahead(&z);
     return luaD_protectedparser(L, &z, (c == 0x1B));
 }

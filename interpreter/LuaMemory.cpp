@@ -288,6 +288,7 @@ void luaZ_init(ZIO* z, lua_Chunkreader reader, void* data, const char* name)
     z->reader = reader;
     z->data = data;
     z->name = name;
+    z->L = nullptr;
     z->n = 0;
     z->p = nullptr;
 }
@@ -296,7 +297,7 @@ void luaZ_init(ZIO* z, lua_Chunkreader reader, void* data, const char* name)
 int luaZ_fill(ZIO* z)
 {
     size_t size = 0;
-    const char* buff = z->reader(nullptr, z->data, &size);
+    const char* buff = z->reader(z->L, z->data, &size);
     if (buff == nullptr || size == 0)
     {
         z->n = 0;

@@ -371,6 +371,7 @@ struct ZIO
     lua_Chunkreader reader;
     void* data;
     const char* name;
+    lua_State* L;          // handed to the reader (null when the stream has no state)
 };
 #define EOZ (-1)
 #define char2int(c) static_cast<int>(static_cast<unsigned char>(c))

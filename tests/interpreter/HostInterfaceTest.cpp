@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -27,6 +28,22 @@ int Counter(lua_State* L)
     lua_replace(L, lua_upvalueindex(1));
     lua_pushnumber(L, n);
     return 1;
+}
+
+lua_State* ReaderSaw = nullptr;
+
+const char* One_Block_Reader(lua_State* L, void* ud, size_t* size)
+{
+    ReaderSaw = L;
+    const char** text = static_cast<const char**>(ud);
+    const char* block = *text;
+    if (block == nullptr)
+    {
+        return nullptr;
+    }
+    *size = std::strlen(block);
+    *text = nullptr;
+    return block;
 }
 
 int Needs_Box(lua_State* L)
@@ -169,4 +186,15 @@ TEST(HostInterfaceTest, Tables_Upvalues_References_And_Named_Metatables)
     lua_pushudataobj(L, block);
     lua_getglobal(L, "box");
     EXPECT_EQ(lua_rawequal(L, 1, 2), 1);
+}
+
+TEST(HostInterfaceTest, Load_Hands_The_State_To_The_Reader)
+{
+    lua_State* L = lua_open();
+    const char* text = "return 6 * 7";
+    ASSERT_EQ(lua_load(L, One_Block_Reader, &text, "=reader"), 0);
+    EXPECT_EQ(ReaderSaw, L);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    EXPECT_EQ(lua_tonumber(L, -1), 42);
+    lua_close(L);
 }
