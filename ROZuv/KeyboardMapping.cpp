@@ -1,9 +1,13 @@
 #include "ROZuv/KeyboardMapping.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/ChunkFile.h"
+#include "ROZuv/Log.h"
 #include "ROZuv/Registry.h"
 #include "platform/KeyboardLayout.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -86,6 +90,93 @@ const DefaultKeyStruct DEFAULT_KEYS[] = {
 
 constexpr int FIRST_ORDINARY_COMMAND = GROUP_COMMAND_COUNT;   // 10
 constexpr int LAST_ORDINARY_COMMAND = FIRST_CTRL_GROUP_COMMAND - 1;   // 122
+
+// Chunk form of the table. Each micro chunk holds one 4-byte little-endian integer.
+enum KeyChunkType : uint32_t
+{
+    CHUNK_KEY_COUNT  = 0,   // micro chunk MICRO_KEY_COUNT
+    CHUNK_MAPPED_KEY = 1,   // one per binding, in command order: MICRO_KEY_CODE, MICRO_MODIFIER
+    CHUNK_KEY_END    = 2,   // empty; the end mark
+};
+
+enum KeyMicroChunkType
+{
+    MICRO_KEY_COUNT = 0,
+    MICRO_KEY_CODE  = 1,
+    MICRO_MODIFIER  = 2,
+};
+
+constexpr int FIELD_BYTES = 4;
+
+struct KeyFieldStruct
+{
+    int     MicroChunk;
+    int32_t Value;
+};
+
+/// Writes a chunk of 4-byte micro chunks. True when every begin, write and end call
+/// succeeded. Only what opened is closed: ending a chunk the writer refused to begin
+/// would end the caller's chunk instead.
+bool Write_Field_Chunk(ChunkWriterClass& writer, uint32_t chunk_id, const KeyFieldStruct* fields, int field_count)
+{
+    const int depth = writer.Get_Stack_Index();
+    bool ok = writer.Begin_Chunk(chunk_id);
+    if (writer.Get_Stack_Index() == depth) return false;
+    for (int i = 0; i < field_count; ++i) {
+        if (!writer.Begin_Micro_Chunk(fields[i].MicroChunk)) {
+            ok = false;
+            continue;
+        }
+        const uint32_t value = static_cast<uint32_t>(fields[i].Value);
+        const unsigned char bytes[FIELD_BYTES] = {
+            static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24),
+        };
+        ok = writer.Write(bytes, FIELD_BYTES) && ok;
+        ok = writer.End_Micro_Chunk() && ok;
+    }
+    return writer.End_Chunk() && ok;
+}
+
+/// Reads one 4-byte field of the open micro chunk; the value is unchanged when the
+/// micro chunk holds fewer bytes.
+bool Read_Field(ChunkReaderClass& reader, int& value)
+{
+    unsigned char bytes[FIELD_BYTES];
+    if (!reader.Read(bytes, FIELD_BYTES)) return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8)
+                                 | (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+    return true;
+}
+
+/// The count chunk: only its first micro chunk is looked at. False when it is missing
+/// or too short to hold the count.
+bool Read_Count_Chunk(ChunkReaderClass& reader, int& count)
+{
+    if (!reader.Open_Micro_Chunk()) return false;
+    const bool read = reader.Cur_Micro_Chunk_ID() != MICRO_KEY_COUNT || Read_Field(reader, count);
+    reader.Close_Micro_Chunk();
+    return read;
+}
+
+/// A binding chunk, read over the fields of key; a field the chunk lacks keeps the
+/// value key had. False when a field is too short or the chunk holds bytes that are not
+/// whole micro chunks (the reader has then given up on its rest).
+bool Read_Mapped_Key_Chunk(ChunkReaderClass& reader, MappedKeyClass& key)
+{
+    bool whole = true;
+    int used = 0;
+    while (reader.Open_Micro_Chunk()) {
+        used += MicroChunkHeaderClass::BYTES + reader.Cur_Micro_Chunk_Length();
+        switch (reader.Cur_Micro_Chunk_ID()) {
+            case MICRO_KEY_CODE: whole = Read_Field(reader, key.KeyCode) && whole; break;
+            case MICRO_MODIFIER: whole = Read_Field(reader, key.Modifier) && whole; break;
+            default: break;   // not ours: skipped
+        }
+        reader.Close_Micro_Chunk();
+    }
+    return whole && used == reader.Cur_Chunk_Length();
+}
 
 // Key state handed to the character translation; entries other than the three
 // modifiers stay zero.
@@ -259,6 +350,83 @@ void KeyboardMappingClass::Save_To_Registry(RegistryClass& registry)
         registry.Set_Int(name, KeyboardMap[i].KeyCode);
         std::snprintf(name, sizeof(name), "%s%d", "KeySettingModifier", i);
         registry.Set_Int(name, KeyboardMap[i].Modifier);
+    }
+}
+
+bool KeyboardMappingClass::Save(ChunkWriterClass* writer) const
+{
+    QV_ASSERT(NULL != writer && "KeyboardMappingClass::Save - Invalid Chunk Writer");
+    if (writer == nullptr) return false;
+
+    const KeyFieldStruct count_field[] = { { MICRO_KEY_COUNT, KeyboardMap.Count() } };
+    bool ok = Write_Field_Chunk(*writer, CHUNK_KEY_COUNT, count_field, 1);
+    for (int i = 0; i < KeyboardMap.Count(); ++i) {
+        const KeyFieldStruct fields[] = {
+            { MICRO_KEY_CODE, KeyboardMap[i].KeyCode },
+            { MICRO_MODIFIER, KeyboardMap[i].Modifier },
+        };
+        ok = Write_Field_Chunk(*writer, CHUNK_MAPPED_KEY, fields, 2) && ok;
+    }
+    return Write_Field_Chunk(*writer, CHUNK_KEY_END, nullptr, 0) && ok;
+}
+
+/// Reads up to and including the end mark, so a caller reading further chunks at the
+/// same level goes on behind it. Chunks of other ids are skipped. Whatever the data
+/// held, the table ends with one binding per command; see Keep_Read_Bindings.
+bool KeyboardMappingClass::Load(ChunkReaderClass* reader)
+{
+    QV_ASSERT(NULL != reader && "KeyboardMappingClass::Load - Invalid Chunk Reader");
+    if (reader == nullptr) return false;
+
+    KeyboardMap.Delete_All();
+    int count = 0;
+    bool counted = false;
+    bool ended = false;
+    bool fields_whole = true;
+    MappedKeyClass key;   // not reset between bindings: a missing field repeats the previous one
+    while (!ended && reader->Open_Chunk()) {
+        switch (reader->Cur_Chunk_ID()) {
+            case CHUNK_KEY_COUNT:
+                fields_whole = Read_Count_Chunk(*reader, count) && fields_whole;
+                counted = true;
+                break;
+            case CHUNK_MAPPED_KEY: {
+                const int idx = KeyboardMap.Count();
+                QV_ASSERT(idx < count && "KeyboardMappingClass::Load - Invalid Mapped Key Index");
+                fields_whole = Read_Mapped_Key_Chunk(*reader, key) && fields_whole;
+                KeyboardMap.Add(key);
+                break;
+            }
+            case CHUNK_KEY_END:
+                ended = true;
+                break;
+            default:
+                break;
+        }
+        reader->Close_Chunk();
+    }
+
+    const int read = KeyboardMap.Count();
+    const char* problem = !ended                       ? "no end mark (truncated or damaged data)"
+                        : !counted                     ? "no count chunk"
+                        : !fields_whole                ? "a damaged count or binding chunk"
+                        : count != GAME_COMMAND_COUNT  ? "a stored count other than the table's"
+                        : read != count                ? "fewer or more bindings than the stored count"
+                                                       : nullptr;
+    if (problem == nullptr) return true;
+    const char* file_name = reader->Get_File_Name();
+    Debug_Printf("KeyboardMappingClass::Load - %s in \"%s\": count %d, %d bindings read; keeping up to %d of them and the defaults after them\n",
+                 problem, file_name != nullptr ? file_name : "", count, read, GAME_COMMAND_COUNT);
+    Keep_Read_Bindings();
+    return false;
+}
+
+void KeyboardMappingClass::Keep_Read_Bindings()
+{
+    const DynamicVectorClass<MappedKeyClass> read = KeyboardMap;
+    Reset_To_Defaults();
+    for (int i = 0; i < read.Count() && i < GAME_COMMAND_COUNT; ++i) {
+        KeyboardMap[i] = read[i];
     }
 }
 

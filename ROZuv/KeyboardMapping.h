@@ -12,11 +12,19 @@
 // with Shift, 143 + n with Alt. Binding a group to a key takes that key, with any
 // modifier, away from the ordinary commands 10..122.
 //
+// The table is stored in the player's settings, and as chunks (Save/Load) where it
+// travels inside a chunk file: chunk 0 holds the number of bindings (micro chunk 0),
+// then one chunk 1 per binding in command order holds its key code (micro chunk 1) and
+// modifier (micro chunk 2), and an empty chunk 2 marks the end. Every field is a
+// 4-byte little-endian integer.
+//
 // Main thread only. Beside the table sit the keyboard's modifier-state queries and the
 // translation of a key press into a character.
 
 #include "ROZuv/DynamicVector.h"
 
+class ChunkReaderClass;
+class ChunkWriterClass;
 class RegistryClass;
 
 // Modifier of a binding.
@@ -114,7 +122,20 @@ public:
     void Load_From_Registry(RegistryClass& registry);
     void Save_To_Registry(RegistryClass& registry);
 
+    // The chunk form. Save is true when every chunk, micro chunk and write succeeded;
+    // it always closes what it opened. Load reads the chunks at the reader's level up
+    // to and including the end mark and is true when they held one whole table.
+    // Otherwise (missing or damaged chunks, a count other than the table's) it logs why
+    // and still leaves a whole table: the bindings read, in command order, then the
+    // defaults for the commands after them. Without a reader nothing changes.
+    bool Save(ChunkWriterClass* writer) const;
+    bool Load(ChunkReaderClass* reader);
+
 private:
+    // After a damaged load: the bindings read (as they are, up to the table's size) in
+    // front of the defaults of the commands after them.
+    void Keep_Read_Bindings();
+
     DynamicVectorClass<MappedKeyClass> KeyboardMap;   // one binding per command
 };
 
