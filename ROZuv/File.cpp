@@ -2,10 +2,13 @@
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/MegaFileManager.h"
+#include "ROZuv/TextConvert.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,7 +54,15 @@ bool Starts_With_Ignoring_Case(const std::string& text, const char* prefix)
     return true;
 }
 
-const int UNIT_NONE = -1;
+/// One operating-system read, repeated only when a signal interrupted it.
+ssize_t Read_Once(int handle, void* buffer, size_t count)
+{
+    ssize_t got;
+    do {
+        got = ::read(handle, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
 
 }
 
@@ -60,6 +71,7 @@ FileClass::FileClass()
     WriteBuffer = nullptr;
     WriteBufferWritten = nullptr;
     ReadLineBuffer = nullptr;
+    ReadAheadBuffer = nullptr;
     Reset();
 }
 
@@ -100,6 +112,7 @@ void FileClass::Reset()
     ReadLineBytes = 0;
     ReadLineFilled = false;
     Release_Write_Buffer();
+    Release_Read_Ahead();
 }
 
 void FileClass::Release_Write_Buffer()
@@ -267,6 +280,7 @@ bool FileClass::Close()
     ReadLineAsWideChar = false;
     ReadLineFilled = false;
     Release_Write_Buffer();
+    Release_Read_Ahead();
     return result;
 }
 
@@ -284,11 +298,115 @@ int FileClass::Read(void* buffer, int byte_count)
     if (OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE) {
         return -1;
     }
-    ssize_t got;
-    do {
-        got = ::read(OpenDiskFileHandle, buffer, static_cast<size_t>(byte_count));
-    } while (got < 0 && errno == EINTR);
+    if (Reads_Ahead()) {
+        return Read_Ahead(static_cast<unsigned char*>(buffer), byte_count);
+    }
+    ssize_t got = Read_Once(OpenDiskFileHandle, buffer, static_cast<size_t>(byte_count));
     return got < 0 ? -1 : static_cast<int>(got);
+}
+
+// ---------------------------------------------------------------------------------
+// Reading ahead
+
+bool FileClass::Reads_Ahead() const
+{
+    return OpenDiskFileHandle != INVALID_WIN32_HANDLE_VALUE && OpenFileAccess == FILE_OPEN_GENERIC_READ
+        && WriteBufferSize == 0 && !ReadAheadStopped;
+}
+
+/// Hands out what the buffer holds, then reads on from the file: a request at least
+/// as large as the buffer straight into the caller's memory, anything smaller through
+/// one refill of the whole buffer. A file that cannot tell its position (a pipe) or a
+/// buffer that cannot be had is read straight.
+int FileClass::Read_Ahead(unsigned char* buffer, int byte_count)
+{
+    if (ReadAheadBuffer == nullptr) {
+        off_t position = lseek(OpenDiskFileHandle, 0, SEEK_CUR);
+        ReadAheadBuffer = position < 0 ? nullptr : new (std::nothrow) unsigned char[READ_AHEAD_SIZE];
+        if (ReadAheadBuffer == nullptr) {
+            ReadAheadStopped = true;
+            ssize_t got = Read_Once(OpenDiskFileHandle, buffer, static_cast<size_t>(byte_count));
+            return got < 0 ? -1 : static_cast<int>(got);
+        }
+        ReadAheadStart = position;
+        ReadAheadIndex = 0;
+        ReadAheadBytes = 0;
+    }
+    int done = std::min(byte_count, ReadAheadBytes - ReadAheadIndex);
+    std::memcpy(buffer, ReadAheadBuffer + ReadAheadIndex, static_cast<size_t>(done));
+    ReadAheadIndex += done;
+    int rest = byte_count - done;
+    if (rest == 0) {
+        return done;
+    }
+    // The buffer is used up; the handle stands just after it.
+    ReadAheadStart += ReadAheadBytes;
+    ReadAheadIndex = 0;
+    ReadAheadBytes = 0;
+    if (rest >= READ_AHEAD_SIZE) {
+        ssize_t got = Read_Once(OpenDiskFileHandle, buffer + done, static_cast<size_t>(rest));
+        if (got < 0) {
+            return done > 0 ? done : -1;
+        }
+        ReadAheadStart += got;
+        return done + static_cast<int>(got);
+    }
+    ssize_t got = Read_Once(OpenDiskFileHandle, ReadAheadBuffer, READ_AHEAD_SIZE);
+    if (got < 0) {
+        return done > 0 ? done : -1;
+    }
+    ReadAheadBytes = static_cast<int>(got);
+    ReadAheadIndex = std::min(rest, ReadAheadBytes);
+    std::memcpy(buffer + done, ReadAheadBuffer, static_cast<size_t>(ReadAheadIndex));
+    return done + ReadAheadIndex;
+}
+
+/// A target among the bytes read ahead only moves the index; anything else moves the
+/// handle and empties the buffer. A failed move changes nothing, as for a plain file.
+int FileClass::Seek_Read_Ahead(int distance, int seek_from)
+{
+    off_t position;
+    if (seek_from == FILE_SEEK_END) {
+        position = lseek(OpenDiskFileHandle, distance, SEEK_END);
+    } else {
+        int64_t target = seek_from == FILE_SEEK_BEGIN ? distance : ReadAheadStart + ReadAheadIndex + distance;
+        if (target >= ReadAheadStart && target <= ReadAheadStart + ReadAheadBytes) {
+            ReadAheadIndex = static_cast<int>(target - ReadAheadStart);
+            return static_cast<int>(target);
+        }
+        position = target < 0 ? -1 : lseek(OpenDiskFileHandle, static_cast<off_t>(target), SEEK_SET);
+    }
+    if (position < 0) {
+        return FILE_SEEK_ERROR;
+    }
+    ReadAheadStart = position;
+    ReadAheadIndex = 0;
+    ReadAheadBytes = 0;
+    return static_cast<int>(position);
+}
+
+/// Puts the handle where the object's reads stand and reads straight from then on.
+bool FileClass::Stop_Read_Ahead()
+{
+    bool placed = true;
+    if (ReadAheadBuffer != nullptr && ReadAheadIndex != ReadAheadBytes) {
+        placed = lseek(OpenDiskFileHandle, static_cast<off_t>(ReadAheadStart + ReadAheadIndex), SEEK_SET) >= 0;
+    }
+    if (placed) {
+        Release_Read_Ahead();
+        ReadAheadStopped = true;
+    }
+    return placed;
+}
+
+void FileClass::Release_Read_Ahead()
+{
+    delete[] ReadAheadBuffer;
+    ReadAheadBuffer = nullptr;
+    ReadAheadStart = 0;
+    ReadAheadIndex = 0;
+    ReadAheadBytes = 0;
+    ReadAheadStopped = false;
 }
 
 int FileClass::Write(const void* buffer, int byte_count)
@@ -355,6 +473,9 @@ int FileClass::Seek(int distance, int seek_from)
     }
     if (OpenDiskFileHandle == INVALID_WIN32_HANDLE_VALUE) {
         return FILE_SEEK_ERROR;
+    }
+    if (Reads_Ahead() && ReadAheadBuffer != nullptr) {
+        return Seek_Read_Ahead(distance, seek_from);
     }
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (WriteBufferSize == 0) {
@@ -439,6 +560,10 @@ void FileClass::Set_Write_Buffer_Size(uint32_t size)
     if (WriteBuffer != nullptr || WriteBufferSize != 0 || size == 0) {
         return;
     }
+    // The buffered seeks below do not know the bytes read ahead.
+    if (ReadAheadBuffer != nullptr && !Stop_Read_Ahead()) {
+        return;
+    }
     WriteBuffer = new unsigned char[size];
     WriteBufferWritten = new unsigned char[size];
     std::memset(WriteBufferWritten, 0, size);
@@ -509,9 +634,11 @@ uint64_t FileClass::Get_File_Time()
     return Platform_File_Time_From_Unix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
 }
 
-Win32HandleType FileClass::Get_Win32_Handle() const
+Win32HandleType FileClass::Get_Win32_Handle()
 {
     if (OpenDiskFileHandle != INVALID_WIN32_HANDLE_VALUE) {
+        // Whoever takes the handle reads from where this object stands, and may move it.
+        Stop_Read_Ahead();
         return OpenDiskFileHandle;
     }
     if (OpenInMegaFileHandle != INVALID_SUBFILE_HANDLE && TheMegaFileManager != nullptr) {
@@ -602,7 +729,8 @@ bool FileClass::Read_Line(std::string& line)
     return consumed;
 }
 
-/// UTF-16 units; a surrogate pair becomes one character of the (32-bit) wide string.
+/// The line's UTF-16 units are gathered and decoded at once, so a surrogate pair
+/// becomes one character of the (32-bit) wide string.
 bool FileClass::Read_Line(std::wstring& line)
 {
     line.clear();
@@ -616,38 +744,22 @@ bool FileClass::Read_Line(std::wstring& line)
     bool consumed = false;
     bool exhausted = false;
     uint32_t unit = 0;
-    int pending_high = UNIT_NONE;
-    auto flush_pending = [&]() {
-        if (pending_high != UNIT_NONE) {
-            line.push_back(static_cast<wchar_t>(pending_high));
-            pending_high = UNIT_NONE;
-        }
-    };
+    std::u16string units;
     while (Next_Read_Line_Unit(unit, exhausted)) {
         consumed = true;
-        if (unit >= 0xDC00 && unit <= 0xDFFF && pending_high != UNIT_NONE) {
-            line.push_back(static_cast<wchar_t>(0x10000 + ((pending_high - 0xD800) << 10) + (unit - 0xDC00)));
-            pending_high = UNIT_NONE;
-            continue;
-        }
-        flush_pending();
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            pending_high = static_cast<int>(unit);
-            continue;
-        }
         if (unit == '\r') {
             continue;
         }
         if (unit == '\n') {
-            return true;
+            break;
         }
         if (unit == 0) {
             Assert_Failed("wbuff[ReadLineIndex] == 0", __FILE__, __LINE__);
             continue;
         }
-        line.push_back(static_cast<wchar_t>(unit));
+        units.push_back(static_cast<char16_t>(unit));
     }
-    flush_pending();
+    line = UTF16_To_Wide(units);
     return consumed;
 }
 

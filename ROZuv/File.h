@@ -20,6 +20,13 @@
 // data still to be written, and WritePosition is where the next write goes. The buffer
 // never fills to its last byte: a write that would reach it flushes first.
 //
+// A disk file opened for reading is read ahead in blocks of READ_AHEAD_SIZE bytes, so
+// the many small reads of chunk and text parsers cost a memory copy instead of a
+// system call each. Positions stay those of the caller's reads: Tell and Seek answer
+// for the bytes handed out, not for what was read ahead. Once the handle has been
+// handed out (Get_Win32_Handle) it stands at that position and the object reads
+// straight from the file from then on, since others may move it.
+//
 // Line reading works from a 4096-byte buffer in 8-bit or (after
 // Set_Read_Line_As_Wide_Char) 16-bit little-endian characters; the first 16-bit unit
 // of a wide file, its byte-order mark, is skipped whatever its value.
@@ -101,7 +108,8 @@ public:
 
     // The disk handle; for a sub-file, the handle of its reader on the archive file,
     // positioned inside the sub-file's data. INVALID_WIN32_HANDLE_VALUE when closed.
-    Win32HandleType Get_Win32_Handle() const;
+    // Puts the handle where the object's reads stand and ends reading ahead.
+    Win32HandleType Get_Win32_Handle();
     bool Is_In_Mega_File() const { return InMegaFile; }
 
     // Search roots; an empty root is not added, the same root may be added twice.
@@ -115,6 +123,8 @@ public:
 
     // Capacity of the line-reading buffer.
     static constexpr int READ_LINE_BUFFER_SIZE = 4096;
+    // Block size of reading ahead; reads at least this large go straight to the file.
+    static constexpr int READ_AHEAD_SIZE = 65536;
 
 protected:
     // Forgets the line-reading buffer and its mode, as closing does (derived classes
@@ -136,6 +146,11 @@ private:
     bool Open_On_Disk(const std::string& name, int access, bool keep_existing);
     bool Open_In_Search_Paths(const std::string& name, std::string& found_name,
                               const DynamicVectorClass<std::string>& roots);
+    bool Reads_Ahead() const;
+    int  Read_Ahead(unsigned char* buffer, int byte_count);
+    int  Seek_Read_Ahead(int distance, int origin);
+    bool Stop_Read_Ahead();
+    void Release_Read_Ahead();
     bool Fill_Read_Line_Buffer();
     bool Next_Read_Line_Unit(uint32_t& unit, bool& exhausted);
     void Release_Write_Buffer();
@@ -152,4 +167,12 @@ private:
     uint32_t        WriteBufferStart;     // file offset of WriteBuffer[0]
     uint32_t        WriteBufferUsed;      // extent in use from the start
     uint32_t        WritePosition;        // logical position while buffered
+    // Reading ahead: the buffer holds the ReadAheadBytes bytes of the file just before
+    // the handle's position, from offset ReadAheadStart; ReadAheadIndex of them are
+    // handed out, so the object stands at ReadAheadStart + ReadAheadIndex.
+    unsigned char*  ReadAheadBuffer;      // READ_AHEAD_SIZE bytes from the first read
+    int64_t         ReadAheadStart;       // file offset of ReadAheadBuffer[0]
+    int             ReadAheadIndex;       // next byte to hand out
+    int             ReadAheadBytes;       // valid bytes in ReadAheadBuffer
+    bool            ReadAheadStopped;     // the handle was handed out: read straight
 };

@@ -4,8 +4,32 @@
 #include "ROZuv/Log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+
+namespace {
+
+// Blocks of this size and more are backed by large pages where the system offers them.
+constexpr size_t LARGE_PAGE_SIZE = 2u * 1024u * 1024u;
+
+/// A whole save game or map loaded at once touches every page of a fresh block: with
+/// large pages that is one fault per 2 MiB instead of one per 4 KiB. Only the part of
+/// the block that covers whole large pages can take them; a refusal changes nothing.
+void Prefer_Large_Pages(unsigned char* block, size_t size)
+{
+    if (block == nullptr || size < LARGE_PAGE_SIZE) {
+        return;
+    }
+    uintptr_t first = (reinterpret_cast<uintptr_t>(block) + LARGE_PAGE_SIZE - 1) & ~(LARGE_PAGE_SIZE - 1);
+    uintptr_t last = (reinterpret_cast<uintptr_t>(block) + size) & ~(LARGE_PAGE_SIZE - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
+
+}
 
 RAMFileClass::RAMFileClass()
     : FileBuffer(nullptr), FilePointer(0), FileSize(0), FileBufferSize(0), IsOpen(false)
@@ -159,6 +183,7 @@ bool RAMFileClass::Grow(int extra)
     }
     FileBuffer = static_cast<unsigned char*>(grown);
     FileBufferSize = static_cast<int>(capacity);
+    Prefer_Large_Pages(FileBuffer, static_cast<size_t>(FileBufferSize));
     return true;
 }
 
@@ -181,6 +206,7 @@ void RAMFileClass::Read_From_File(FileClass& other)
                 return;
             }
             FileBufferSize = static_cast<int>(capacity);
+            Prefer_Large_Pages(FileBuffer, static_cast<size_t>(FileBufferSize));
         }
         FilePointer = 0;
         IsOpen = true;

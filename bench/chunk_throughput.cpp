@@ -3,13 +3,15 @@
 // copy of the same bytes (stdio, 64 KiB blocks) as the physical limit, then the ratio
 // of each chunk run to its copy (at least 0.8 is the goal; 1.0 is the copy's speed).
 //
-// Each direction runs twice: straight on a disk file (a 256 KiB write buffer; reads go
-// to the file one by one), and through a memory file as save games do (assembled in
-// memory and written out at once; loaded in one read and walked in memory).
+// Each direction runs twice: straight on a disk file (a 256 KiB write buffer; reads
+// through the file layer's read-ahead), and through a memory file as save games do
+// (assembled in memory and written out at once; loaded in one read and walked there).
 //
 // The file has the shape of a large save: 64 top-level chunks, each holding 16
 // containers; a container holds one chunk of 8 small fields in micro chunks and four
 // 16 KiB data chunks written in 4 KiB pieces.
+
+#include "bench/RatioReporter.h"
 
 #include "ROZuv/ChunkFile.h"
 #include "ROZuv/File.h"
@@ -19,7 +21,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -242,51 +243,44 @@ void BM_Copy_Read(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 
-// File input and output on a shared machine is noisy: the ratios use medians.
-constexpr int REPETITIONS = 5;
-BENCHMARK(BM_Chunk_Write)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Chunk_Write_Memory)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Copy_Write)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Chunk_Read)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Chunk_Read_Memory)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Copy_Read)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
+// File input and output on a shared machine is noisy: each time is the mean of at
+// least two seconds of iterations.
+constexpr double MIN_SECONDS = 2.0;
+BENCHMARK(BM_Chunk_Write)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
+BENCHMARK(BM_Chunk_Write_Memory)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
+BENCHMARK(BM_Copy_Write)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
+BENCHMARK(BM_Chunk_Read)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
+BENCHMARK(BM_Chunk_Read_Memory)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
+BENCHMARK(BM_Copy_Read)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
 
-class RatioReporter : public benchmark::ConsoleReporter
+// The time per iteration of a benchmark, whatever its name's run suffix; 0 when it did not run.
+double Time_Of(const RatioReporter& reporter, const std::string& name)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
+    for (const auto& [run_name, time] : reporter.Times) {
+        if (run_name == name || run_name.rfind(name + "/", 0) == 0) return time;
     }
-    std::map<std::string, double> Times;
-};
+    return 0.0;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     std::printf("chunk file: %.1f MiB\n", static_cast<double>(Image().size()) / (1024.0 * 1024.0));
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Run_Benchmarks(argc, argv, reporter);
     const std::pair<const char*, const char*> pairs[] = {
         {"BM_Chunk_Write", "BM_Copy_Write"}, {"BM_Chunk_Write_Memory", "BM_Copy_Write"},
         {"BM_Chunk_Read", "BM_Copy_Read"},   {"BM_Chunk_Read_Memory", "BM_Copy_Read"}};
     for (const auto& [ours, copy] : pairs) {
-        const auto a = reporter.Times.find(ours);
-        const auto b = reporter.Times.find(copy);
-        if (a == reporter.Times.end() || b == reporter.Times.end() || a->second <= 0.0) continue;
-        std::printf("ratio %s speed / %s speed (medians): %.2f (target at least 0.80)\n", ours + 3, copy + 3,
-                    b->second / a->second);
+        const double our_time = Time_Of(reporter, ours);
+        const double copy_time = Time_Of(reporter, copy);
+        if (our_time <= 0.0 || copy_time <= 0.0) continue;
+        std::printf("ratio %s speed / %s speed: %.2f (target at least 0.80)\n", ours + 3, copy + 3,
+                    copy_time / our_time);
     }
     std::remove(Chunk_Path().c_str());
     std::remove(Copy_Path().c_str());
     rmdir(Folder().c_str());
-    benchmark::Shutdown();
     return 0;
 }
