@@ -183,7 +183,6 @@ bool RAMFileClass::Grow(int extra)
     }
     FileBuffer = static_cast<unsigned char*>(grown);
     FileBufferSize = static_cast<int>(capacity);
-    Prefer_Large_Pages(FileBuffer, static_cast<size_t>(FileBufferSize));
     return true;
 }
 
