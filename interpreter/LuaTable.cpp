@@ -5,10 +5,17 @@
 
 #include "interpreter/LuaObjects.h"
 
+#include <bit>
 #include <cmath>
 
 #define MAXASIZE (1 << MAXBITS)
 #define toobig(x) (((static_cast<unsigned int>(x) - 1) >> MAXBITS) != 0)
+
+// floor(log2(x)), and -1 for 0: one bit scan, where a rehash asks it for every used slot.
+static int floor_log2(unsigned int x)
+{
+    return static_cast<int>(std::bit_width(x)) - 1;
+}
 
 static Node* hashpow2(const Table* t, lu_hash n)
 {
@@ -147,7 +154,7 @@ static void countkey(const TValue* key, int nums[], int* narray)
     int k = arrayindex(key);
     if (k >= 0)
     {
-        nums[luaO_log2(static_cast<unsigned int>(k - 1)) + 1]++;
+        nums[floor_log2(static_cast<unsigned int>(k - 1)) + 1]++;
         (*narray)++;
     }
 }
@@ -165,7 +172,7 @@ static void rehash(lua_State* L, Table* t, const TValue* extrakey)
     {
         if (!ttisnil(&t->array[i]))
         {
-            nums[luaO_log2(static_cast<unsigned int>(i)) + 1]++;
+            nums[floor_log2(static_cast<unsigned int>(i)) + 1]++;
             narray++;
             totaluse++;
         }
@@ -183,7 +190,7 @@ static void rehash(lua_State* L, Table* t, const TValue* extrakey)
     totaluse++;
     int nhsize = 0;
     computesizes(nums, totaluse, &narray, &nhsize);
-    luaH_resize(L, t, narray, luaO_log2(static_cast<unsigned int>(nhsize)) + 1);
+    luaH_resize(L, t, narray, floor_log2(static_cast<unsigned int>(nhsize)) + 1);
 }
 
 static void setarrayvector(lua_State* L, Table* t, int size)

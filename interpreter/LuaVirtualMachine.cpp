@@ -6,7 +6,9 @@
 
 #include "interpreter/LuaObjects.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 // ---------------------------------------------------------------------------------------
 // Conversions
@@ -27,6 +29,38 @@ const TValue* luaV_tonumber(const TValue* obj, TValue* n)
     return nullptr;
 }
 
+// Writes a whole number of magnitude below 10^14 as plain digits ending just before
+// `end', which is exactly what "%.14g" prints for it (fourteen significant digits hold
+// it whole, so there is no exponent and no point). Scripts turn loop counters into keys
+// and text all the time, and the C library's general float formatting costs several
+// times more. Returns where the text starts, or nullptr for any other number
+// (fractions, -0, huge values, infinities, NaN), which goes through "%.14g".
+static char* format_whole_number(lua_Number n, char* end)
+{
+    if (!(n > -1e14 && n < 1e14))
+    {
+        return nullptr;
+    }
+    long long whole = static_cast<long long>(n);
+    if (static_cast<lua_Number>(whole) != n || (whole == 0 && std::signbit(n)))
+    {
+        return nullptr;
+    }
+    unsigned long long magnitude = (whole < 0) ? static_cast<unsigned long long>(-whole)
+                                               : static_cast<unsigned long long>(whole);
+    char* p = end;
+    do
+    {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (whole < 0)
+    {
+        *--p = '-';
+    }
+    return p;
+}
+
 int luaV_tostring(lua_State* L, StkId obj)
 {
     if (!ttisnumber(obj))
@@ -34,8 +68,15 @@ int luaV_tostring(lua_State* L, StkId obj)
         return 0;
     }
     char s[32];
-    luaO_number2str(nvalue(obj), s);
-    setsvalue(obj, luaS_new(L, s));
+    char* end = s + sizeof(s);
+    char* text = format_whole_number(nvalue(obj), end);
+    if (text == nullptr)
+    {
+        luaO_number2str(nvalue(obj), s);
+        text = s;
+        end = s + std::strlen(s);
+    }
+    setsvalue(obj, luaS_newlstr(L, text, static_cast<size_t>(end - text)));
     return 1;
 }
 
@@ -408,6 +449,66 @@ static void Arith(lua_State* L, StkId ra, const TValue* rb, const TValue* rc, TM
 }
 
 // ---------------------------------------------------------------------------------------
+// Calls between script functions
+// ---------------------------------------------------------------------------------------
+
+// The common case of luaD_precall without the trip through it: a script function with
+// fixed parameters, room on the stack for its frame and a free call record. It leaves
+// exactly the state luaD_precall leaves. Anything else (host functions, varargs, a
+// stack or call list to grow, `__call') returns false and goes through luaD_precall.
+static inline bool enter_script_function(lua_State* L, StkId func)
+{
+    if (!ttisfunction(func) || clvalue(func)->isC)
+    {
+        return false;
+    }
+    Proto* p = static_cast<LClosure*>(clvalue(func))->p;
+    ptrdiff_t room = reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top);
+    if (p->is_vararg || L->ci + 1 >= L->end_ci || room <= static_cast<ptrdiff_t>(p->maxstacksize * sizeof(TValue)))
+    {
+        return false;
+    }
+    CallInfo* ci = ++L->ci;
+    L->base = ci->base = func + 1;
+    ci->top = L->base + p->maxstacksize;
+    ci->savedpc = p->code;
+    ci->tailcalls = 0;
+    ci->lastpc = nullptr;
+    ci->state = CI_SAVEDPC;
+    while (L->top < ci->top)
+    {
+        setnilvalue(L->top++);
+    }
+    L->top = ci->top;
+    return true;
+}
+
+// luaD_poscall without the trip through it when no return hook is set: moves `wanted'
+// results (all for LUA_MULTRET) from `firstResult' down to the function's slot, pads
+// with nils and leaves the top above them.
+static inline void return_results(lua_State* L, int wanted, StkId firstResult)
+{
+    if (L->hookmask & LUA_MASKRET)
+    {
+        luaD_poscall(L, wanted, firstResult);
+        return;
+    }
+    StkId res = L->base - 1;
+    L->ci--;
+    L->base = L->ci->base;
+    while (wanted != 0 && firstResult < L->top)
+    {
+        setobj(res++, firstResult++);
+        wanted--;
+    }
+    while (wanted-- > 0)
+    {
+        setnilvalue(res++);
+    }
+    L->top = res;
+}
+
+// ---------------------------------------------------------------------------------------
 // Hooks
 // ---------------------------------------------------------------------------------------
 
@@ -462,12 +563,23 @@ static int traceexec(lua_State* L, const Instruction* cur)
 #define savepc() (ci->savedpc = pc)
 #define Protect(x) { savepc(); x; base = L->base; ci = L->ci; }
 
-// Dispatch: with GCC, a table of label addresses (one indirect jump per opcode keeps the
-// branch predictor's history per instruction kind); elsewhere a plain switch.
+// Dispatch: with GCC, a table of label addresses, and every instruction ends by fetching
+// and jumping to the next one itself (one indirect jump per instruction kind keeps the
+// branch predictor's history per kind, and there is no jump back to a shared loop head);
+// a pending hook goes back to the loop head, which runs it. Elsewhere a plain switch.
 #if defined(__GNUC__)
 #define vmdispatch(o) goto* dispatch[o];
 #define vmcase(l) L_##l:
-#define vmbreak continue
+#define vmbreak \
+    { \
+        i = *pc++; \
+        if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) \
+        { \
+            goto runhooks; \
+        } \
+        ra = RA(i); \
+        goto* dispatch[GET_OPCODE(i)]; \
+    }
 #define VM_DISPATCH_TABLE \
     static void* const dispatch[NUM_OPCODES] = { \
         &&L_OP_MOVE, \
@@ -534,11 +646,16 @@ retentry:
     cl = static_cast<LClosure*>(clvalue(ci->base - 1));
     base = L->base;
     k = cl->p->k;
+    Instruction i;
+    StkId ra;
     for (;;)
     {
-        const Instruction i = *pc++;
+        i = *pc++;
         if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))
         {
+#if defined(__GNUC__)
+        runhooks:
+#endif
             savepc();
             L->hookcount--;
             if (traceexec(L, pc - 1))
@@ -551,7 +668,7 @@ retentry:
             base = L->base;
             ci = L->ci;
         }
-        StkId ra = RA(i);
+        ra = RA(i);
         vmdispatch(GET_OPCODE(i))
         {
             vmcase(OP_MOVE)
@@ -627,11 +744,23 @@ retentry:
                 TValue* rc = RKC(i);
                 if (ttistable(ra))
                 {
-                    TValue* slot = const_cast<TValue*>(luaH_get(hvalue(ra), rb));
+                    Table* h = hvalue(ra);
+                    TValue* slot = const_cast<TValue*>(luaH_get(h, rb));
                     if (!ttisnil(slot))
                     {
                         setobj(slot, rc);
                         vmbreak;
+                    }
+                    // An empty slot that exists (the array part, or a key whose value was
+                    // cleared): what luaV_settable does after luaH_set finds it.
+                    if (slot != &luaO_nilobject)
+                    {
+                        h->flags = 0;
+                        if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr)
+                        {
+                            setobj(slot, rc);
+                            vmbreak;
+                        }
                     }
                 }
                 Protect(luaV_settable(L, ra, rb, rc));
@@ -837,24 +966,27 @@ retentry:
                     L->top = ra + b;    // else the previous instruction set the top
                 }
                 savepc();
-                StkId firstResult = luaD_precall(L, ra);
-                if (firstResult != nullptr)
+                if (!enter_script_function(L, ra))
                 {
-                    if (firstResult > L->top)    // the host function yielded
+                    StkId firstResult = luaD_precall(L, ra);
+                    if (firstResult != nullptr)
                     {
-                        (L->ci - 1)->savedpc = pc;
-                        (L->ci - 1)->state = CI_SAVEDPC;
-                        return nullptr;
+                        if (firstResult > L->top)    // the host function yielded
+                        {
+                            (L->ci - 1)->savedpc = pc;
+                            (L->ci - 1)->state = CI_SAVEDPC;
+                            return nullptr;
+                        }
+                        int nresults = (GET_OPCODE(i) == OP_CALL) ? GETARG_C(i) - 1 : LUA_MULTRET;
+                        luaD_poscall(L, nresults, firstResult);
+                        if (nresults >= 0)
+                        {
+                            L->top = L->ci->top;
+                        }
+                        base = L->base;
+                        ci = L->ci;
+                        vmbreak;
                     }
-                    int nresults = (GET_OPCODE(i) == OP_CALL) ? GETARG_C(i) - 1 : LUA_MULTRET;
-                    luaD_poscall(L, nresults, firstResult);
-                    if (nresults >= 0)
-                    {
-                        L->top = L->ci->top;
-                    }
-                    base = L->base;
-                    ci = L->ci;
-                    vmbreak;
                 }
                 if (GET_OPCODE(i) == OP_CALL)
                 {
@@ -906,7 +1038,7 @@ retentry:
                     return ra;
                 }
                 int nresults = GETARG_C(*(previous->savedpc - 1)) - 1;
-                luaD_poscall(L, nresults, ra);
+                return_results(L, nresults, ra);
                 if (nresults >= 0)
                 {
                     L->top = L->ci->top;
