@@ -123,10 +123,18 @@ inline char* Skip_Plain_Text_Bytes(char* position, const char* end, char wanted)
     return position;
 }
 
-// Names are short: a plain loop beats a library call.
+// Names are short: eight bytes at a time and then byte by byte beats a library call.
 inline bool Bytes_Equal(const char* a, const char* b, size_t length)
 {
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word_a;
+        uint64_t word_b;
+        std::memcpy(&word_a, a + i, 8);
+        std::memcpy(&word_b, b + i, 8);
+        if (word_a != word_b) return false;
+    }
+    for (; i < length; ++i) {
         if (a[i] != b[i]) return false;
     }
     return true;
@@ -468,7 +476,8 @@ XMLResultType XMLDatabase::Parse_Children(XMLNodeClass* node, size_t name_length
             ++ParsePosition;
             const char* end_name = ParsePosition;
             char terminator = 0;
-            if (!Read_End_Name(node->Name, name_length, terminator)) {
+            bool same_name  = false;
+            if (!Read_End_Name(node->Name, name_length, terminator, same_name)) {
                 result = XML_E_PARSE_ERROR;
                 break;
             }
@@ -486,7 +495,7 @@ XMLResultType XMLDatabase::Parse_Children(XMLNodeClass* node, size_t name_length
                 }
                 ++ParsePosition;
             }
-            if (!Names_Equal(node->Name, end_name)) {
+            if (!same_name && !Names_Equal(node->Name, end_name)) {
                 Update_Column();
                 Debug_Printf("XML parse error: file %s, line %d, col %d - The start tag (%s) doesn't match the end tag (%s)\n",
                              FileName.c_str(), LineNumber, ColumnNumber, node->Name, end_name);
@@ -720,6 +729,34 @@ bool XMLDatabase::At_End(bool quiet)
 inline bool XMLDatabase::Skip_White_Space()
 {
     char* position = ParsePosition;
+    if (!Is_White_Space(*position)) return !At_End(false);   // often there is none
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the run of white space at their front, and the line
+    // feeds within it.
+    const __m128i tab       = _mm_set1_epi8('\t');
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i carriage  = _mm_set1_epi8('\r');
+    const __m128i space     = _mm_set1_epi8(' ');
+    while (ParseEnd - position >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
+        const __m128i feeds = _mm_cmpeq_epi8(bytes, line_feed);
+        const __m128i white = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, tab), feeds),
+                                           _mm_or_si128(_mm_cmpeq_epi8(bytes, carriage), _mm_cmpeq_epi8(bytes, space)));
+        const unsigned run  = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(white))));
+        unsigned feed_bits  = static_cast<unsigned>(_mm_movemask_epi8(feeds)) & ((1u << run) - 1u);
+        if (feed_bits != 0) {
+            const unsigned last_feed = 31u - static_cast<unsigned>(__builtin_clz(feed_bits));
+            for (; feed_bits != 0; feed_bits &= feed_bits - 1u) ++LineNumber;
+            LineStart      = position + last_feed + 1;
+            SkippedColumns = 0;
+        }
+        position += run;
+        if (run < 16) {
+            ParsePosition = position;
+            return true;   // stopped before the end of the data
+        }
+    }
+#endif
     while (Is_White_Space(*position)) {
         if (*position == '\n') Start_Line(position + 1);
         ++position;
@@ -759,15 +796,18 @@ inline bool XMLDatabase::Read_Name(char& terminator)
 /*
 ** Read_Name for an end tag, which nearly always repeats the start tag's name: when
 ** the bytes here are that name followed by a name terminator, the name read would be
-** exactly those bytes, so they are taken at once instead of being scanned.
+** exactly those bytes, so they are taken at once instead of being scanned, and
+** `same_name` is set (otherwise the caller compares the names).
 */
-inline bool XMLDatabase::Read_End_Name(const char* start_name, size_t length, char& terminator)
+inline bool XMLDatabase::Read_End_Name(const char* start_name, size_t length, char& terminator, bool& same_name)
 {
     char* position = ParsePosition;
     if (static_cast<size_t>(ParseEnd - position) <= length || !Bytes_Equal(position, start_name, length) ||
         (Class_Of(position[length]) & CLASS_NAME_END) == 0) {
+        same_name = false;
         return Read_Name(terminator);
     }
+    same_name = true;
     position += length;
     terminator = *position;
     *position  = 0;

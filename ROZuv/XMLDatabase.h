@@ -119,7 +119,7 @@ private:
     bool           At_End(bool quiet);
     bool           Skip_White_Space();
     bool           Read_Name(char& terminator);
-    bool           Read_End_Name(const char* start_name, size_t length, char& terminator);
+    bool           Read_End_Name(const char* start_name, size_t length, char& terminator, bool& same_name);
     bool           Advance_To(char wanted);
     bool           At_Comment_Opener() const;
     void           Start_Line(const char* line_start);
