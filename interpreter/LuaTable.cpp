@@ -418,6 +418,10 @@ const TValue* luaH_get(Table* t, const TValue* key)
                 int k = static_cast<int>(n);
                 if (static_cast<lua_Number>(k) == n)
                 {
+                    if (static_cast<unsigned int>(k) - 1u < static_cast<unsigned int>(t->sizearray))
+                    {
+                        return &t->array[k - 1];    // the array part, without the call
+                    }
                     return luaH_getnum(t, k);
                 }
             }
