@@ -566,17 +566,18 @@ static int traceexec(lua_State* L, const Instruction* cur)
 // Dispatch: with GCC, a table of label addresses, and every instruction ends by fetching
 // and jumping to the next one itself (one indirect jump per instruction kind keeps the
 // branch predictor's history per kind, and there is no jump back to a shared loop head);
-// a pending hook goes back to the loop head, which runs it. Elsewhere a plain switch.
+// while a line or count hook is set, instructions go back to the loop head, which runs
+// it. Elsewhere a plain switch.
 #if defined(__GNUC__)
 #define vmdispatch(o) goto* dispatch[o];
 #define vmcase(l) L_##l:
 #define vmbreak \
     { \
-        i = *pc++; \
         if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) \
         { \
-            goto runhooks; \
+            continue; \
         } \
+        i = *pc++; \
         ra = RA(i); \
         goto* dispatch[GET_OPCODE(i)]; \
     }
@@ -653,9 +654,6 @@ retentry:
         i = *pc++;
         if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))
         {
-#if defined(__GNUC__)
-        runhooks:
-#endif
             savepc();
             L->hookcount--;
             if (traceexec(L, pc - 1))
