@@ -18,19 +18,6 @@ namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-// Expressions of the assertion boxes shown (each answered with the safe Ignore).
-std::vector<std::string> Failed_Expressions(const ScriptedMessageBox& boxes)
-{
-    std::vector<std::string> expressions;
-    for (const ScriptedMessageBox::ShownBox& box : boxes.Shown()) {
-        const size_t at = box.Text.find("Expr: ");
-        if (at == std::string::npos) continue;
-        const size_t end = box.Text.find('\n', at);
-        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
-    }
-    return expressions;
-}
-
 // Little-endian file images built by hand, for the reader's malformed cases.
 struct ImageBuilder
 {
@@ -149,7 +136,7 @@ TEST_F(ChunkFileTest, NestedChunksAndMicroChunksHaveTheStoredLayout)
                                .Header(3, 0)
                                .Data;
     EXPECT_EQ(File_Bytes(path), expected);
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
 }
 
 TEST_F(ChunkFileTest, RoundTripReadsBackWhatWasWritten)
@@ -263,7 +250,7 @@ TEST_F(ChunkFileTest, RoundTripReadsBackWhatWasWritten)
     EXPECT_TRUE(reader.Close_Chunk());
     EXPECT_FALSE(reader.Open_Chunk()) << "end of file";
     EXPECT_EQ(reader.Get_File_Position(), reader.Get_File_Size());
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
 }
 
 TEST_F(ChunkFileTest, PartialReadsSkipToTheRightPlace)
@@ -347,7 +334,7 @@ TEST_F(ChunkFileTest, MicroChunkLimitIs254Bytes)
         writer.End_Micro_Chunk();
         writer.End_Chunk();
     }
-    EXPECT_EQ(Failed_Expressions(Boxes), (std::vector<std::string>{"m_microHeader->Get_Size() < 255 - nbytes",
+    EXPECT_EQ(Boxes.Failed_Expressions(), (std::vector<std::string>{"m_microHeader->Get_Size() < 255 - nbytes",
                                                                     "m_microHeader->Get_Size() < 255 - nbytes"}));
     // The refused writes left a file whose sizes describe what is there.
     FileClass file(path);
@@ -371,9 +358,9 @@ TEST_F(ChunkFileTest, NestingLimitIs255OnBothSides)
         FileClass file(path);
         ChunkWriterClass writer(&file);
         for (int i = 0; i < 255; ++i) ASSERT_TRUE(writer.Begin_Chunk(static_cast<uint32_t>(i)));
-        EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+        EXPECT_TRUE(Boxes.Failed_Expressions().empty());
         EXPECT_FALSE(writer.Begin_Chunk(255));
-        EXPECT_EQ(Failed_Expressions(Boxes), std::vector<std::string>{"m_stackIndex < MAX_CHUNK_DEPTH - 1"});
+        EXPECT_EQ(Boxes.Failed_Expressions(), std::vector<std::string>{"m_stackIndex < MAX_CHUNK_DEPTH - 1"});
         EXPECT_TRUE(writer.Write("x", 1));
         for (int i = 0; i < 255; ++i) ASSERT_TRUE(writer.End_Chunk());
     }
@@ -412,7 +399,7 @@ TEST_F(ChunkFileTest, WriterRefusesCallsThatWouldBreakTheFraming)
         EXPECT_FALSE(writer.Begin_Chunk(4)) << "after a micro chunk";
         writer.End_Chunk();
     }
-    EXPECT_EQ(Failed_Expressions(Boxes),
+    EXPECT_EQ(Boxes.Failed_Expressions(),
               (std::vector<std::string>{"m_stackIndex > 0", "m_headerStack[m_stackIndex-1].Get_Sub_Chunk_Flag() == 0",
                                         "!m_inMicroChunk", "!m_lastMicroChunk"}));
     const Bytes expected = ImageBuilder().Header(1, 8, true).Header(2, 0).Header(3, 2).Raw({1, 0}).Data;
@@ -429,7 +416,7 @@ TEST_F(ChunkFileTest, WideStringWithAnInnerZeroIsReported)
     std::wstring text;
     EXPECT_TRUE(reader.Read_Wide_String(text));
     EXPECT_EQ(text, L"a");
-    EXPECT_EQ(Failed_Expressions(Boxes), std::vector<std::string>{"(int)wcslen(temp) == (bytes >> 1) - 1"});
+    EXPECT_EQ(Boxes.Failed_Expressions(), std::vector<std::string>{"(int)wcslen(temp) == (bytes >> 1) - 1"});
 }
 
 // Malformed files: the bad header is reported, the chunk holding it is given up, and
@@ -495,7 +482,7 @@ TEST_F(ChunkFileTest, MicroChunkPastItsChunkStopsThatChunk)
     EXPECT_EQ(byte, 'z');
     reader.Close_Chunk();
     reader.Close_Chunk();
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty()) << "bad data is logged, not asserted";
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty()) << "bad data is logged, not asserted";
 }
 
 TEST_F(ChunkFileTest, TruncatedFilesNeverReadPastTheEnd)
@@ -546,7 +533,7 @@ TEST_F(ChunkFileTest, NestingPastTheLimitInAFileStopsTheDeepestChunk)
     int opened = 0;
     while (reader.Open_Chunk()) ++opened;
     EXPECT_EQ(opened, 255);
-    EXPECT_EQ(Failed_Expressions(Boxes), std::vector<std::string>{"m_stackIndex < MAX_STACK_DEPTH-1"});
+    EXPECT_EQ(Boxes.Failed_Expressions(), std::vector<std::string>{"m_stackIndex < MAX_STACK_DEPTH-1"});
     while (reader.Get_Stack_Index() > 0) reader.Close_Chunk();
     ASSERT_TRUE(reader.Open_Chunk());
     EXPECT_EQ(reader.Cur_Chunk_ID(), 500u);

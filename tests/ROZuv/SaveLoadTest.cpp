@@ -13,18 +13,6 @@
 
 namespace {
 
-std::vector<std::string> Failed_Expressions(const ScriptedMessageBox& boxes)
-{
-    std::vector<std::string> expressions;
-    for (const ScriptedMessageBox::ShownBox& box : boxes.Shown()) {
-        const size_t at = box.Text.find("Expr: ");
-        if (at == std::string::npos) continue;
-        const size_t end = box.Text.find('\n', at);
-        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
-    }
-    return expressions;
-}
-
 uint64_t Address(const void* pointer)
 {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
@@ -137,7 +125,7 @@ TEST_F(SaveLoadTest, FixupsRunInPhaseOrderThenCallbacks)
     EXPECT_EQ(probe.Calls, (std::vector<std::string>{"map:1:2", "registering:1:2", "normal:1:2", "second:1:2"}));
     EXPECT_EQ(probe.Late, nullptr) << "a request made by a callback is dropped by the final reset";
     EXPECT_FALSE(SaveLoadClass::Is_Map_Phase());
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
 
     // Everything was reset: a second run touches nothing.
     map_field = game_field = nullptr;
@@ -146,7 +134,7 @@ TEST_F(SaveLoadTest, FixupsRunInPhaseOrderThenCallbacks)
     EXPECT_EQ(map_field, nullptr);
     EXPECT_EQ(game_field, nullptr);
     EXPECT_TRUE(probe.Calls.empty());
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
     Probe = nullptr;
 }
 
@@ -174,7 +162,7 @@ TEST_F(SaveLoadTest, CountedFieldsGainOneReferenceEach)
                                                                  SaveLoadClass::INVALID_OBJECT_ID, __FILE__, __LINE__));
     EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&conflicting, Counted_Dummy(), 0xA0, __FILE__, __LINE__));
     EXPECT_FALSE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&conflicting, Counted_Dummy(), 0xB0, __FILE__, __LINE__));
-    EXPECT_EQ(Failed_Expressions(Boxes), std::vector<std::string>{"RefFixupList[i].File == id"});
+    EXPECT_EQ(Boxes.Failed_Expressions(), std::vector<std::string>{"RefFixupList[i].File == id"});
 
     SaveLoadClass::Process_Pointer_Fixups();
     EXPECT_EQ(twice, a);
@@ -185,7 +173,7 @@ TEST_F(SaveLoadTest, CountedFieldsGainOneReferenceEach)
     EXPECT_EQ(a->Get_Reference_Count(), 1 + 2) << "one per field";
     EXPECT_EQ(b->Get_Reference_Count(), 1 + 1);
     EXPECT_FALSE(Log.Contains("Map_Pointer")) << "null and the invalid id map silently";
-    EXPECT_EQ(Failed_Expressions(Boxes).size(), 1u);
+    EXPECT_EQ(Boxes.Failed_Expressions().size(), 1u);
 
     SaveLoadClass::Process_Pointer_Fixups();
     EXPECT_EQ(a->Get_Reference_Count(), 3) << "a second run adds nothing";
@@ -221,7 +209,7 @@ TEST_F(SaveLoadTest, ProblemsAreReportedAndLoadingGoesOn)
         "loader.cpp(11) : SaveLoadClass::Map_Pointer -- Request to fixup old pointer 0x9ABCDEF0 failed!"))
         << Log.Text();
     EXPECT_TRUE(Log.Contains("loader.cpp(13) : SaveLoadClass::Map_Pointer -- Request to fixup old pointer 0x00000060"));
-    EXPECT_EQ(Failed_Expressions(Boxes), (std::vector<std::string>{"false", "new_pointer", "fixup_pointer != NULL",
+    EXPECT_EQ(Boxes.Failed_Expressions(), (std::vector<std::string>{"false", "new_pointer", "fixup_pointer != NULL",
                                                                     "false", "false"}));
 }
 
@@ -249,7 +237,7 @@ TEST_F(SaveLoadTest, LinkageTestsCheckAtTheEndPerPhase)
     EXPECT_TRUE(Log.Contains("saver.cpp(6) : SaveLoadClass::Test_Pointer_Linkage -- Object at 0x"));
     EXPECT_TRUE(Log.Contains("saver.cpp(7) : SaveLoadClass::Test_Pointer_Linkage -- Object at 0x00001234 was not saved!"));
     EXPECT_TRUE(Log.Contains("saver.cpp(8) : SaveLoadClass::Test_Pointer_Linkage -- Object at 0x00000000 was not saved!"));
-    EXPECT_EQ(Failed_Expressions(Boxes), (std::vector<std::string>{"false", "false", "false", "false"}));
+    EXPECT_EQ(Boxes.Failed_Expressions(), (std::vector<std::string>{"false", "false", "false", "false"}));
     EXPECT_FALSE(SaveLoadClass::Is_Pointer_Saved(&saved_late)) << "the test clears the records";
 
     Log.Clear();

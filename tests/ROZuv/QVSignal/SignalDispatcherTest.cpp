@@ -19,18 +19,6 @@ namespace {
 
 typedef std::vector<std::string> Names;
 
-std::vector<std::string> Failed_Expressions(const ScriptedMessageBox& boxes)
-{
-    std::vector<std::string> expressions;
-    for (const ScriptedMessageBox::ShownBox& box : boxes.Shown()) {
-        const size_t at = box.Text.find("Expr: ");
-        if (at == std::string::npos) continue;
-        const size_t end = box.Text.find('\n', at);
-        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
-    }
-    return expressions;
-}
-
 class ProbeListenerClass : public SignalListenerClass
 {
 public:
@@ -126,7 +114,7 @@ TEST_F(SignalDispatcherTest, SavedConnectionsAreRestoredOnFreshObjects)
     }
     ASSERT_TRUE(Save_Game(path));
     SaveLoadClass::Test_Pointer_Linkage();
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty()) << "every saved generator and listener was linked";
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty()) << "every saved generator and listener was linked";
 
     SignalGeneratorClass n1, n2, n_only_unsaved;
     ProbeListenerClass m1("m1", &Heard), m2("m2", &Heard), m3("m3", &Heard);
@@ -154,7 +142,7 @@ TEST_F(SignalDispatcherTest, SavedConnectionsAreRestoredOnFreshObjects)
     EXPECT_FALSE(n_only_unsaved.Has_Connections()) << "kinds with no saved listener connect nothing";
     EXPECT_FALSE(Dispatcher->Is_Registered(&n_only_unsaved));
     EXPECT_EQ(Dispatcher->Get_Generator_Count(), 2);
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
 }
 
 TEST_F(SignalDispatcherTest, EmptyRegistrySavesACountOfZero)
@@ -175,7 +163,7 @@ TEST_F(SignalDispatcherTest, EmptyRegistrySavesACountOfZero)
     SaveLoadClass::Process_Pointer_Fixups();
     EXPECT_FALSE(generator.Has_Connections());
     EXPECT_EQ(Dispatcher->Get_Generator_Count(), 0);
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
 }
 
 TEST_F(SignalDispatcherTest, RemoveFromAllLeavesOtherListsAlone)
@@ -205,7 +193,7 @@ TEST_F(SignalDispatcherTest, RemoveFromAllLeavesOtherListsAlone)
 
     plain.Remove(&target);
     Dispatcher->Remove_Listener_From_All(&target);   // in no list: nothing to do
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
 }
 
 TEST_F(SignalDispatcherTest, MisuseIsReported)
@@ -223,7 +211,7 @@ TEST_F(SignalDispatcherTest, MisuseIsReported)
     Dispatcher->Register_Generator(&generator);
     SignalGeneratorClass stranger;
     Dispatcher->Unregister_Generator(&stranger);
-    EXPECT_EQ(Failed_Expressions(Boxes), (Names{"generator && listener", "generator && listener", "generator",
+    EXPECT_EQ(Boxes.Failed_Expressions(), (Names{"generator && listener", "generator && listener", "generator",
                                                 "listener", "generator", "retval.second", "false"}));
     EXPECT_EQ(Dispatcher->Get_Generator_Count(), 1);
 }
@@ -280,7 +268,7 @@ TEST_F(SignalDispatcherTest, DamagedDataIsReportedWithoutHarm)
 
     Dispatcher->Send_Signal(&fresh, 6, nullptr);
     EXPECT_EQ(Heard, Names{"fresh@6"});
-    EXPECT_EQ(Failed_Expressions(Boxes), (Names{"false", "i < generator_count", "i < generator_count", "false",
+    EXPECT_EQ(Boxes.Failed_Expressions(), (Names{"false", "i < generator_count", "i < generator_count", "false",
                                                 "false", "new_pointer",
                                                 "TempGeneratorList[i]"}));
     EXPECT_EQ(Dispatcher->Get_Generator_Count(), 1);

@@ -17,18 +17,6 @@
 
 namespace {
 
-std::vector<std::string> Failed_Expressions(const ScriptedMessageBox& boxes)
-{
-    std::vector<std::string> expressions;
-    for (const ScriptedMessageBox::ShownBox& box : boxes.Shown()) {
-        const size_t at = box.Text.find("Expr: ");
-        if (at == std::string::npos) continue;
-        const size_t end = box.Text.find('\n', at);
-        expressions.push_back(box.Text.substr(at + 6, end - at - 6));
-    }
-    return expressions;
-}
-
 // Writes its name to a shared log on every signal, then runs its action, if any.
 class ProbeListenerClass : public SignalListenerClass
 {
@@ -118,7 +106,7 @@ TEST_F(SignalGeneratorTest, ListenersHearTheirKindInConnectionOrder)
     EXPECT_EQ(a.Get_List_Node(), nullptr) << "the lists are gone";
     generator.Send_Signal(KIND, nullptr);
     EXPECT_TRUE(Heard.empty());
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
 }
 
 // Connections made and broken during a send: listeners A, B, C connected in that
@@ -194,7 +182,7 @@ TEST_F(SignalGeneratorTest, SendingSurvivesChangesMadeByListeners)
         EXPECT_EQ(Heard, test.Second);
         EXPECT_EQ(generator.Get_Recurse_Level(), 0);
     }
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
 }
 
 TEST_F(SignalGeneratorTest, SixteenthNestedSendIsReportedAndProceeds)
@@ -213,7 +201,7 @@ TEST_F(SignalGeneratorTest, SixteenthNestedSendIsReportedAndProceeds)
     EXPECT_EQ(Heard.size(), 17u) << "every nested send went ahead";
     EXPECT_EQ(deepest, 17);
     EXPECT_EQ(generator.Get_Recurse_Level(), 0);
-    EXPECT_EQ(Failed_Expressions(Boxes), (Names{"RecurseLevel < 16", "RecurseLevel < 16"}))
+    EXPECT_EQ(Boxes.Failed_Expressions(), (Names{"RecurseLevel < 16", "RecurseLevel < 16"}))
         << "the sixteenth and seventeenth levels";
 }
 
@@ -236,7 +224,7 @@ TEST_F(SignalGeneratorTest, DestructionIsAnnouncedOnceBeforeTheListsGo)
     EXPECT_EQ(watcher.LastData, nullptr);
     for (ProbeListenerClass* listener : {&watcher, &other, &dying}) EXPECT_EQ(listener->Get_List_Node(), nullptr);
     EXPECT_FALSE(SignalDispatcherClass::Get()->Is_Registered(generator));
-    EXPECT_TRUE(Failed_Expressions(Boxes).empty());
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
 }
 
 TEST_F(SignalGeneratorTest, ClearingDuringASendIsRefused)
@@ -252,7 +240,7 @@ TEST_F(SignalGeneratorTest, ClearingDuringASendIsRefused)
     generator.Send_Signal(KIND, nullptr);
     EXPECT_EQ(Heard, (Names{"A", "B"}));
     EXPECT_TRUE(generator.Has_Connections());
-    EXPECT_EQ(Failed_Expressions(Boxes), Names{"RecurseLevel == 0"});
+    EXPECT_EQ(Boxes.Failed_Expressions(), Names{"RecurseLevel == 0"});
 }
 
 TEST_F(SignalGeneratorTest, SaveWritesSavedListenersPerKind)
@@ -292,7 +280,7 @@ TEST_F(SignalGeneratorTest, SaveWritesSavedListenersPerKind)
     // Each saved listener was queued for the linkage test.
     SaveLoadClass::Register_Saved_Pointer(static_cast<SignalListenerClass*>(&a));
     SaveLoadClass::Test_Pointer_Linkage();
-    EXPECT_EQ(Failed_Expressions(Boxes), Names{"false"}) << "C was not saved";
+    EXPECT_EQ(Boxes.Failed_Expressions(), Names{"false"}) << "C was not saved";
 
     // And the list loader reads it back into slots queued for fix-up.
     SaveLoadClass::Reset();
