@@ -19,11 +19,13 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                CpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
             }
         }
     }
 
-    std::map<std::string, double> Times;
+    std::map<std::string, double> Times;      // wall time per iteration
+    std::map<std::string, double> CpuTimes;   // processor time per iteration
 };
 
 // Runs the benchmarks the command line selects; the reporter keeps their times.

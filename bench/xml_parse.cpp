@@ -9,6 +9,7 @@
 // our reader's job.
 #include "ROZuv/Log.h"
 #include "ROZuv/XMLDatabase.h"
+#include "bench/RatioReporter.h"
 #include "platform/MessageBox.h"
 
 #include <benchmark/benchmark.h>
@@ -108,26 +109,10 @@ BENCHMARK(BM_XMLDatabase_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pugixml_Default)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pugixml_Minimal)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                Times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     // One log line per parse is noise next to megabytes of parsing; boxes never show.
     Set_Logging_Enabled(false);
     static SilentMessageBox boxes;
@@ -142,17 +127,18 @@ int main(int argc, char** argv)
         std::printf("document: %.1f MB, %d elements\n", Document().size() / 1e6, Count_Elements(check) + 1);
     }
 
+    // Processor times: the parsers allocate heavily, and wall time on a shared machine
+    // mostly measures the neighbours.
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.Times.find("BM_XMLDatabase_Parse");
-    if (ours != reporter.Times.end() && ours->second > 0.0) {
+    Run_Benchmarks(argc, argv, reporter);
+    const auto ours = reporter.CpuTimes.find("BM_XMLDatabase_Parse");
+    if (ours != reporter.CpuTimes.end() && ours->second > 0.0) {
         for (const char* other : {"BM_pugixml_Default", "BM_pugixml_Minimal"}) {
-            const auto it = reporter.Times.find(other);
-            if (it == reporter.Times.end()) continue;
+            const auto it = reporter.CpuTimes.find(other);
+            if (it == reporter.CpuTimes.end()) continue;
             std::printf("ratio %s / XMLDatabase: %.2f (above 1.0: our reader is faster)\n", other + 3,
                         it->second / ours->second);
         }
     }
-    benchmark::Shutdown();
     return 0;
 }
