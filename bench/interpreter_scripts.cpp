@@ -1,8 +1,10 @@
 // The script interpreter against Debian's stock `lua5.1' on the same scripts: recursive
 // calls, loops with arithmetic, table inserts and lookups, string building, closures.
 // The stock interpreter runs as a separate program (it is only the yardstick) and
-// times itself with os.clock; ours runs in process. After the run each script's ratio
-// (ours / stock, below 1 is faster) is printed.
+// times itself with os.clock; ours runs in process and is timed by the same processor
+// clock (std::clock, which os.clock reads), so time the machine spends on other
+// programs counts on neither side. After the run each script's ratio (ours / stock,
+// below 1 is faster) is printed.
 
 #include "interpreter/LuaAuxiliary.h"
 #include "interpreter/LuaInterpreter.h"
@@ -10,9 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -60,9 +62,9 @@ void BM_Ours(benchmark::State& state, const BenchScript* script)
         luaopen_string(L);
         luaopen_table(L);
         lua_settop(L, 0);
-        auto start = std::chrono::steady_clock::now();
+        std::clock_t start = std::clock();
         int status = lua_dostring(L, script->source);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         lua_close(L);
         if (status != 0)
         {

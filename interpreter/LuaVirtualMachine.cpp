@@ -563,11 +563,9 @@ static int traceexec(lua_State* L, const Instruction* cur)
 #define savepc() (ci->savedpc = pc)
 #define Protect(x) { savepc(); x; base = L->base; ci = L->ci; }
 
-// Dispatch: with GCC, a table of label addresses, and every instruction ends by fetching
-// and jumping to the next one itself (one indirect jump per instruction kind keeps the
-// branch predictor's history per kind, and there is no jump back to a shared loop head);
-// while a line or count hook is set, instructions go back to the loop head, which runs
-// it. Elsewhere a plain switch.
+// Dispatch: with GCC, a table of label addresses, and each instruction fetches and jumps
+// to its successor itself; only while a line or count hook is set does it go back to the
+// loop head, which runs the hook first. Elsewhere a plain switch.
 #if defined(__GNUC__)
 #define vmdispatch(o) goto* dispatch[o];
 #define vmcase(l) L_##l:
