@@ -560,8 +560,8 @@ static int traceexec(lua_State* L, const Instruction* cur)
 #define dojump(pc, i) ((pc) += (i))
 // Anything that may raise an error, call out or collect first stores the position, so
 // messages, hooks and the debug interface see the running instruction.
-#define savepc() (ci->savedpc = pc)
-#define Protect(x) { savepc(); x; base = L->base; ci = L->ci; }
+#define savepc() (L->ci->savedpc = pc)
+#define Protect(x) { savepc(); x; base = L->base; }
 
 // Dispatch: with GCC, a table of label addresses, and each instruction fetches and jumps
 // to its successor itself; only while a line or count hook is set does it go back to the
@@ -631,7 +631,6 @@ StkId luaV_execute(lua_State* L)
     TValue* k;
     StkId base;
     const Instruction* pc;
-    CallInfo* ci;
 
 callentry:
     if ((L->hookmask & LUA_MASKCALL) && L->ci->savedpc == static_cast<LClosure*>(clvalue(L->ci->base - 1))->p->code)
@@ -639,10 +638,9 @@ callentry:
         luaD_callhook(L, LUA_HOOKCALL, -1);
     }
 retentry:
-    ci = L->ci;
-    ci->state = CI_HASFRAME;
-    pc = ci->savedpc;
-    cl = static_cast<LClosure*>(clvalue(ci->base - 1));
+    L->ci->state = CI_HASFRAME;
+    pc = L->ci->savedpc;
+    cl = static_cast<LClosure*>(clvalue(L->ci->base - 1));
     base = L->base;
     k = cl->p->k;
     Instruction i;
@@ -656,13 +654,11 @@ retentry:
             L->hookcount--;
             if (traceexec(L, pc - 1))
             {
-                ci = L->ci;
-                ci->savedpc = pc - 1;
-                ci->state = CI_YIELD | CI_SAVEDPC;
+                L->ci->savedpc = pc - 1;
+                L->ci->state = CI_YIELD | CI_SAVEDPC;
                 return nullptr;
             }
             base = L->base;
-            ci = L->ci;
         }
         ra = RA(i);
         vmdispatch(GET_OPCODE(i))
@@ -980,7 +976,6 @@ retentry:
                             L->top = L->ci->top;
                         }
                         base = L->base;
-                        ci = L->ci;
                         vmbreak;
                     }
                 }
@@ -1160,7 +1155,7 @@ retentry:
                         ncl->upvals()[j] = luaF_findupval(L, base + GETARG_B(*pc));
                     }
                 }
-                ci->savedpc = pc;
+                savepc();
                 setclvalue(ra, ncl);
                 Protect(luaC_checkGC(L));
                 vmbreak;
