@@ -2,6 +2,7 @@
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/MegaFileManager.h"
+#include "ROZuv/StringHelpers.h"
 #include "ROZuv/TextConvert.h"
 #include "platform/FileSystem.h"
 
@@ -38,20 +39,7 @@ const char* const DATA_FOLDER_INSERT = "\\Data\\";
 
 bool Starts_With_Ignoring_Case(const std::string& text, const char* prefix)
 {
-    size_t index = 0;
-    for (; prefix[index] != '\0'; ++index) {
-        if (index >= text.size()) {
-            return false;
-        }
-        char a = text[index];
-        char b = prefix[index];
-        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-        if (a != b) {
-            return false;
-        }
-    }
-    return true;
+    return Find_Substring(text, prefix, true, false) == 0;
 }
 
 /// One operating-system read, repeated only when a signal interrupted it.
@@ -106,11 +94,7 @@ void FileClass::Reset()
     FileName.clear();
     OpenInMegaFileHandle = INVALID_SUBFILE_HANDLE;
     ReadLineAsWideChar = false;
-    delete[] ReadLineBuffer;
-    ReadLineBuffer = nullptr;
-    ReadLineIndex = 0;
-    ReadLineBytes = 0;
-    ReadLineFilled = false;
+    Release_Read_Line_Buffer();
     Release_Write_Buffer();
     Release_Read_Ahead();
 }
@@ -260,8 +244,7 @@ void FileClass::Release_Read_Line_Buffer()
 
 bool FileClass::Close()
 {
-    delete[] ReadLineBuffer;
-    ReadLineBuffer = nullptr;
+    Release_Read_Line_Buffer();
     if (!Is_Open()) {
         return false;
     }
@@ -275,10 +258,7 @@ bool FileClass::Close()
     OpenDiskFileHandle = INVALID_WIN32_HANDLE_VALUE;
     OpenInMegaFileHandle = INVALID_SUBFILE_HANDLE;
     OpenFileAccess = FILE_OPEN_INVALID;
-    ReadLineIndex = 0;
-    ReadLineBytes = 0;
     ReadLineAsWideChar = false;
-    ReadLineFilled = false;
     Release_Write_Buffer();
     Release_Read_Ahead();
     return result;

@@ -134,8 +134,8 @@ bool GameTextClass::Load_Runtime_Text_Data_File(const char* unicode_text_file_na
     bool read_ok = Read_All(input_file, data, size);
     input_file.Close();
     if (!read_ok || size < 4) {
-        QV_ASSERT(TotalStrings > 0);
         TotalStrings = 0;
+        QV_ASSERT(TotalStrings > 0);
         return false;
     }
 

@@ -56,15 +56,7 @@ char16_t Unit_At(const char16_t* buffer, int total_widechars, int position)
 
 bool Equal_No_Case(const std::string& a, const char* b)
 {
-    size_t length = std::strlen(b);
-    if (a.size() != length) return false;
-    for (size_t i = 0; i < length; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
+    return a.size() == std::strlen(b) && Find_Substring(a, b, true, false) == 0;
 }
 
 void Append_UInt32(std::vector<uint8_t>& bytes, uint32_t value)

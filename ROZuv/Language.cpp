@@ -3,6 +3,7 @@
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/QVDebug/ProfileScope.h"
+#include "ROZuv/StringHelpers.h"
 #include "ROZuv/TextConvert.h"
 #include "platform/UserLocale.h"
 
@@ -125,12 +126,9 @@ bool Is_Refused_At_Start(int language)
 
 char Ascii_Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool Equal_No_Case(const char* a, const char* b)
+bool Equal_No_Case(const char* a, const std::string& b)
 {
-    for (; *a && *b; ++a, ++b) {
-        if (Ascii_Upper(*a) != Ascii_Upper(*b)) return false;
-    }
-    return *a == *b;
+    return std::strlen(a) == b.size() && Find_Substring(a, b.c_str(), true, false) == 0;
 }
 
 } // namespace
@@ -169,7 +167,7 @@ int Get_Language_From_Name(const char* language_name)
         return -1;
     }
     for (int language = LANGUAGE_FIRST; language < LANGUAGE_TOTAL; ++language) {
-        if (Equal_No_Case(language_name, LanguageNames[language].c_str())) return language;
+        if (Equal_No_Case(language_name, LanguageNames[language])) return language;
     }
     return -1;
 }

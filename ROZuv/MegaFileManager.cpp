@@ -2,6 +2,7 @@
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
+#include "ROZuv/StringHelpers.h"
 #include "ROZuv/XMLDatabase.h"
 
 MegaFileManagerClass* TheMegaFileManager = nullptr;
@@ -10,19 +11,7 @@ namespace {
 
 bool Same_Name_Ignoring_Case(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
+    return a.size() == b.size() && Find_Substring(a, b, true, false) == 0;
 }
 
 }
