@@ -112,7 +112,79 @@ TEST(ExportedInterfaceTest, AProgramStartsTheLibraryAndEvaluatesAnEquation)
     ThePerceptionFunctionManagerPtr = nullptr;
 }
 
-TEST(ExportedInterfaceTest, OnlyTheInterfaceIsExported)
+namespace {
+
+// The library's interface, entry by entry: a name with its opening parenthesis names
+// one overload, a bare name every overload. The copy operations of the function and
+// of both managers are not there: they are deleted, since a copy would delete the same
+// nodes or functions twice. The type information of the classes with tables goes with
+// them: a program whose code checks dynamic types (the undefined-behaviour sanitizer
+// does) needs it at link time.
+const char* const INTERFACE[] = {
+    "Init_Perception_DLL",
+    "ThePerceptionFunctionManagerPtr",
+    "PerceptionFunctionClass::PerceptionFunctionClass()",
+    "PerceptionFunctionClass::~PerceptionFunctionClass()",
+    "vtable for PerceptionFunctionClass",
+    "typeinfo for PerceptionFunctionClass",
+    "typeinfo name for PerceptionFunctionClass",
+    "PerceptionFunctionClass::Add_Node",
+    "PerceptionFunctionClass::Build",
+    "PerceptionFunctionClass::Evaluate",
+    "PerceptionFunctionClass::Get_Name",
+    "PerceptionFunctionClass::Get_Perception_Token_String",
+    "PerceptionFunctionClass::Rebuild",
+    "PerceptionFunctionClass::Reset",
+    "PerceptionFunctionCallClass::PerceptionFunctionCallClass()",
+    "PerceptionFunctionCallClass::PerceptionFunctionCallClass(PerceptionFunctionCallClass const&)",
+    "PerceptionFunctionCallClass::~PerceptionFunctionCallClass()",
+    "PerceptionFunctionCallClass::operator=",
+    "PerceptionFunctionCallClass::Add_Binding",
+    "PerceptionFunctionCallClass::Create",
+    "PerceptionFunctionCallClass::Evaluate",
+    "PerceptionFunctionCallClass::Set_Function",
+    "ThePerceptionFunctionManagerClass::ThePerceptionFunctionManagerClass(std::",
+    "ThePerceptionFunctionManagerClass::~ThePerceptionFunctionManagerClass()",
+    "vtable for ThePerceptionFunctionManagerClass",
+    "typeinfo for ThePerceptionFunctionManagerClass",
+    "typeinfo name for ThePerceptionFunctionManagerClass",
+    "ThePerceptionFunctionManagerClass::Cleanup_Object",
+    "ThePerceptionFunctionManagerClass::Create",
+    "ThePerceptionFunctionManagerClass::Read_Equation_File",
+    "ThePerceptionFunctionManagerClass::System_Initialize",
+    "ThePerceptionFunctionManagerClass::System_Shutdown",
+    "DatabaseObjectManagerClass<PerceptionFunctionClass>::DatabaseObjectManagerClass(std::",
+    "DatabaseObjectManagerClass<PerceptionFunctionClass>::~DatabaseObjectManagerClass()",
+    "vtable for DatabaseObjectManagerClass<PerceptionFunctionClass>",
+    "typeinfo for DatabaseObjectManagerClass<PerceptionFunctionClass>",
+    "typeinfo name for DatabaseObjectManagerClass<PerceptionFunctionClass>",
+    "DatabaseObjectManagerClass<PerceptionFunctionClass>::Add_Managed_Object",
+    "DatabaseObjectManagerClass<PerceptionFunctionClass>::Cleanup",
+    "DatabaseObjectManagerClass<PerceptionFunctionClass>::Get_Iterator",
+    "DatabaseObjectManagerClass<PerceptionFunctionClass>::Get_Iterator_End",
+    "DatabaseObjectManagerClass<PerceptionFunctionClass>::Get_Managed_Object",
+    "DatabaseObjectManagerClass<PerceptionFunctionClass>::Remove_Managed_Object",
+    "DatabaseObjectManagerClass<PerceptionFunctionClass>::String_To_UInt",
+    "DatabaseObjectManagerClass<PerceptionFunctionClass>::UInt_To_String",
+};
+
+// Whether a demangled symbol is the entry: a bare name must end there, or be followed by
+// its parameters or an ABI tag (so Get_Iterator is not Get_Iterator_End).
+bool Is_Entry(const std::string& symbol, const std::string& entry)
+{
+    if (!Starts_With(symbol, entry)) {
+        return false;
+    }
+    char last = entry.back();
+    if (last == '(' || last == ')' || last == ':') {
+        return true;
+    }
+    return symbol.size() == entry.size() || symbol[entry.size()] == '(' || symbol[entry.size()] == '[';
+}
+
+} // namespace
+
+TEST(ExportedInterfaceTest, ExactlyTheInterfaceIsExported)
 {
     std::string path = Library_Path();
     ASSERT_FALSE(path.empty());
@@ -120,58 +192,18 @@ TEST(ExportedInterfaceTest, OnlyTheInterfaceIsExported)
     if (!Exported_Symbols(path, names)) {
         GTEST_SKIP() << "nm is not available";
     }
-    const char* const families[] = {
-        "PerceptionFunctionClass::",
-        "PerceptionFunctionCallClass::",
-        "ThePerceptionFunctionManagerClass::",
-        "DatabaseObjectManagerClass<PerceptionFunctionClass>::",
-        "Init_Perception_DLL(",
-        "ThePerceptionFunctionManagerPtr",
-        "vtable for ",
-        "typeinfo for ",
-        "typeinfo name for ",
-    };
-    const char* const classes[] = {"PerceptionFunctionClass", "ThePerceptionFunctionManagerClass",
-                                   "DatabaseObjectManagerClass<PerceptionFunctionClass>"};
+    std::set<std::string> found;
     for (const std::string& name : names) {
         bool known = false;
-        for (const char* family : families) {
-            if (Starts_With(name, family)) {
+        for (const char* entry : INTERFACE) {
+            if (Is_Entry(name, entry)) {
                 known = true;
-            }
-        }
-        // Tables and type names only of the exported classes.
-        if (Starts_With(name, "vtable for ") || Starts_With(name, "typeinfo ")) {
-            known = false;
-            for (const char* owner : classes) {
-                if (name == std::string("vtable for ") + owner || name == std::string("typeinfo for ") + owner
-                    || name == std::string("typeinfo name for ") + owner) {
-                    known = true;
-                }
+                found.insert(entry);
             }
         }
         EXPECT_TRUE(known) << "exported but not part of the interface: " << name;
     }
-
-    // What both programs bind must be there.
-    std::set<std::string> exported(names.begin(), names.end());
-    auto has = [&](const std::string& prefix) {
-        for (const std::string& name : names) {
-            if (Starts_With(name, prefix)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    EXPECT_TRUE(exported.count("ThePerceptionFunctionManagerPtr"));
-    for (const char* entry : {"Init_Perception_DLL(", "PerceptionFunctionClass::Evaluate(", "PerceptionFunctionClass::Get_Name",
-                              "PerceptionFunctionClass::Get_Perception_Token_String", "ThePerceptionFunctionManagerClass::Create(",
-                              "ThePerceptionFunctionManagerClass::System_Initialize(",
-                              "ThePerceptionFunctionManagerClass::System_Shutdown(",
-                              "DatabaseObjectManagerClass<PerceptionFunctionClass>::Get_Iterator",
-                              "DatabaseObjectManagerClass<PerceptionFunctionClass>::Get_Iterator_End",
-                              "DatabaseObjectManagerClass<PerceptionFunctionClass>::Get_Managed_Object(",
-                              "PerceptionFunctionCallClass::Create(", "PerceptionFunctionClass::Rebuild("}) {
-        EXPECT_TRUE(has(entry)) << "not exported: " << entry;
+    for (const char* entry : INTERFACE) {
+        EXPECT_TRUE(found.count(entry)) << "not exported: " << entry;
     }
 }
