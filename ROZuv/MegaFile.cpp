@@ -615,13 +615,7 @@ bool MegaFileClass::Release_Subfile_Image(const void* image_pointer)
         }
         return true;
     }
-    int list_index = -1;
-    for (int index = 0; index < AllocatedMemoryPointers.Get_Size(); ++index) {
-        if (AllocatedMemoryPointers[index] == image_pointer) {
-            list_index = index;
-            break;
-        }
-    }
+    int list_index = AllocatedMemoryPointers.Get_Index(const_cast<void*>(image_pointer));
     QV_ASSERT(list_index >= 0);
     if (list_index >= 0) {
         std::free(AllocatedMemoryPointers[list_index]);

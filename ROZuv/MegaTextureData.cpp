@@ -3,6 +3,7 @@
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/File.h"
+#include "ROZuv/StringHelpers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -155,9 +156,7 @@ bool MegaTextureDataClass::Get_Subtexture_Rect(const char* name, uint32_t* x, ui
     if (name == nullptr || *name == 0) return false;
 
     std::string upper = name;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    Make_Uppercase(upper);
     auto found = Entries.find(Name_Key(upper));
     if (found == Entries.end()) return false;
     *x = found->second.X;
