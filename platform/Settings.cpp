@@ -204,16 +204,22 @@ std::string Settings_Folder()
     if (config != nullptr && config[0] == '/') {
         base = config;
     } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] != '/') {
+        // The password entry's text lives in this buffer, so the home folder is copied
+        // out while it is still in scope.
+        std::string home;
+        const char* variable = std::getenv("HOME");
+        if (variable != nullptr && variable[0] == '/') {
+            home = variable;
+        } else {
             struct passwd entry;
             struct passwd* found = nullptr;
             char buffer[4096];
-            if (::getpwuid_r(::getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found != nullptr) {
+            if (::getpwuid_r(::getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found != nullptr &&
+                found->pw_dir != nullptr) {
                 home = found->pw_dir;
             }
         }
-        base = std::string(home != nullptr ? home : "/tmp") + "/.config";
+        base = (home.empty() ? std::string("/tmp") : home) + "/.config";
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     return base + "/Quorvane";

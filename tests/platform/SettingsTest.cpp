@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace
 {
@@ -249,4 +254,65 @@ TEST(SettingsStoreTest, LocalMachineRootIsReadOnly)
     uint8_t data[4] = {};
     EXPECT_EQ(key->Set_Value("Revision", SETTINGS_TYPE_DWORD, data, 4), SETTINGS_ACCESS_DENIED);
     SettingsKeyClass::Close(key);
+}
+
+namespace
+{
+
+// Sets or removes an environment variable for one scope; the test only computes paths
+// from it, nothing is written there.
+class ScopedVariableClass
+{
+public:
+    ScopedVariableClass(const char* name, const char* value) : Name(name)
+    {
+        const char* old = std::getenv(name);
+        HadOld = old != nullptr;
+        if (HadOld) Old = old;
+        if (value != nullptr) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedVariableClass()
+    {
+        if (HadOld) ::setenv(Name.c_str(), Old.c_str(), 1);
+        else ::unsetenv(Name.c_str());
+    }
+
+private:
+    std::string Name;
+    std::string Old;
+    bool        HadOld = false;
+};
+
+} // namespace
+
+// The folder follows XDG_CONFIG_HOME when it is absolute, else HOME, else the user's
+// home folder from the password database.
+TEST(SettingsStoreTest, FolderComesFromTheEnvironmentThenThePasswordDatabase)
+{
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    ASSERT_EQ(::getpwuid_r(::getuid(), &entry, buffer, sizeof(buffer), &found), 0);
+    ASSERT_NE(found, nullptr);
+    const std::string database_home = found->pw_dir;
+
+    struct CaseStruct
+    {
+        const char* Config;
+        const char* Home;
+        std::string Expected;
+    };
+    const CaseStruct cases[] = {
+        { "/cfg/place/", "/home/someone", "/cfg/place/Quorvane" },
+        { "relative", "/home/someone", "/home/someone/.config/Quorvane" },
+        { nullptr, nullptr, database_home + "/.config/Quorvane" },
+        { nullptr, "not/absolute", database_home + "/.config/Quorvane" },
+    };
+    for (const CaseStruct& test : cases) {
+        ScopedVariableClass config("XDG_CONFIG_HOME", test.Config);
+        ScopedVariableClass home("HOME", test.Home);
+        EXPECT_EQ(Settings_Folder(), test.Expected) << (test.Config ? test.Config : "-") << " "
+                                                    << (test.Home ? test.Home : "-");
+    }
 }
