@@ -9,8 +9,10 @@
 #include "ROZuv/StringHelpers.h"
 
 #include <charconv>
+#include <system_error>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -35,9 +37,24 @@ double Read_Number(const std::string& text)
     if (!digits.empty() && digits[0] == '+') {
         digits.erase(0, 1);
     }
+    const char* begin = digits.data();
+    const char* end = begin + digits.size();
     double value = 0.0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
-    return value;
+    if (std::from_chars(begin, end, value, std::chars_format::general).ec != std::errc::result_out_of_range) {
+        return value;
+    }
+    // Beyond a double's range the reading leaves the value alone; such a number means
+    // what it rounds to, infinity or zero with its sign. A wider type tells which, and
+    // a number beyond even that is decided by its exponent's sign.
+    long double wide = 0.0L;
+    if (std::from_chars(begin, end, wide, std::chars_format::general).ec != std::errc::result_out_of_range) {
+        return static_cast<double>(wide);
+    }
+    bool negative = digits[0] == '-';
+    size_t exponent = digits.find_first_of("eE");
+    bool tiny = exponent != std::string::npos && exponent + 1 < digits.size() && digits[exponent + 1] == '-';
+    double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    return negative ? -magnitude : magnitude;
 }
 
 bool Build_Converter_Lookup(const PerceptionSyntaxNodeStruct& tree, PerceptionFunctionClass& function)

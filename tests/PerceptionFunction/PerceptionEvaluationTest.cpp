@@ -57,6 +57,12 @@ TEST_F(PerceptionEvaluationTest, EquationsGiveTheirValues)
         {"1.5e1 + .5", 15.5},
         {"3. * 2", 6.0},
         {"2E-1 * 10", 2.0},
+        // Numbers beyond a double's range are what they round to.
+        {"1e999 > 1e308", 1.0},
+        {"-1e999 < -1e308", 1.0},
+        {"1e99999 > 1e308", 1.0},
+        {"1e-999 == 0", 1.0},
+        {"1e-99999 == 0", 1.0},
         // Comparisons: exactly 1 or 0, lowest precedence, left to right.
         {"1 < 2 == 1", 1.0},
         {"1 == 1", 1.0},
