@@ -32,17 +32,6 @@ public:
 
     // Every (token, value bits) in the order bound.
     const std::vector<std::pair<PerceptionTokenType, uint64_t>>& Get_Values() const { return Values; }
-    // The first value bound to token as a double; false when none is.
-    bool Get_Parameter(PerceptionTokenType token, double& value) const
-    {
-        for (const auto& entry : Values) {
-            if (entry.first == token) {
-                std::memcpy(&value, &entry.second, sizeof(value));
-                return true;
-            }
-        }
-        return false;
-    }
 
 private:
     std::vector<std::pair<PerceptionTokenType, uint64_t>> Values;   // in the order bound
