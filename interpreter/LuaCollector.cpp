@@ -243,9 +243,10 @@ static void propagatemarks(global_State* g)
     }
 }
 
-// A value a weak table must drop: a collectable object nobody else reached. Strings
-// are values, never dropped (they are marked here instead).
-static int iscleared(const TValue* o)
+// An entry a weak table must drop: a collectable object nobody else reached, or, as a
+// value, a userdata whose finaliser is due or has run. Strings are values, never
+// dropped (they are marked here instead).
+static int iscleared(const TValue* o, int iskey)
 {
     if (!iscollectable(o))
     {
@@ -256,7 +257,41 @@ static int iscleared(const TValue* o)
         setbit(gcvalue(o)->marked, MARKBIT);
         return 0;
     }
-    return !ismarked(gcvalue(o));
+    return !ismarked(gcvalue(o)) || (!iskey && ttisuserdata(o) && isfinalized(uvalue(o)));
+}
+
+static void clearvalues(Table* h)
+{
+    for (int i = 0; i < h->sizearray; i++)
+    {
+        if (iscleared(&h->array[i], 0))
+        {
+            setnilvalue(&h->array[i]);
+        }
+    }
+    for (int i = sizenode(h) - 1; i >= 0; i--)
+    {
+        Node* n = gnode(h, i);
+        if (!ttisnil(gval(n)) && iscleared(gval(n), 0))
+        {
+            setnilvalue(gval(n));
+        }
+    }
+}
+
+// Weak values are dropped before unreached userdata are kept alive for their
+// finalisers: a weak table must never hand out a userdata whose finaliser has run
+// (its host object may be gone by then). Weak keys wait for the final clearing.
+static void clearweakvalues(global_State* g)
+{
+    for (GCObject* l = g->weakList; l != nullptr; l = static_cast<Table*>(l)->gclist)
+    {
+        Table* h = static_cast<Table*>(l);
+        if (testbit(h->marked, VALUEWEAKBIT))
+        {
+            clearvalues(h);
+        }
+    }
 }
 
 static void cleartables(global_State* g)
@@ -267,20 +302,17 @@ static void cleartables(global_State* g)
         Table* h = static_cast<Table*>(l);
         if (testbit(h->marked, VALUEWEAKBIT))
         {
-            for (int i = 0; i < h->sizearray; i++)
-            {
-                if (iscleared(&h->array[i]))
-                {
-                    setnilvalue(&h->array[i]);
-                }
-            }
+            clearvalues(h);
         }
-        for (int i = sizenode(h) - 1; i >= 0; i--)
+        if (testbit(h->marked, KEYWEAKBIT))
         {
-            Node* n = gnode(h, i);
-            if (!ttisnil(gval(n)) && (iscleared(gkey(n)) || iscleared(gval(n))))
+            for (int i = sizenode(h) - 1; i >= 0; i--)
             {
-                setnilvalue(gval(n));
+                Node* n = gnode(h, i);
+                if (!ttisnil(gval(n)) && iscleared(gkey(n), 1))
+                {
+                    setnilvalue(gval(n));
+                }
             }
         }
         l = h->gclist;
@@ -391,6 +423,7 @@ size_t luaC_separateudata(lua_State* L)
         }
         else
         {
+            setbit(u->marked, FINALIZEDBIT);    // finalised once, never separated again
             deadmem += sizeudata(u->len);
             *p = curr->next;
             curr->next = nullptr;
@@ -430,7 +463,6 @@ static void callGCTM(lua_State* L)
         G(L)->rootudata = o;
         setuvalue(L->top - 1, udata);
         resetbit(o->marked, MARKBIT);
-        setbit(udata->marked, FINALIZEDBIT);
         do1gcTM(L, udata);
     }
     L->top--;
@@ -468,6 +500,7 @@ void luaC_collectgarbage(lua_State* L)
 {
     global_State* g = G(L);
     markroots(L);
+    clearweakvalues(g);
     size_t deadmem = luaC_separateudata(L);
     for (GCObject* u = g->tmudata; u != nullptr; u = u->next)
     {

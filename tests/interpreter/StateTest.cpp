@@ -266,6 +266,23 @@ TEST(StateTest, Collection_Frees_Unreachable_Objects)
     EXPECT_EQ(Finalised, 1);
 }
 
+TEST(StateTest, Weak_Tables_Drop_Userdata_Due_For_Finalising)
+{
+    // A weak value never hands out a userdata whose finaliser is due or has run, not
+    // even one that its finaliser made reachable again; a weak key stays until the
+    // key is really gone.
+    ScriptFixtureState s;
+    ASSERT_EQ(s.Run("values = setmetatable({}, {__mode = 'v'}) keys = setmetatable({}, {__mode = 'k'}) "
+                    "local p = newproxy(true) "
+                    "getmetatable(p).__gc = function(u) seen = values[1] kept = u end "
+                    "values[1] = p keys[p] = 1 p = nil collectgarbage() "
+                    "print(values[1], seen, keys[kept]) "
+                    "values[2] = kept collectgarbage() print(values[2]) "
+                    "kept = nil collectgarbage() print(next(keys))"),
+              0);
+    EXPECT_EQ(s.Output, "nil\tnil\t1\nnil\nnil\n");
+}
+
 TEST(StateTest, Deep_Recursion_Fails_Cleanly)
 {
     ScriptFixtureState s;
