@@ -247,6 +247,10 @@ void PlayerProfileClass::Load_Password(RegistryClass& profile)
     std::vector<uint8_t> plain;
     if (Platform_Unprotect_Data(stored, &plain)) {
         Password = Text_Of_UTF16LE(plain);
+    } else if (Platform_Is_Protected_Form(stored)) {
+        // Sealed, but not openable here (the user's key was lost or replaced, or the
+        // bytes were changed): its bytes are no password, so ours is kept.
+        Debug_Printf("%s", "PlayerProfileClass::Load_From_Registry -- the stored password cannot be unprotected and is not used\n");
     } else {
         // Clear text from an earlier version; the next save seals it.
         Password = Text_Of_UTF16LE(stored);

@@ -131,11 +131,15 @@ bool Platform_Protect_Data(const std::vector<uint8_t>& plain, std::vector<uint8_
     return true;
 }
 
+bool Platform_Is_Protected_Form(const std::vector<uint8_t>& data)
+{
+    return data.size() >= HEADER_BYTES + MAC_BYTES && std::memcmp(data.data(), MAGIC, sizeof(MAGIC)) == 0;
+}
+
 bool Platform_Unprotect_Data(const std::vector<uint8_t>& protected_data, std::vector<uint8_t>* plain)
 {
     plain->clear();
-    if (protected_data.size() < HEADER_BYTES + MAC_BYTES) return false;
-    if (std::memcmp(protected_data.data(), MAGIC, sizeof(MAGIC)) != 0) return false;
+    if (!Platform_Is_Protected_Form(protected_data)) return false;
     if (!Sodium_Ready()) return false;
     KeyStruct key;
     if (!Read_Key(Platform_Data_Protection_Key_File(), &key)) return false;

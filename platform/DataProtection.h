@@ -23,5 +23,9 @@ bool Platform_Protect_Data(const std::vector<uint8_t>& plain, std::vector<uint8_
 // protected form, were changed, were sealed under another key or no key exists.
 bool Platform_Unprotect_Data(const std::vector<uint8_t>& protected_data, std::vector<uint8_t>* plain);
 
+// Whether the bytes have the protected form (magic and room for nonce and
+// authenticator), whether or not they open under the user's key.
+bool Platform_Is_Protected_Form(const std::vector<uint8_t>& data);
+
 // Path of the user's key file.
 std::string Platform_Data_Protection_Key_File();
