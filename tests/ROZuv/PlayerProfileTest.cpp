@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 namespace
@@ -209,6 +211,31 @@ TEST_F(PlayerProfileTest, ProtectedBytesDoNotOpenWhenChangedOrUnderAnotherKey)
     std::vector<uint8_t> other;
     ASSERT_TRUE(Platform_Protect_Data(secret, &other));      // makes a new key
     EXPECT_FALSE(Platform_Unprotect_Data(sealed, &plain));   // sealed under the old one
+}
+
+// A sealed password whose key is gone (settings copied to another machine, key file
+// deleted) is not clear text: its bytes never become the password.
+TEST_F(PlayerProfileTest, SealedPasswordThatCannotBeOpenedIsNotUsed)
+{
+    RecordingLog log;
+    {
+        PlayerProfileClass profile;
+        profile.Set_Password(L"hunter2");
+        profile.Save_To_Registry();
+    }
+    const std::vector<uint8_t> sealed = Stored_Bytes("Password");
+    ASSERT_TRUE(Platform_Is_Protected_Form(sealed));
+    std::remove(Platform_Data_Protection_Key_File().c_str());
+
+    PlayerProfileClass loaded;
+    loaded.Load_From_Registry();
+    EXPECT_EQ(loaded.Password, L"") << "the default stays";
+    EXPECT_TRUE(log.Contains("the stored password cannot be unprotected")) << log.Text();
+    EXPECT_FALSE(log.Contains("hunter2"));
+
+    // Bytes that only look like the start of the sealed form are still old clear text.
+    EXPECT_FALSE(Platform_Is_Protected_Form(std::vector<uint8_t>(sealed.begin(), sealed.begin() + 20)));
+    EXPECT_FALSE(Platform_Is_Protected_Form(UTF16_With_Terminator(u"QVP1 and more text than a header")));
 }
 
 TEST_F(PlayerProfileTest, PlayerNameComesFromTheUserName)
