@@ -105,14 +105,11 @@ void RegistryClass::Get_Wide_String(const char* name, std::wstring& value) const
     uint32_t size = WIDE_TEXT_BUFFER;
     if (Key->Query_Value(name, nullptr, buffer, &size) != SETTINGS_OK) return;
 
-    std::u16string units;
-    for (uint32_t i = 0; i + 1 < size; i += 2) {
-        char16_t unit = static_cast<char16_t>(buffer[i] | (buffer[i + 1] << 8));
-        if (unit == 0) break;
-        units += unit;
-    }
-    if (units.empty()) return;
-    value = UTF16_To_Wide(units);
+    // The text ends at its first zero unit (an odd last byte is no unit).
+    size_t units = 0;
+    while (2 * units + 1 < size && (buffer[2 * units] | buffer[2 * units + 1]) != 0) ++units;
+    if (units == 0) return;
+    value = UTF16LE_To_Wide(buffer, units);
 }
 
 void RegistryClass::Get_Bin(const char* name, void* buffer, int& size) const
@@ -164,14 +161,8 @@ void RegistryClass::Set_String(const char* name, const std::string& value)
 void RegistryClass::Set_Wide_String(const char* name, const std::wstring& value)
 {
     if (Key == nullptr) return;
-    std::u16string units = Wide_To_UTF16(value);
-    std::vector<uint8_t> bytes;
-    bytes.reserve(units.size() * 2 + 2);
-    for (char16_t unit : units) {
-        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    bytes.push_back(0);
+    std::vector<uint8_t> bytes = Wide_To_UTF16LE(value);
+    bytes.push_back(0);   // the terminating zero unit
     bytes.push_back(0);
     SettingsResultType ok = Key->Set_Value(name, SETTINGS_TYPE_BINARY, bytes.data(), static_cast<uint32_t>(bytes.size()));
     QV_ASSERT(ok == ERROR_SUCCESS);
