@@ -36,6 +36,19 @@ int Open_Object(const char* name, int flags)
     return ::shm_open(system_name.c_str(), flags | O_CLOEXEC, 0600);
 }
 
+// Creates the object, or opens it when another process made it first; *made tells which.
+// A descriptor, or -1.
+int Create_Or_Open_Object(const char* name, bool* made)
+{
+    *made = true;
+    int fd = Open_Object(name, O_RDWR | O_CREAT | O_EXCL);
+    if (fd < 0 && errno == EEXIST) {
+        *made = false;
+        fd = Open_Object(name, O_RDWR);
+    }
+    return fd;
+}
+
 void* Map_Whole(int fd, size_t size)
 {
     void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -82,11 +95,7 @@ bool SharedMemoryClass::Create(const char* name, size_t size, bool* existed)
 {
     if (View != nullptr || name == nullptr || name[0] == '\0' || size == 0) return false;
     bool made = true;
-    int fd = Open_Object(name, O_RDWR | O_CREAT | O_EXCL);
-    if (fd < 0 && errno == EEXIST) {
-        made = false;
-        fd = Open_Object(name, O_RDWR);
-    }
+    int fd = Create_Or_Open_Object(name, &made);
     if (fd < 0) return false;
     struct stat info;
     if (::fstat(fd, &info) != 0) {
@@ -158,11 +167,7 @@ bool SharedMutexClass::Create(const char* name, bool* existed)
 {
     if (Block != nullptr || name == nullptr || name[0] == '\0') return false;
     bool made = true;
-    int fd = Open_Object(name, O_RDWR | O_CREAT | O_EXCL);
-    if (fd < 0 && errno == EEXIST) {
-        made = false;
-        fd = Open_Object(name, O_RDWR);
-    }
+    int fd = Create_Or_Open_Object(name, &made);
     if (fd < 0) return false;
 
     if (made) {
