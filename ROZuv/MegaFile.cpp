@@ -65,9 +65,7 @@ MegaFileClass::~MegaFileClass()
     if (MegaFile.Is_Open()) {
         MegaFile.Close();
     }
-    delete[] SubFileHeaderData;
-    delete[] SubFileActiveData;
-    delete[] ResidentSubFileImageData;
+    Release_Header();
 }
 
 /// The closed state. Only the fields: storage still held is the caller's to free.
@@ -265,6 +263,17 @@ bool MegaFileClass::Load_Resident_Image(uint32_t file_size)
 
 bool MegaFileClass::Fail_Open()
 {
+    Release_Header();
+    if (MegaFile.Is_Open()) {
+        MegaFile.Close();
+    }
+    return false;
+}
+
+/// The header, the shared positions and the resident image are let go; the archive
+/// counts as closed.
+void MegaFileClass::Release_Header()
+{
     delete[] SubFileHeaderData;
     delete[] SubFileActiveData;
     delete[] ResidentSubFileImageData;
@@ -275,10 +284,6 @@ bool MegaFileClass::Fail_Open()
     TotalSubFiles = 0;
     HeaderDataSize = 0;
     MegaFileAccess = MEGAFILE_OPEN_INVALID;
-    if (MegaFile.Is_Open()) {
-        MegaFile.Close();
-    }
-    return false;
 }
 
 bool MegaFileClass::Is_Open() const
@@ -310,16 +315,7 @@ bool MegaFileClass::Close()
     } else if (MegaFile.Is_Open()) {
         MegaFile.Close();
     }
-    delete[] ResidentSubFileImageData;
-    delete[] SubFileHeaderData;
-    delete[] SubFileActiveData;
-    ResidentSubFileImageData = nullptr;
-    SubFileHeaderData = nullptr;
-    SubFileActiveData = nullptr;
-    MegaFileAccess = MEGAFILE_OPEN_INVALID;
-    TotalSubFiles = 0;
-    HeaderDataSize = 0;
-    SubFileNames.clear();
+    Release_Header();
     QV_ASSERT(ReferencedMemoryPointers.Get_Size() == 0);
     QV_ASSERT(AllocatedMemoryPointers.Get_Size() == 0);
     for (int index = 0; index < AllocatedMemoryPointers.Get_Size(); ++index) {

@@ -101,6 +101,7 @@ public:
 private:
     void Reset();
     bool Fail_Open();                                   // releases the partial open; false
+    void Release_Header();                              // frees what an open allocated
     bool Read_Names(uint32_t name_count);
     bool Read_Entries(uint32_t file_size);
     bool Load_Resident_Image(uint32_t file_size);
