@@ -41,7 +41,7 @@ TEST_F(PerceptionCompilerTest, ParametersAreBoundLastWrittenFirst)
     EXPECT_EQ(lookup.Number(0), 2.0);
     EXPECT_EQ(lookup.Parameters[1].first, "Parameter_Count");
     EXPECT_EQ(lookup.Number(1), 1.0);
-    // The state is emptied after the lookup, whatever its result.
+    // One reseed, then one lookup: the parameter values come from constants alone.
     EXPECT_EQ(Host->Events, std::vector<std::string>({"seed Test", "lookup Self.Force"}));
 }
 

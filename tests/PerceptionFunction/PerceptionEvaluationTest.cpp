@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         PerceptionHostTest::SetUp();
-        for (const char* name : {"Self", "Force", "Enemy", "Broken", "Odd"}) {
+        for (const char* name : {"Self", "Force", "Enemy", "Broken", "Odd", "Parameter_Count"}) {
             Host->Add_Token(name);
         }
         Host->Set_Value("Self.Force", 4.0);
@@ -126,6 +126,10 @@ TEST_F(PerceptionEvaluationTest, FailedEvaluationsLeaveTheResultAlone)
         {"clamp(1, 2)", "false"},
         {"clamp()", "false"},
         {"clamp(1, 2, 3, 4)", "_arguments.size() != 1"},
+        // A parameter whose call is short of arguments: the call fails, nothing is read
+        // past the stack; with a value below it, the operator after the lookup fails.
+        {"Self.Force{Parameter_Count = clamp(1, 2)}", "false"},
+        {"1 + Self.Force{Parameter_Count = clamp(1, 2)}", "false"},
         {"Broken.Force + 1", "false"},
         {"Odd.Force / 0", "false"},
     };
@@ -169,7 +173,6 @@ TEST_F(PerceptionEvaluationTest, ALookupShortOfParameterValuesFailsWithoutAsking
 {
     // A lookup with one parameter whose value is not on the stack: only a hand-built
     // function can get there.
-    Host->Add_Token("Parameter_Count");
     PerceptionSyntaxNodeStruct path{EQUATION_RULE_TOKEN_PATH, ".", {
         {EQUATION_RULE_IDENTIFIER, "Self", {}},
         {EQUATION_RULE_IDENTIFIER, "Force", {}},

@@ -68,7 +68,7 @@ public:
 
     DynamicEnumConversionClass<PerceptionTokenType>& Converter() { return TokenConverter; }
 
-    // What the library asked, in order: "seed <function>", "lookup <path>", "reset",
+    // What the library asked, in order: "seed <function>", "lookup <path>",
     // "bind <token>=<source>", "random <low>,<high>", "register <path>", "unchanged? <path>".
     std::vector<std::string>  Events;
     std::vector<LookupStruct> Lookups;
