@@ -21,15 +21,16 @@ std::string Compile_Error(const std::string& script)
     return error;
 }
 
-// The main prototype's instructions as "OPNAME A B C" (or "OPNAME A Bx/sBx") lines.
-std::vector<std::string> Listing(const std::string& script)
+// The instructions of the main prototype (or of its nested prototype `nested') as
+// "OPNAME A B C" (or "OPNAME A Bx/sBx") lines.
+std::vector<std::string> Listing(const std::string& script, int nested = -1)
 {
     lua_State* L = lua_open();
     std::vector<std::string> lines;
     if (luaL_loadbuffer(L, script.data(), script.size(), "=c") == 0)
     {
         const LClosure* cl = static_cast<const LClosure*>(lua_topointer(L, -1));
-        const Proto* p = cl->p;
+        const Proto* p = (nested < 0) ? cl->p : cl->p->p[nested];
         for (int pc = 0; pc < p->sizecode; pc++)
         {
             Instruction i = p->code[pc];
@@ -95,11 +96,44 @@ TEST(CompilerTest, Emits_The_Fixed_Instruction_Words)
         {"local t = {} t.x = -2", {"NEWTABLE 0 0 0", "SETTABLE 0 250 252", "RETURN 0 1 0"}},
         {"while x do y() end", {"JMP 0 2", "GETGLOBAL 0 1", "CALL 0 1 1", "GETGLOBAL 0 0", "TEST 0 0 1", "JMP 0 -5", "RETURN 0 1 0"}},
         {"return f(1)", {"GETGLOBAL 0 0", "LOADK 1 1", "TAILCALL 0 2 0", "RETURN 0 0 0", "RETURN 0 1 0"}},
+        {"local a = {f=1} a:m(2)", {"NEWTABLE 0 0 1", "SETTABLE 0 250 251", "SELF 1 0 252", "LOADK 3 3", "CALL 1 3 1", "RETURN 0 1 0"}},
+        {"local t = {f()}", {"NEWTABLE 0 1 0", "GETGLOBAL 1 0", "CALL 1 1 0", "SETLISTO 0 0", "RETURN 0 1 0"}},
+        // keys in brackets do not count towards the hash size
+        {"local t = {1, 2, x = 3, [4] = 5}",
+         {"NEWTABLE 0 2 1", "LOADK 1 0", "LOADK 2 1", "SETTABLE 0 252 253", "SETTABLE 0 254 255", "SETLIST 0 1", "RETURN 0 1 0"}},
+        {"for k, v in pairs(t) do end",
+         {"GETGLOBAL 0 0", "GETGLOBAL 1 1", "CALL 0 2 5", "TFORPREP 0 0", "TFORLOOP 0 0 1", "JMP 0 -2", "RETURN 0 1 0"}},
+        // the NOT is dropped and the test inverted
+        {"if not a then b() end", {"GETGLOBAL 0 0", "TEST 0 0 1", "JMP 0 2", "GETGLOBAL 0 1", "CALL 0 1 1", "RETURN 0 1 0"}},
+        {"local a = b and c or d",
+         {"GETGLOBAL 0 0", "TEST 0 0 0", "JMP 0 3", "GETGLOBAL 0 1", "TEST 0 0 1", "JMP 0 1", "GETGLOBAL 0 2", "RETURN 0 1 0"}},
+        {"local s = a .. b .. c", {"GETGLOBAL 0 0", "GETGLOBAL 1 1", "GETGLOBAL 2 2", "CONCAT 0 0 2", "RETURN 0 1 0"}},
+        {"local a, b = f()", {"GETGLOBAL 0 0", "CALL 0 1 3", "RETURN 0 1 0"}},
+        {"x = -y", {"GETGLOBAL 0 1", "UNM 0 0 0", "SETGLOBAL 0 0", "RETURN 0 1 0"}},
+        {"local a = 2 ^ 3", {"POW 0 250 251", "RETURN 0 1 0"}},
+        {"local a, b a, b = b, a", {"LOADNIL 0 1 0", "MOVE 2 1 0", "MOVE 1 0 0", "MOVE 0 2 0", "RETURN 0 1 0"}},
+        {"local t = {} t.x, t.y = 1", {"NEWTABLE 0 0 0", "LOADK 1 2", "LOADNIL 2 2 0", "SETTABLE 0 251 2", "SETTABLE 0 250 1", "RETURN 0 1 0"}},
+        {"local a = nil == b", {"GETGLOBAL 0 1", "EQ 1 250 0", "JMP 0 1", "LOADBOOL 0 0 1", "LOADBOOL 0 1 0", "RETURN 0 1 0"}},
+        // the body's locals are out of scope in the condition
+        {"repeat local x until x", {"LOADNIL 0 0 0", "GETGLOBAL 0 0", "TEST 0 0 0", "JMP 0 -4", "RETURN 0 1 0"}},
+        // a break out of a block with a captured local closes it
+        {"while true do local x local function f() return x end break end",
+         {"JMP 0 6", "LOADNIL 0 0 0", "CLOSURE 1 0", "MOVE 0 0 0", "CLOSE 0 0 0", "JMP 0 2", "CLOSE 0 0 0", "JMP 0 -7", "RETURN 0 1 0"}},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(Listing(c.script), c.code) << c.script;
     }
+}
+
+TEST(CompilerTest, Closures_Receive_Their_Upvalues_From_The_Enclosing_Function)
+{
+    const char* script = "local a = 1 local function g() a = 2 return g() end";
+    EXPECT_EQ(Listing(script), (std::vector<std::string>{"LOADK 0 0", "CLOSURE 1 0", "MOVE 0 0 0", "MOVE 0 1 0", "RETURN 0 1 0"}));
+    EXPECT_EQ(Listing(script, 0), (std::vector<std::string>{"LOADK 0 0", "SETUPVAL 0 0 0", "GETUPVAL 0 1 0", "TAILCALL 0 1 0",
+                                                             "RETURN 0 0 0", "RETURN 0 1 0"}));
+    const char* nested = "local a function f() return function() return a end end";
+    EXPECT_EQ(Listing(nested, 0), (std::vector<std::string>{"CLOSURE 0 0", "GETUPVAL 0 0 0", "RETURN 0 2 0", "RETURN 0 1 0"}));
 }
 
 TEST(CompilerTest, Constructor_Stores_Items_In_Batches_Of_32)
