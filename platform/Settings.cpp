@@ -247,24 +247,18 @@ SettingsKeyClass::SettingsKeyClass(SettingsRootType root, const std::string& pat
 SettingsKeyClass* SettingsKeyClass::Open(SettingsRootType root, const char* path, bool read_only,
                                          SettingsResultType* result)
 {
-    SettingsResultType local;
-    if (result == nullptr) result = &local;
-    if (path == nullptr || root < 0 || root >= SETTINGS_ROOT_COUNT) {
-        *result = SETTINGS_INVALID;
-        return nullptr;
-    }
-    std::lock_guard<std::mutex> guard(StoreLock);
-    RootStateStruct& state = Current_Root(root);
-    std::string normal = SettingsTreeClass::Normalise_Path(path);
-    if (!normal.empty() && state.Tree.Find_Key(normal) == nullptr) {
-        *result = SETTINGS_NOT_FOUND;
-        return nullptr;
-    }
-    *result = SETTINGS_OK;
-    return new SettingsKeyClass(root, normal, read_only || ROOT_READ_ONLY[root]);
+    return Open_Or_Create(root, path, read_only, false, result);
 }
 
 SettingsKeyClass* SettingsKeyClass::Create(SettingsRootType root, const char* path, SettingsResultType* result)
+{
+    return Open_Or_Create(root, path, false, true, result);
+}
+
+/// A missing key is created (with its parents) only when asked to and only in a
+/// writable root.
+SettingsKeyClass* SettingsKeyClass::Open_Or_Create(SettingsRootType root, const char* path, bool read_only,
+                                                   bool create, SettingsResultType* result)
 {
     SettingsResultType local;
     if (result == nullptr) result = &local;
@@ -276,6 +270,10 @@ SettingsKeyClass* SettingsKeyClass::Create(SettingsRootType root, const char* pa
     RootStateStruct& state = Current_Root(root);
     std::string normal = SettingsTreeClass::Normalise_Path(path);
     if (!normal.empty() && state.Tree.Find_Key(normal) == nullptr) {
+        if (!create) {
+            *result = SETTINGS_NOT_FOUND;
+            return nullptr;
+        }
         if (ROOT_READ_ONLY[root]) {
             *result = SETTINGS_ACCESS_DENIED;
             return nullptr;
@@ -284,7 +282,7 @@ SettingsKeyClass* SettingsKeyClass::Create(SettingsRootType root, const char* pa
         state.Dirty = true;
     }
     *result = SETTINGS_OK;
-    return new SettingsKeyClass(root, normal, ROOT_READ_ONLY[root]);
+    return new SettingsKeyClass(root, normal, read_only || ROOT_READ_ONLY[root]);
 }
 
 SettingsResultType SettingsKeyClass::Close(SettingsKeyClass* key)

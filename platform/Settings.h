@@ -81,6 +81,8 @@ public:
 
 private:
     SettingsKeyClass(SettingsRootType root, const std::string& path, bool read_only);
+    static SettingsKeyClass* Open_Or_Create(SettingsRootType root, const char* path, bool read_only,
+                                            bool create, SettingsResultType* result);
 
     SettingsRootType Root;
     std::string      Path;      // normalised: components joined by single backslashes
