@@ -207,3 +207,20 @@ TEST(ExportedInterfaceTest, ExactlyTheInterfaceIsExported)
         EXPECT_TRUE(found.count(entry)) << "not exported: " << entry;
     }
 }
+
+// A global of the core code under the name the library's own copy uses, defined by the
+// program and visible to shared libraries. Were the library's file code to bind to the
+// program's globals instead of its own, the archive manager handed to it would land here.
+__attribute__((visibility("default"))) MegaFileManagerClass* TheMegaFileManager = nullptr;
+
+TEST(ExportedInterfaceTest, TheLibraryKeepsItsCoreCodeToItself)
+{
+    bool host_flag = false;
+    DynamicVectorClass<std::string> mod_paths;
+    int stand_in = 0;   // never used as an archive manager: nothing is read
+    Init_Perception_DLL(nullptr, Bind_Token, Evaluate_Token, Seed_Random, Random_Range, nullptr, Is_File_Unchanged,
+                        Register_File, Find_Converter, &PerceptionEvaluationStateClass::Perception_Set_State_Value_Callback,
+                        &PerceptionEvaluationStateClass::Perception_Reset_State_Callback,
+                        reinterpret_cast<MegaFileManagerClass*>(&stand_in), &host_flag, mod_paths);
+    EXPECT_EQ(TheMegaFileManager, nullptr);
+}
