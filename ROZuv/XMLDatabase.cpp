@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -385,9 +386,8 @@ XMLResultType XMLDatabase::Parse_After_Root()
 XMLResultType XMLDatabase::Parse_Element(XMLNodeClass* node, int depth)
 {
     if (depth >= MAX_ELEMENT_DEPTH) {
-        Update_Column();
-        Debug_Printf("XML parse error: file %s, line %d, col %d - Elements are nested more than %d levels deep.\n",
-                     FileName.c_str(), LineNumber, ColumnNumber, MAX_ELEMENT_DEPTH);
+        const std::string message = "Elements are nested more than " + std::to_string(MAX_ELEMENT_DEPTH) + " levels deep.\n";
+        Report_Parse_Error("XML", message.c_str());
         return XML_E_PARSE_ERROR;
     }
 
@@ -413,9 +413,7 @@ XMLResultType XMLDatabase::Parse_Element(XMLNodeClass* node, int depth)
     if (ends_with_slash) {
         if (At_End(false)) return XML_E_UNEXPECTED_END;
         if (*ParsePosition != '>') {
-            Update_Column();
-            Debug_Printf("XML parse error: file %s, line %d, col %d - Illegal character \"/\" found in element entry or incomplete element end tag: />\n",
-                         FileName.c_str(), LineNumber, ColumnNumber);
+            Report_Parse_Error("XML", "Illegal character \"/\" found in element entry or incomplete element end tag: />\n");
             return XML_E_PARSE_ERROR;
         }
         Advance();
@@ -447,17 +445,13 @@ XMLResultType XMLDatabase::Parse_Children(XMLNodeClass* node, size_t name_length
 
     for (;;) {
         if (!Skip_White_Space()) {
-            Update_Column();
-            Debug_Printf("XML parse error: file %s, line %d, col %d - Unexpected end of file while looking for end tag.\n",
-                         FileName.c_str(), LineNumber, ColumnNumber);
+            Report_Parse_Error("XML", "Unexpected end of file while looking for end tag.\n");
             result = XML_E_PARSE_ERROR;
             break;
         }
 
         if (*ParsePosition != '<' && ParsePosition != erased_bracket) {
-            Update_Column();
-            Debug_Printf("XML parse error: file %s, line %d, col %d - The game parser doesn't allow character data to be mixed in with child xml, all char data (value) must be first!\n",
-                         FileName.c_str(), LineNumber, ColumnNumber);
+            Report_Parse_Error("XML", "The game parser doesn't allow character data to be mixed in with child xml, all char data (value) must be first!\n");
             if (!Advance_To('<')) {
                 result = XML_E_UNEXPECTED_END;
                 break;
@@ -487,18 +481,16 @@ XMLResultType XMLDatabase::Parse_Children(XMLNodeClass* node, size_t name_length
                     break;
                 }
                 if (*ParsePosition != '>') {
-                    Update_Column();
-                    Debug_Printf("XML parse error: file %s, line %d, col %d - Couldn't find a \">\" at the end of the end-element marker.\n",
-                                 FileName.c_str(), LineNumber, ColumnNumber);
+                    Report_Parse_Error("XML", "Couldn't find a \">\" at the end of the end-element marker.\n");
                     result = XML_E_PARSE_ERROR;
                     break;
                 }
                 ++ParsePosition;
             }
             if (!same_name && !Names_Equal(node->Name, end_name)) {
-                Update_Column();
-                Debug_Printf("XML parse error: file %s, line %d, col %d - The start tag (%s) doesn't match the end tag (%s)\n",
-                             FileName.c_str(), LineNumber, ColumnNumber, node->Name, end_name);
+                const std::string message = std::string("The start tag (") + node->Name + ") doesn't match the end tag ("
+                                          + end_name + ")\n";
+                Report_Parse_Error("XML", message.c_str());
                 result = XML_E_PARSE_ERROR;
             }
             break;
@@ -554,9 +546,7 @@ XMLResultType XMLDatabase::Parse_Attributes(XMLNodeClass* node)
 
         if (terminator != '=') {
             if (!Is_White_Space(terminator) || *ParsePosition != '=') {
-                Update_Column();
-                Debug_Printf("xml parse error: file %s, line %d, col %d - didn't find \"=\" after attribute name.\n",
-                             FileName.c_str(), LineNumber, ColumnNumber);
+                Report_Parse_Error("xml", "didn't find \"=\" after attribute name.\n");
                 result = XML_E_PARSE_ERROR;
                 break;
             }
@@ -568,9 +558,7 @@ XMLResultType XMLDatabase::Parse_Attributes(XMLNodeClass* node)
             break;
         }
         if (*ParsePosition != '"') {
-            Update_Column();
-            Debug_Printf("xml parse error: file %s, line %d, col %d - didn't find \" (quote mark) after attribute = \n",
-                         FileName.c_str(), LineNumber, ColumnNumber);
+            Report_Parse_Error("xml", "didn't find \" (quote mark) after attribute = \n");
             result = XML_E_PARSE_ERROR;
             break;
         }
@@ -651,18 +639,14 @@ XMLResultType XMLDatabase::Parse_Comment()
             ++ParsePosition;
             if (ParsePosition >= ParseEnd) break;
             if (*ParsePosition != '>') {
-                Update_Column();
-                Debug_Printf("xml parse error: file %s, line %d, col %d - incomplete comment end marker or illegal characters \"--\" found in comment.\n",
-                             FileName.c_str(), LineNumber, ColumnNumber);
+                Report_Parse_Error("xml", "incomplete comment end marker or illegal characters \"--\" found in comment.\n");
                 return XML_E_PARSE_ERROR;
             }
             ++ParsePosition;
             return XML_OK;
         }
     }
-    Update_Column();
-    Debug_Printf("xml parse error: file %s, line %d, col %d - End of file found while scanning comment.\n",
-                 FileName.c_str(), LineNumber, ColumnNumber);
+    Report_Parse_Error("xml", "End of file found while scanning comment.\n");
     return XML_E_UNEXPECTED_END;
 }
 
@@ -710,15 +694,24 @@ void XMLDatabase::Update_Column()
 }
 
 /*
+** One error line naming the file and the place the scanner has reached. The messages
+** open with "xml" or "XML", as each always has.
+*/
+void XMLDatabase::Report_Parse_Error(const char* opening, const char* message)
+{
+    Update_Column();
+    Debug_Printf("%s parse error: file %s, line %d, col %d - %s", opening, FileName.c_str(), LineNumber, ColumnNumber,
+                 message);
+}
+
+/*
 ** True at the end of the data; unless quiet, the end is logged as unexpected.
 */
 bool XMLDatabase::At_End(bool quiet)
 {
     if (ParsePosition < ParseEnd) return false;
     if (!quiet) {
-        Update_Column();
-        Debug_Printf("xml parse error: file %s, line %d, col %d - unexpected end of file.\n",
-                     FileName.c_str(), LineNumber, ColumnNumber);
+        Report_Parse_Error("xml", "unexpected end of file.\n");
     }
     return true;
 }

@@ -113,6 +113,7 @@ private:
     XMLResultType  Parse_Value(XMLNodeClass* node, bool& open_bracket_erased);
     XMLResultType  Parse_Comment();
     void           Report_Summary(const char* text) const;
+    void           Report_Parse_Error(const char* opening, const char* message);
 
     // Scanner primitives.
     bool           Advance();
