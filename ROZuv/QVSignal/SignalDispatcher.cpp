@@ -7,30 +7,6 @@
 
 namespace {
 
-bool Write_Int(ChunkWriterClass* writer, int32_t value)
-{
-    unsigned char bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
-    return writer->Write(bytes, 4);
-}
-
-bool Write_Pointer(ChunkWriterClass* writer, const void* pointer)
-{
-    const uint64_t value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    return writer->Write(bytes, 8);
-}
-
-bool Read_Bytes_LE(ChunkReaderClass* reader, int count, uint64_t& value)
-{
-    unsigned char bytes[8];
-    if (!reader->Read(bytes, count)) return false;
-    value = 0;
-    for (int i = 0; i < count; ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    return true;
-}
-
 // Smallest room one saved generator takes in chunk 2: chunk 5 with its address and an
 // empty chunk 4. Bounds a damaged count before anything is allocated for it.
 constexpr int MIN_GENERATOR_BYTES = 8 + 8 + 8;
@@ -136,7 +112,7 @@ bool SignalDispatcherClass::Save(ChunkWriterClass* writer)
 
     bool ok = writer->Begin_Chunk(SAVE_CHUNK_COUNT);
     ok = writer->Begin_Micro_Chunk(SAVE_MICRO_CHUNK_COUNT) && ok;
-    ok = Write_Int(writer, static_cast<int32_t>(Generators.size())) && ok;
+    ok = SignalGeneratorClass::Write_Saved_Int(writer, static_cast<int32_t>(Generators.size())) && ok;
     ok = writer->End_Micro_Chunk() && ok;
     ok = writer->End_Chunk() && ok;
 
@@ -144,7 +120,7 @@ bool SignalDispatcherClass::Save(ChunkWriterClass* writer)
     for (SignalGeneratorClass* generator : Generators) {
         SaveLoadClass::Request_Pointer_Linkage_Test(__FILE__, __LINE__, generator);
         ok = writer->Begin_Chunk(SAVE_CHUNK_GENERATOR) && ok;
-        ok = Write_Pointer(writer, generator) && ok;
+        ok = SignalGeneratorClass::Write_Saved_Pointer(writer, generator) && ok;
         ok = writer->End_Chunk() && ok;
         ok = writer->Begin_Chunk(SAVE_CHUNK_GENERATOR_LISTS) && ok;
         ok = generator->Save(writer) && ok;
@@ -174,7 +150,7 @@ bool SignalDispatcherClass::Load(ChunkReaderClass* reader)
             while (reader->Open_Micro_Chunk()) {
                 if (reader->Cur_Micro_Chunk_ID() == SAVE_MICRO_CHUNK_COUNT) {
                     int32_t count = 0;
-                    ok = reader->Read_Int32(&count) && ok;
+                    ok = SignalGeneratorClass::Read_Saved_Int(reader, count) && ok;
                     generator_count = count;
                 } else {
                     QV_ASSERT(false);
@@ -216,7 +192,7 @@ bool SignalDispatcherClass::Load_Generators(ChunkReaderClass* reader, int genera
         }
         if (i < generator_count && id == SAVE_CHUNK_GENERATOR) {
             uint64_t old_address = 0;
-            if (Read_Bytes_LE(reader, 8, old_address)) {
+            if (SignalGeneratorClass::Read_Saved_Pointer(reader, old_address)) {
                 SaveLoadClass::Request_Pointer_Remap(&TempGeneratorList[static_cast<size_t>(i)], old_address,
                                                      __FILE__, __LINE__);
             } else {

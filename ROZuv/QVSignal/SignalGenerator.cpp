@@ -10,42 +10,47 @@
 
 namespace {
 
-// Saved pointers are 8 little-endian bytes.
-bool Write_Pointer(ChunkWriterClass* writer, const void* pointer)
-{
-    const uint64_t value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    return writer->Write(bytes, 8);
-}
-
-bool Write_Int(ChunkWriterClass* writer, int32_t value)
-{
-    unsigned char bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
-    return writer->Write(bytes, 4);
-}
-
-bool Read_Int(ChunkReaderClass* reader, int32_t& value)
-{
-    unsigned char bytes[4];
-    if (!reader->Read(bytes, 4)) return false;
-    uint32_t word = 0;
-    for (int i = 0; i < 4; ++i) word |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-    value = static_cast<int32_t>(word);
-    return true;
-}
-
-bool Read_Pointer(ChunkReaderClass* reader, uint64_t& value)
+// The little-endian bytes of a value of byte_count bytes (at most 8), and back.
+bool Write_LE(ChunkWriterClass* writer, uint64_t value, int byte_count)
 {
     unsigned char bytes[8];
-    if (!reader->Read(bytes, 8)) return false;
+    for (int i = 0; i < byte_count; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+    return writer->Write(bytes, byte_count);
+}
+
+bool Read_LE(ChunkReaderClass* reader, uint64_t& value, int byte_count)
+{
+    unsigned char bytes[8];
+    if (!reader->Read(bytes, byte_count)) return false;
     value = 0;
-    for (int i = 0; i < 8; ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    for (int i = 0; i < byte_count; ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
     return true;
 }
 
 } // namespace
+
+bool SignalGeneratorClass::Write_Saved_Int(ChunkWriterClass* writer, int32_t value)
+{
+    return Write_LE(writer, static_cast<uint32_t>(value), 4);
+}
+
+bool SignalGeneratorClass::Write_Saved_Pointer(ChunkWriterClass* writer, const void* pointer)
+{
+    return Write_LE(writer, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)), 8);
+}
+
+bool SignalGeneratorClass::Read_Saved_Int(ChunkReaderClass* reader, int32_t& value)
+{
+    uint64_t word = 0;
+    if (!Read_LE(reader, word, 4)) return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(word));
+    return true;
+}
+
+bool SignalGeneratorClass::Read_Saved_Pointer(ChunkReaderClass* reader, uint64_t& value)
+{
+    return Read_LE(reader, value, 8);
+}
 
 // ---------------------------------------------------------------------------------
 // Payloads, listeners, lists
@@ -184,7 +189,7 @@ bool SignalGeneratorClass::Save(ChunkWriterClass* writer)
     if (SignalMap == nullptr) return true;
 
     bool ok = writer->Begin_Chunk(SAVE_CHUNK_LISTS);
-    ok = Write_Int(writer, static_cast<int32_t>(SignalMap->size())) && ok;
+    ok = Write_Saved_Int(writer, static_cast<int32_t>(SignalMap->size())) && ok;
     for (const auto& [kind, list] : *SignalMap) {
         std::vector<SignalListenerClass*> saved;
         if (list) {
@@ -193,11 +198,11 @@ bool SignalGeneratorClass::Save(ChunkWriterClass* writer)
                 if (it.Current_Object()->Is_Saved_Listener()) saved.push_back(it.Current_Object());
             }
         }
-        ok = Write_Int(writer, kind) && ok;
-        ok = Write_Int(writer, static_cast<int32_t>(saved.size())) && ok;
+        ok = Write_Saved_Int(writer, kind) && ok;
+        ok = Write_Saved_Int(writer, static_cast<int32_t>(saved.size())) && ok;
         for (SignalListenerClass* listener : saved) {
             SaveLoadClass::Request_Pointer_Linkage_Test(__FILE__, __LINE__, listener);
-            ok = Write_Pointer(writer, listener) && ok;
+            ok = Write_Saved_Pointer(writer, listener) && ok;
         }
     }
     ok = writer->End_Chunk() && ok;
@@ -226,7 +231,7 @@ bool SignalGeneratorClass::Load_Listener_Lists(ChunkReaderClass* reader, SignalL
 bool SignalGeneratorClass::Load_Kinds(ChunkReaderClass* reader, SignalListenerMapType& lists)
 {
     int32_t kind_count = 0;
-    if (!Read_Int(reader, kind_count)) return false;
+    if (!Read_Saved_Int(reader, kind_count)) return false;
     const int max_entries = reader->Cur_Chunk_Length() / 8;
     if (kind_count < 0 || kind_count > max_entries) {
         Debug_Printf("SignalGeneratorClass: bad kind count %d in %s\n", kind_count, reader->Get_File_Name());
@@ -235,7 +240,7 @@ bool SignalGeneratorClass::Load_Kinds(ChunkReaderClass* reader, SignalListenerMa
     for (int k = 0; k < kind_count; ++k) {
         int32_t type = 0;
         int32_t count = 0;
-        if (!Read_Int(reader, type) || !Read_Int(reader, count)) return false;
+        if (!Read_Saved_Int(reader, type) || !Read_Saved_Int(reader, count)) return false;
         QV_ASSERT(type >= QV_SIGNAL_OBJECT_DESTRUCTION && type < QV_SIGNAL_COUNT);
         if (count < 0 || count > max_entries) {
             Debug_Printf("SignalGeneratorClass: bad listener count %d for kind %d in %s\n", count, type,
@@ -252,7 +257,7 @@ bool SignalGeneratorClass::Load_Kinds(ChunkReaderClass* reader, SignalListenerMa
         slots.assign(static_cast<size_t>(count), nullptr);
         for (int i = 0; i < count; ++i) {
             uint64_t old_address = 0;
-            const bool ok = Read_Pointer(reader, old_address);
+            const bool ok = Read_Saved_Pointer(reader, old_address);
             const bool obj = old_address != 0;
             QV_ASSERT(ok && obj);
             if (!ok) return false;

@@ -117,6 +117,13 @@ public:
     bool        Save(ChunkWriterClass* writer);
     static bool Load_Listener_Lists(ChunkReaderClass* reader, SignalListenerMapType& lists);
 
+    // Fields of the signal chunks, little-endian: 4-byte integers and 8-byte saved
+    // addresses. False when the write or read fails.
+    static bool Write_Saved_Int(ChunkWriterClass* writer, int32_t value);
+    static bool Write_Saved_Pointer(ChunkWriterClass* writer, const void* pointer);
+    static bool Read_Saved_Int(ChunkReaderClass* reader, int32_t& value);
+    static bool Read_Saved_Pointer(ChunkReaderClass* reader, uint64_t& value);
+
     // Queries.
     bool Has_Connections() const { return SignalMap != nullptr; }
     int  Get_Recurse_Level() const { return RecurseLevel; }
