@@ -13,7 +13,7 @@
 
 #include "RTS/AI/Perception/PerceptionEvaluationState.h"
 #include "RTS/AI/Perception/PerceptionTokenType.h"
-#include "RTS/DynamicEnum.h"
+#include "RTS/DynamicEnumConversion.h"
 #include "ROZuv/Log.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // and once with half of the terms looked up through the program's callback.
 
 #include "PerceptionFunction/PerceptionFunctionManager.h"
-#include "RTS/DynamicEnum.h"
+#include "RTS/DynamicEnumConversion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@
 
 #include "PerceptionFunction/PerceptionFunctionManager.h"
 #include "RTS/AI/Perception/PerceptionEvaluationState.h"
-#include "RTS/DynamicEnum.h"
+#include "RTS/DynamicEnumConversion.h"
 #include "ROZuv/DatabaseUIntConversion.h"
 #include "ROZuv/MegaFileManager.h"
 
