@@ -91,12 +91,16 @@ bool Build_String(const PerceptionSyntaxNodeStruct& tree, PerceptionFunctionClas
         QV_COMPILE_ERROR("String tree node has children!  Probably a grammar error.\n");
         return false;
     }
+    // Both quotes are judged on the text as written, so "" gives an empty text rather
+    // than a lone quote.
     std::string text = Trimmed(tree.Text);
-    if (!text.empty() && text.front() == '"') {
-        text.erase(0, 1);
-    }
-    if (text.size() > 1 && text.back() == '"') {
+    bool opens = !text.empty() && text.front() == '"';
+    bool closes = text.size() > 1 && text.back() == '"';
+    if (closes) {
         text.pop_back();
+    }
+    if (opens) {
+        text.erase(0, 1);
     }
     Make_Uppercase(text);
     std::string* owned = new std::string(text);

@@ -71,6 +71,12 @@ TEST_F(PerceptionCompilerTest, TextsReachTheProgramUpperCased)
     ASSERT_EQ(Host->Lookups.size(), 1u);
     EXPECT_EQ(Host->Lookups[0].Parameters[1].first, "Parameter_Name");
     EXPECT_EQ(Host->Lookups[0].Text(1), "LOW COST");
+
+    std::unique_ptr<PerceptionFunctionClass> empty(PerceptionFunctionClass::Build("Self.Force{Parameter_Name = \"\"}", "Empty"));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(empty->Evaluate(Context, result));
+    ASSERT_EQ(Host->Lookups.size(), 2u);
+    EXPECT_EQ(Host->Lookups[1].Text(0), "");
 }
 
 TEST_F(PerceptionCompilerTest, ConverterValuesArriveTrimmedAndTravelAsBits)
