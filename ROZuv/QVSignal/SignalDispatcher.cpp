@@ -137,6 +137,13 @@ bool SignalDispatcherClass::Load(ChunkReaderClass* reader)
 {
     QV_ASSERT(reader != NULL);
     if (reader == nullptr) return false;
+    // A second copy of the data in one load (a damaged save game) would free slots the
+    // queued fix-ups are about to write; it is skipped and the first copy stays.
+    if (Temporaries_Awaiting_Fixups()) {
+        Debug_Printf("SignalDispatcherClass: signal connections loaded again before the pointer fix-ups ran in %s; "
+                     "the second copy is skipped\n", reader->Get_File_Name());
+        return false;
+    }
     TempListenerLists.clear();
     TempGeneratorList.clear();
     Reset();
@@ -206,6 +213,20 @@ bool SignalDispatcherClass::Load_Generators(ChunkReaderClass* reader, int genera
     }
     QV_ASSERT(i == generator_count);
     return ok;
+}
+
+bool SignalDispatcherClass::Temporaries_Awaiting_Fixups() const
+{
+    const auto has_fixup = [](const void* start, size_t bytes) {
+        return bytes != 0 && SaveLoadClass::Has_Fixup_In_Range(start, static_cast<int>(bytes));
+    };
+    if (has_fixup(TempGeneratorList.data(), TempGeneratorList.size() * sizeof(SignalGeneratorClass*))) return true;
+    for (const SignalListenerMapType& lists : TempListenerLists) {
+        for (const auto& [kind, slots] : lists) {
+            if (has_fixup(slots.data(), slots.size() * sizeof(SignalListenerClass*))) return true;
+        }
+    }
+    return false;
 }
 
 void SignalDispatcherClass::Reconnect_Callback(void* dispatcher)

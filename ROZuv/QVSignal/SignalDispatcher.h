@@ -61,6 +61,9 @@ private:
     virtual ~SignalDispatcherClass() = default;
 
     bool        Load_Generators(ChunkReaderClass* reader, int generator_count);
+    // Whether fix-ups queued by an earlier Load still point into the temporary
+    // containers (its pointer fix-ups have not run yet).
+    bool        Temporaries_Awaiting_Fixups() const;
     static void Reconnect_Callback(void* dispatcher);
     void        Reconnect_Loaded_Listeners();
 
