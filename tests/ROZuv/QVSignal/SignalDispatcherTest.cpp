@@ -273,3 +273,41 @@ TEST_F(SignalDispatcherTest, DamagedDataIsReportedWithoutHarm)
                                                 "TempGeneratorList[i]"}));
     EXPECT_EQ(Dispatcher->Get_Generator_Count(), 1);
 }
+
+// Two copies of the dispatcher's data in one save game: the second Load comes before
+// the fix-ups have run, so it must leave the first copy's slots where they are.
+TEST_F(SignalDispatcherTest, SecondLoadBeforeTheFixupsIsSkipped)
+{
+    const std::string once = Path("once.sav");
+    SignalGeneratorClass old_generator;
+    ProbeListenerClass old_listener("old", &Heard);
+    Dispatcher->Add_Listener(&old_generator, &old_listener, 7);
+    ASSERT_TRUE(Save_Game(once));
+    const std::string data = Read_Whole_File(once);
+    const std::string twice = Path("twice.sav");
+    {
+        FileClass file(twice);
+        ASSERT_TRUE(file.Open(FILE_OPEN_GENERIC_WRITE));
+        const std::string both = data + data;
+        ASSERT_EQ(file.Write(both.data(), static_cast<int>(both.size())), static_cast<int>(both.size()));
+        file.Close();
+    }
+
+    SignalGeneratorClass fresh;
+    ProbeListenerClass fresh_listener("fresh", &Heard);
+    SaveLoadClass::Reset();
+    EXPECT_FALSE(Load_Game(twice)) << "the second copy is refused";
+    EXPECT_TRUE(Log.Contains("loaded again before the pointer fix-ups ran")) << Log.Text();
+    SaveLoadClass::Register_Pointer(Old(&old_generator), &fresh);
+    SaveLoadClass::Register_Pointer(Old(&old_listener), static_cast<SignalListenerClass*>(&fresh_listener));
+    SaveLoadClass::Process_Pointer_Fixups();
+
+    Dispatcher->Send_Signal(&fresh, 7, nullptr);
+    EXPECT_EQ(Heard, Names{"fresh@7"}) << "the first copy is restored once";
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty());
+
+    // After the fix-ups have run, the next load goes ahead as usual.
+    SaveLoadClass::Reset();
+    EXPECT_TRUE(Load_Game(once));
+    SaveLoadClass::Process_Pointer_Fixups();
+}
