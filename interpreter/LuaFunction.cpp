@@ -38,32 +38,8 @@ CClosure* luaF_findcclosure(lua_State* L, lua_CFunction f, int nelems)
 int luaF_registercclosure(lua_State* L, CClosure* c)
 {
     global_State* g = G(L);
-    if (g->ncclosures >= g->sizecclosures)
-    {
-        int newsize;
-        if (g->sizecclosures == 0)
-        {
-            newsize = 16;
-        }
-        else if (g->sizecclosures > MAX_INT / 2)
-        {
-            if (g->sizecclosures >= MAX_INT)
-            {
-                luaG_runerror(L, "Closure size overflow");
-            }
-            newsize = MAX_INT;
-        }
-        else
-        {
-            newsize = g->sizecclosures * 2;
-        }
-        luaM_reallocvector(L, g->cclosures, g->sizecclosures, newsize, CClosure*);
-        for (int i = g->sizecclosures; i < newsize; i++)
-        {
-            g->cclosures[i] = nullptr;
-        }
-        g->sizecclosures = newsize;
-    }
+    g->cclosures = static_cast<CClosure**>(
+        luaM_growregistry(L, g->cclosures, &g->sizecclosures, g->ncclosures + 1LL, "Closure size overflow"));
     g->cclosures[g->ncclosures++] = c;
     c->id = g->ncclosures;
     return c->id;
@@ -76,7 +52,12 @@ Closure* luaF_newCclosure(lua_State* L, int nelems, lua_CFunction f)
     {
         return c;
     }
-    c = static_cast<CClosure*>(luaM_malloc(L, sizeCclosure(nelems)));
+    return luaF_newuniqueCclosure(L, nelems, f);
+}
+
+Closure* luaF_newuniqueCclosure(lua_State* L, int nelems, lua_CFunction f)
+{
+    CClosure* c = static_cast<CClosure*>(luaM_malloc(L, sizeCclosure(nelems)));
     c->isC = 1;
     c->f = f;
     c->nupvalues = static_cast<lu_byte>(nelems);
@@ -135,29 +116,11 @@ int luaF_registerproto(lua_State* L, Proto* p, int id)
             }
         }
     }
-    if (id < 1 || id > MAX_INT)
+    if (id < 1)
     {
         luaG_runerror(L, "Proto size overflow");
     }
-    if (g->sizeprotos < id)
-    {
-        int newsize = (g->sizeprotos == 0) ? 16 : g->sizeprotos;
-        while (newsize < id)
-        {
-            if (newsize > MAX_INT / 2)
-            {
-                newsize = MAX_INT;
-                break;
-            }
-            newsize *= 2;
-        }
-        luaM_reallocvector(L, g->protos, g->sizeprotos, newsize, Proto*);
-        for (int i = g->sizeprotos; i < newsize; i++)
-        {
-            g->protos[i] = nullptr;
-        }
-        g->sizeprotos = newsize;
-    }
+    g->protos = static_cast<Proto**>(luaM_growregistry(L, g->protos, &g->sizeprotos, id, "Proto size overflow"));
     if (g->nprotos < id)
     {
         for (int i = g->nprotos; i < id - 1; i++)

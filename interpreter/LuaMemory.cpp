@@ -90,6 +90,31 @@ void* luaM_growaux(lua_State* L, void* block, int* size, int size_elems, int lim
     return newblock;
 }
 
+void* luaM_growregistry(lua_State* L, void* array, int* size, long long needed, const char* errormsg)
+{
+    if (needed <= *size)
+    {
+        return array;
+    }
+    if (needed > MAX_INT)
+    {
+        luaG_runerror(L, "%s", errormsg);
+    }
+    int newsize = (*size == 0) ? 16 : *size;
+    while (newsize < needed)
+    {
+        newsize = (newsize > MAX_INT / 2) ? MAX_INT : newsize * 2;
+    }
+    void** grown = static_cast<void**>(luaM_realloc(L, array, static_cast<lu_mem>(*size) * sizeof(void*),
+                                                    static_cast<lu_mem>(newsize) * sizeof(void*)));
+    for (int i = *size; i < newsize; i++)
+    {
+        grown[i] = nullptr;
+    }
+    *size = newsize;
+    return grown;
+}
+
 // ---------------------------------------------------------------------------------------
 // Helpers
 // ---------------------------------------------------------------------------------------

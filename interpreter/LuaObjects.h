@@ -341,6 +341,9 @@ extern const char* const luaT_typenames[];
 #define MEMERRMSG "not enough memory"
 void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size);
 void* luaM_growaux(lua_State* L, void* block, int* size, int size_elem, int limit, const char* errormsg);
+// Grows a registry of object pointers (prototypes, host closures, threads) to hold
+// `needed' entries: 16 at first, then doubling, at most MAX_INT; new entries are empty.
+void* luaM_growregistry(lua_State* L, void* array, int* size, long long needed, const char* errormsg);
 #define luaM_free(L, b, s) luaM_realloc(L, (b), (s), 0)
 #define luaM_freelem(L, b) luaM_realloc(L, (b), sizeof(*(b)), 0)
 #define luaM_freearray(L, b, n, t) luaM_realloc(L, (b), static_cast<lu_mem>(n) * sizeof(t), 0)
@@ -429,6 +432,7 @@ void luaE_freelist(lua_State* L, PointerList* list);
 // ---- functions and registries (LuaFunction.cpp) ----
 Proto* luaF_newproto(lua_State* L, int id);    // id 0 or -1: first free slot
 Closure* luaF_newCclosure(lua_State* L, int nelems, lua_CFunction f);    // reuses (f, nelems)
+Closure* luaF_newuniqueCclosure(lua_State* L, int nelems, lua_CFunction f);    // never shared: owns its upvalues
 Closure* luaF_newLclosure(lua_State* L, int nelems, TValue* e);
 UpVal* luaF_findupval(lua_State* L, StkId level);
 void luaF_close(lua_State* L, StkId level);

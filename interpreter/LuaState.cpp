@@ -158,28 +158,8 @@ lua_State* luaE_threadbynumber(lua_State* L, int number)
 int luaE_appendthread(lua_State* L, lua_State* thread)
 {
     global_State* g = G(L);
-    if (g->nthreads >= g->sizethreads)
-    {
-        int newsize;
-        if (g->sizethreads == 0)
-        {
-            newsize = 16;
-        }
-        else if (g->sizethreads > MAX_INT / 2)
-        {
-            if (g->sizethreads >= MAX_INT)
-            {
-                luaG_runerror(L, "Thread table size overflow");
-            }
-            newsize = MAX_INT;
-        }
-        else
-        {
-            newsize = g->sizethreads * 2;
-        }
-        luaM_reallocvector(L, g->threads, g->sizethreads, newsize, lua_State*);
-        g->sizethreads = newsize;
-    }
+    g->threads = static_cast<lua_State**>(
+        luaM_growregistry(L, g->threads, &g->sizethreads, g->nthreads + 1LL, "Thread table size overflow"));
     g->threads[g->nthreads++] = thread;
     return g->nthreads;
 }

@@ -16,6 +16,14 @@ int Grow(lua_State* L)
     luaM_free(L, block, static_cast<lu_mem>(*size));
     return 0;
 }
+
+// Asks a full registry of the largest capacity for one entry more.
+int Overfill_Registry(lua_State* L)
+{
+    int size = MAX_INT;
+    luaM_growregistry(L, nullptr, &size, MAX_INT + 1LL, "Test registry overflow");
+    return 0;
+}
 }
 
 TEST(LowLayersTest, Strings_Are_Interned_And_Hash_Every_Step_Th_Byte)
@@ -55,6 +63,28 @@ TEST(LowLayersTest, Arrays_Grow_By_Doubling_Up_To_Their_Limit)
     int size = 96;
     EXPECT_EQ(lua_cpcall(L, Grow, &size), LUA_ERRRUN);
     EXPECT_STREQ(lua_tostring(L, -1), "Test size overflow");
+    lua_close(L);
+}
+
+TEST(LowLayersTest, Registries_Start_At_16_Double_And_Stop_At_Their_Limit)
+{
+    lua_State* L = lua_open();
+    int size = 0;
+    void** registry = static_cast<void**>(luaM_growregistry(L, nullptr, &size, 1, "unused"));
+    EXPECT_EQ(size, 16);
+    int marker = 0;
+    registry[15] = &marker;
+    registry = static_cast<void**>(luaM_growregistry(L, registry, &size, 16, "unused"));
+    EXPECT_EQ(size, 16) << "room enough: no growth";
+    registry = static_cast<void**>(luaM_growregistry(L, registry, &size, 17, "unused"));
+    EXPECT_EQ(size, 32);
+    EXPECT_EQ(registry[15], &marker) << "entries keep their places";
+    EXPECT_EQ(registry[16], nullptr) << "new entries are empty";
+    registry = static_cast<void**>(luaM_growregistry(L, registry, &size, 100, "unused"));
+    EXPECT_EQ(size, 128);
+    luaM_freearray(L, registry, size, void*);
+    EXPECT_EQ(lua_cpcall(L, Overfill_Registry, nullptr), LUA_ERRRUN);
+    EXPECT_STREQ(lua_tostring(L, -1), "Test registry overflow");
     lua_close(L);
 }
 
