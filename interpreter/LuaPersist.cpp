@@ -1011,9 +1011,11 @@ static int frame_function_ok(PersistLoad* P, const StackShape* shape, const Save
     return !clvalue(f)->isC && static_cast<LClosure*>(clvalue(f))->p == c->p;
 }
 
-// The instruction before a frame's saved position must be the CALL whose results the
+// The instruction before a frame's saved position must be the call whose results the
 // frame above delivers (by returning, or by being resumed after a yield), aimed at
-// that frame's function slot.
+// that frame's function slot. A script frame above was entered by a CALL (a tail call
+// replaces its caller's frame); a host function that yielded may also have been
+// reached by a tail call, as in `return coroutine.yield(x)'.
 static int calls_frame_above(const SavedCall* c, const SavedCall* above)
 {
     if (c->pc < 1 || c->pc >= c->p->sizecode)
@@ -1021,7 +1023,42 @@ static int calls_frame_above(const SavedCall* c, const SavedCall* above)
         return 0;
     }
     Instruction i = c->p->code[c->pc - 1];
-    return GET_OPCODE(i) == OP_CALL && above->base - 1 == c->base + GETARG_A(i);
+    OpCode op = GET_OPCODE(i);
+    int call = (op == OP_CALL) || (op == OP_TAILCALL && (above->state & CI_C));
+    return call && above->base - 1 == c->base + GETARG_A(i);
+}
+
+// A script frame carries on at its saved position with the registers it was saved
+// with: those that the code there relies on holding a table must hold one, and an
+// instruction that takes open results (when a hook yielded just before it) must find
+// the stack top at or above its first value.
+static int frame_registers_ok(PersistLoad* P, const StackShape* shape, const SavedCall* c, int current)
+{
+    TableRegisters tables;
+    if (!luaU_tableregisters(P->S.L, c->p, c->pc, &tables))
+    {
+        return 0;    // no path of the code leads there
+    }
+    for (int r = 0; r < c->p->maxstacksize; r++)
+    {
+        if (luaU_istableregister(&tables, r) && !ttistable(slot_value(P, shape, c->base + r)))
+        {
+            return 0;
+        }
+    }
+    if (current)
+    {
+        Instruction i = c->p->code[c->pc];
+        OpCode op = GET_OPCODE(i);
+        int first = c->base + GETARG_A(i) + ((op == OP_CALL || op == OP_TAILCALL) ? 1 : 0);
+        int open = (op == OP_SETLISTO) ||
+                   ((op == OP_CALL || op == OP_TAILCALL || op == OP_RETURN) && GETARG_B(i) == 0);
+        if (open && shape->top < first)
+        {
+            return 0;
+        }
+    }
+    return 1;
 }
 
 static void check_calls(PersistLoad* P, const StackShape* shape, const SavedCall* calls, int current)
@@ -1031,6 +1068,9 @@ static void check_calls(PersistLoad* P, const StackShape* shape, const SavedCall
     {
         const SavedCall* c = &calls[i];
         int ok = (c->state & ~CI_ALLBITS) == 0 && c->top <= usable;
+        // only a script frame calls in the interpreter's loop: a script function
+        // returning into a host frame marked so would look for its call instruction
+        ok = ok && !((c->state & CI_C) && (c->state & CI_CALLING));
         if (i == 0)
         {
             ok = ok && (c->state & CI_C);
@@ -1050,6 +1090,7 @@ static void check_calls(PersistLoad* P, const StackShape* shape, const SavedCall
             {
                 ok = c->pc < c->p->sizecode;    // a yield inside a hook continues here
             }
+            ok = ok && frame_registers_ok(P, shape, c, i == current);
         }
         if (ok && i == current && i > 0 && (c->state & CI_C) && (c->state & CI_YIELD))
         {

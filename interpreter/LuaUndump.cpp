@@ -336,7 +336,7 @@ Proto* luaU_loadfunction(LoadState* S, TString* parentSource)
     load_upvalue_names(S, f);
     load_constants(S, f);
     load_code(S, f);
-    if (!luaU_checkcode(f))
+    if (!luaU_checkcode(S->L, f))
     {
         luaU_error(S, "bad code");
     }

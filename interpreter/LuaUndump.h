@@ -56,5 +56,17 @@ Proto* luaU_undump(lua_State* L, ZIO* Z, Mbuffer* buff);
 
 // 1 when the code of `f' (not its nested functions) can run safely: registers,
 // constants, upvalues and nested functions it names exist, jumps stay inside, tests
-// are followed by jumps and open results are consumed.
-int luaU_checkcode(const Proto* f);
+// are followed by jumps, open results are consumed, and every table store of a
+// constructor aims at a register that holds a table on every path.
+int luaU_checkcode(lua_State* L, const Proto* f);
+
+// Registers that the code of a function relies on holding a table, one bit each.
+struct TableRegisters
+{
+    uint64_t bits[4];
+};
+
+// For checked code: the registers certain to hold a table whenever the instruction at
+// `pc' starts. 0 when no path from the entry leads there, so no frame can stand there.
+int luaU_tableregisters(lua_State* L, const Proto* f, int pc, TableRegisters* out);
+int luaU_istableregister(const TableRegisters* t, int r);
