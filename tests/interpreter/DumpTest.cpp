@@ -499,6 +499,14 @@ TEST(DumpTest, CodeThatCouldEscapeItsFunctionIsRejected)
         {"returned values beyond the frame", 2, 0, 0, {ABC(OP_RETURN, 1, 5, 0)}},
         {"huge table size", 2, 0, 0, {ABC(OP_NEWTABLE, 0, 511, 0), ret}},
         {"main function with upvalues", 2, 1, 0, {ret}},
+        // constructor stores trust their register to hold the table
+        {"store into a register holding no table", 3, 0, 0, {ABC(OP_LOADNIL, 0, 1, 0), ABx(OP_SETLIST, 0, 0), ret}},
+        {"store reached by a jump past the table", 3, 0, 0,
+         {AsBx(OP_JMP, 0, 1), ABC(OP_NEWTABLE, 0, 0, 0), ABx(OP_SETLISTO, 0, 0), ret}},
+        {"table overwritten before the store", 3, 0, 1,
+         {ABC(OP_NEWTABLE, 0, 0, 0), ABx(OP_LOADK, 0, 0), ABx(OP_SETLIST, 0, 0), ret}},
+        {"table replaced by a call's results", 3, 0, 0,
+         {ABC(OP_NEWTABLE, 1, 0, 0), ABC(OP_CALL, 0, 1, 3), ABx(OP_SETLIST, 1, 0), ret}},
     };
     ScriptFixtureState s;
     for (const Case& c : cases)
@@ -544,3 +552,4 @@ TEST(DumpTest, LoadRecognisesBinaryChunksByTheirFirstByte)
     EXPECT_STREQ("unknown number format in given", lua_tostring(s.L, -1));
     lua_settop(s.L, 0);
 }
+

@@ -493,3 +493,88 @@ TEST(PersistTest, HostClosureHoldingItselfAndDeepTables)
     EXPECT_EQ("true", restored.Run("return rawequal(itself(), itself)"));
     EXPECT_EQ("end", restored.Run("local t = deep while t.next do t = t.next end return t.last"));
 }
+
+TEST(PersistTest, CoroutinesSuspendedInEveryWayComeBackTheSame)
+{
+    // Each script leaves `co' suspended; the restored copy must go on as the original.
+    const char* const scripts[] = {
+        // yield as a tail call
+        "co = coroutine.create(function(x) return coroutine.yield(x + 1) end) coroutine.resume(co, 4)",
+        // a method call that yields as a tail call
+        "co = coroutine.create(function(x) local t = {} function t:m(a) return coroutine.yield(a) end "
+        "return t:m(x) end) coroutine.resume(co, 4)",
+        // yield two script frames deep
+        "local function inner(x) local y = coroutine.yield(x) return y * 2 end "
+        "co = coroutine.create(function(x) local r = inner(x) + 1 return r end) coroutine.resume(co, 4)",
+        // yield inside a generic loop's body
+        "co = coroutine.create(function(x) for k, v in pairs({a = 1}) do x = x + coroutine.yield(v) end "
+        "return x end) coroutine.resume(co, 4)",
+        // yield inside a table constructor and inside a concatenation
+        "co = coroutine.create(function(x) local t = {x, coroutine.yield(x)} "
+        "return table.getn(t), t[2] .. coroutine.yield() end) coroutine.resume(co, 4)",
+        // a variable-argument function
+        "co = coroutine.create(function(...) local y = coroutine.yield(arg[1]) return y, arg.n end) "
+        "coroutine.resume(co, 4, 5)",
+        // created, never started
+        "co = coroutine.create(function(x) local y = coroutine.yield(x) return y end)",
+    };
+    const char* const resume = "return coroutine.resume(co, 10)";
+    for (const char* script : scripts)
+    {
+        PersistState original;
+        ASSERT_EQ("", original.Run(script)) << script;
+        std::string mainBytes = Save(original.L, 0);
+        std::string threadBytes = Save(Thread_Of(original.L, "co"), 1);
+        PersistState restored;
+        lua_State* thread = restored.New_Thread();
+        std::string error;
+        ASSERT_EQ(0, Load(restored.L, mainBytes, 0, &error)) << error << " " << script;
+        ASSERT_EQ(0, Load(thread, threadBytes, 1, &error)) << error << " " << script;
+        for (int step = 0; step < 3; step++)
+        {
+            std::string expected = original.Run(resume);
+            EXPECT_EQ(expected, restored.Run(resume)) << script << " step " << step;
+        }
+    }
+}
+
+TEST(PersistTest, SavedFramesThatCouldNotContinueAreRefused)
+{
+    // A coroutine suspended inside a table constructor: its frame goes on storing into
+    // the table register. Saves are damaged by changing the live thread before saving;
+    // the original itself would crash if resumed.
+    const char* const script = "co = coroutine.create(function(x) local t = {x, coroutine.yield(x)} return t end) "
+                               "coroutine.resume(co, 4)";
+    struct Case
+    {
+        const char* what;
+        void (*damage)(lua_State* co);
+    };
+    const Case cases[] = {
+        {"constructor table replaced", [](lua_State* co) { setnilvalue(co->base_ci[1].base + 1); }},
+        {"host record marked as a script caller", [](lua_State* co) { co->base_ci[0].state |= CI_CALLING; }},
+    };
+    for (const Case& c : cases)
+    {
+        PersistState original;
+        ASSERT_EQ("", original.Run(script));
+        lua_State* co = Thread_Of(original.L, "co");
+        ASSERT_EQ(2, co->ci - co->base_ci);
+        ASSERT_TRUE(ttistable(co->base_ci[1].base + 1));    // x, then the table
+        std::string mainBytes = Save(original.L, 0);
+        c.damage(co);
+        std::string threadBytes = Save(co, 1);
+
+        PersistState restored;
+        lua_State* thread = restored.New_Thread();
+        ASSERT_EQ(0, Load(restored.L, mainBytes, 0));
+        std::string error;
+        EXPECT_EQ(LUA_ERRRUN, Load(thread, threadBytes, 1, &error)) << c.what;
+        EXPECT_EQ("bad integer in save", error) << c.what;
+        EXPECT_EQ("false,cannot resume dead coroutine", restored.Run("return coroutine.resume(co)")) << c.what;
+        // the original is not resumed: it is damaged
+        lua_settop(co, 0);
+        co->ci = co->base_ci;
+        co->base_ci[0].state = CI_C;
+    }
+}
