@@ -22,27 +22,33 @@ NetworkProfileClass::NetworkProfileClass() :
 {
 }
 
+/// The stored values in the order they are read and written.
+std::vector<RegistryProfileClass::FieldStruct> NetworkProfileClass::Build_Field_Table()
+{
+    return {
+        { "LANPort", FIELD_PORT, &LANPort },
+        { "InternetPort", FIELD_PORT, &InternetPort },
+        { "AllowNAT", FIELD_BOOL, &AllowNAT },
+        { "DefaultInternetPort", FIELD_BOOL, &DefaultInternetPort },
+        { "NATPortRangeLow", FIELD_INT, &NATPortRangeLow },
+        { "NATPortRangeHigh", FIELD_INT, &NATPortRangeHigh },
+        { "LastNATPort", FIELD_INT, &LastNATPort },
+        { "QuickMatchDefault", FIELD_INT, &QuickMatchDefault },
+        { "AllowUPnP", FIELD_BOOL, &AllowUPnP },
+        { "AllowWindowsFirewall", FIELD_BOOL, &AllowWindowsFirewall },
+        { "ConnectionSpeed", FIELD_INT, &ConnectionSpeed },
+        { "LobbyLocale", FIELD_INT, &LobbyLocale },
+        { "QuickmatchFaction", FIELD_INT, &QuickmatchFaction },
+    };
+}
+
 void NetworkProfileClass::Load_From_Registry()
 {
     std::string key_name;
     Get_Registry_Key_Name(key_name);
     RegistryClass profile(key_name.c_str(), true);
     QV_ASSERT(profile.Is_Valid());
-
-    // Ports keep the low 16 bits of what is stored.
-    LANPort = static_cast<uint16_t>(profile.Get_Int("LANPort", LANPort));
-    InternetPort = static_cast<uint16_t>(profile.Get_Int("InternetPort", InternetPort));
-    AllowNAT = profile.Get_Bool("AllowNAT", AllowNAT);
-    DefaultInternetPort = profile.Get_Bool("DefaultInternetPort", DefaultInternetPort);
-    NATPortRangeLow = profile.Get_Int("NATPortRangeLow", NATPortRangeLow);
-    NATPortRangeHigh = profile.Get_Int("NATPortRangeHigh", NATPortRangeHigh);
-    LastNATPort = profile.Get_Int("LastNATPort", LastNATPort);
-    QuickMatchDefault = profile.Get_Int("QuickMatchDefault", QuickMatchDefault);
-    AllowUPnP = profile.Get_Bool("AllowUPnP", AllowUPnP);
-    AllowWindowsFirewall = profile.Get_Bool("AllowWindowsFirewall", AllowWindowsFirewall);
-    ConnectionSpeed = profile.Get_Int("ConnectionSpeed", ConnectionSpeed);
-    LobbyLocale = profile.Get_Int("LobbyLocale", LobbyLocale);
-    QuickmatchFaction = profile.Get_Int("QuickmatchFaction", QuickmatchFaction);
+    for (const FieldStruct& field : Build_Field_Table()) Load_Field(profile, field);
 }
 
 void NetworkProfileClass::Save_To_Registry()
@@ -51,20 +57,7 @@ void NetworkProfileClass::Save_To_Registry()
     Get_Registry_Key_Name(key_name);
     RegistryClass profile(key_name.c_str(), true);
     QV_ASSERT(profile.Is_Valid());
-
-    profile.Set_Int("LANPort", LANPort);
-    profile.Set_Int("InternetPort", InternetPort);
-    profile.Set_Bool("AllowNAT", AllowNAT);
-    profile.Set_Bool("DefaultInternetPort", DefaultInternetPort);
-    profile.Set_Int("NATPortRangeLow", NATPortRangeLow);
-    profile.Set_Int("NATPortRangeHigh", NATPortRangeHigh);
-    profile.Set_Int("LastNATPort", LastNATPort);
-    profile.Set_Int("QuickMatchDefault", QuickMatchDefault);
-    profile.Set_Bool("AllowUPnP", AllowUPnP);
-    profile.Set_Bool("AllowWindowsFirewall", AllowWindowsFirewall);
-    profile.Set_Int("ConnectionSpeed", ConnectionSpeed);
-    profile.Set_Int("LobbyLocale", LobbyLocale);
-    profile.Set_Int("QuickmatchFaction", QuickmatchFaction);
+    for (const FieldStruct& field : Build_Field_Table()) Save_Field(profile, field);
 }
 
 const std::string& NetworkProfileClass::Get_Sub_Key_Name()

@@ -8,6 +8,7 @@
 #include "ROZuv/RegistryProfile.h"
 
 #include <cstdint>
+#include <vector>
 
 class NetworkProfileClass : public RegistryProfileClass
 {
@@ -36,6 +37,9 @@ public:
     int      ConnectionSpeed;       // 0
     int      LobbyLocale;           // -1
     int      QuickmatchFaction;     // 0
+
+private:
+    std::vector<FieldStruct> Build_Field_Table();   // the values above, in stored order
 };
 
 extern NetworkProfileClass TheNetworkProfile;

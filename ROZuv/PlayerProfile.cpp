@@ -103,7 +103,7 @@ std::vector<PlayerProfileClass::FieldStruct> PlayerProfileClass::Build_Field_Tab
 {
     std::vector<FieldStruct> table = {
         { "Name", FIELD_WIDE_TEXT, &Name },
-        { "Password", FIELD_PASSWORD, &Password },
+        { "Password", FIELD_OWN, &Password },
         { "Email", FIELD_WIDE_TEXT, &Email },
         { "Color", FIELD_INT, &Color },
         { "Faction", FIELD_INT, &Faction },
@@ -186,32 +186,7 @@ void PlayerProfileClass::Load_From_Registry()
     QV_ASSERT(profile.Is_Valid());
 
     for (const FieldStruct& field : Build_Field_Table()) {
-        switch (field.Kind) {
-            case FIELD_INT: {
-                int* value = static_cast<int*>(field.Field);
-                *value = profile.Get_Int(field.Name, *value);
-                break;
-            }
-            case FIELD_BOOL: {
-                bool* value = static_cast<bool*>(field.Field);
-                *value = profile.Get_Bool(field.Name, *value);
-                break;
-            }
-            case FIELD_FLOAT: {
-                float* value = static_cast<float*>(field.Field);
-                *value = profile.Get_Float(field.Name, *value);
-                break;
-            }
-            case FIELD_TEXT:
-                profile.Get_String(field.Name, *static_cast<std::string*>(field.Field));
-                break;
-            case FIELD_WIDE_TEXT:
-                profile.Get_Wide_String(field.Name, *static_cast<std::wstring*>(field.Field));
-                break;
-            case FIELD_PASSWORD:
-                Load_Password(profile);
-                break;
-        }
+        if (!Load_Field(profile, field)) Load_Password(profile);
     }
     KeyMapping.Load_From_Registry(profile);
     KeyMappingEdit = KeyMapping;
@@ -224,14 +199,7 @@ void PlayerProfileClass::Save_To_Registry()
     RegistryClass profile(key_name.c_str(), true);
 
     for (const FieldStruct& field : Build_Field_Table()) {
-        switch (field.Kind) {
-            case FIELD_INT:       profile.Set_Int(field.Name, *static_cast<int*>(field.Field)); break;
-            case FIELD_BOOL:      profile.Set_Bool(field.Name, *static_cast<bool*>(field.Field)); break;
-            case FIELD_FLOAT:     profile.Set_Float(field.Name, *static_cast<float*>(field.Field)); break;
-            case FIELD_TEXT:      profile.Set_String(field.Name, *static_cast<std::string*>(field.Field)); break;
-            case FIELD_WIDE_TEXT: profile.Set_Wide_String(field.Name, *static_cast<std::wstring*>(field.Field)); break;
-            case FIELD_PASSWORD:  Save_Password(profile); break;
-        }
+        if (!Save_Field(profile, field)) Save_Password(profile);
     }
     KeyMapping.Save_To_Registry(profile);
 }

@@ -127,17 +127,7 @@ public:
     bool         AbilitiesDefaultToAutofire; // "AbilitiesDefaultToAutofire", true
 
 private:
-    enum FieldKindType { FIELD_INT, FIELD_BOOL, FIELD_FLOAT, FIELD_TEXT, FIELD_WIDE_TEXT, FIELD_PASSWORD };
-
-    // One stored value: its name, how it is stored and the field that holds it.
-    struct FieldStruct
-    {
-        const char*   Name;
-        FieldKindType Kind;
-        void*         Field;
-    };
-
-    // The stored values in their order.
+    // The stored values in their order; the password is the profile's own.
     std::vector<FieldStruct> Build_Field_Table();
 
     void Load_Password(RegistryClass& profile);

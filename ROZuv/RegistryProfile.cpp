@@ -3,6 +3,7 @@
 #include "ROZuv/Assert.h"
 #include "ROZuv/Registry.h"
 
+#include <cstdint>
 #include <cstdio>
 
 const char* const RegistryProfileClass::PROFILES_KEY_NAME = "Software\\Quorvane\\Korvadyn VTR\\Profiles";
@@ -88,6 +89,55 @@ void RegistryProfileClass::Get_Registry_Key_Name(std::string& key_name)
     Ensure_Profile_Key(key_name);
     key_name += '\\';
     key_name += Get_Sub_Key_Name();
+}
+
+bool RegistryProfileClass::Load_Field(const RegistryClass& key, const FieldStruct& field)
+{
+    switch (field.Kind) {
+        case FIELD_INT: {
+            int* value = static_cast<int*>(field.Field);
+            *value = key.Get_Int(field.Name, *value);
+            return true;
+        }
+        case FIELD_PORT: {
+            uint16_t* value = static_cast<uint16_t*>(field.Field);
+            *value = static_cast<uint16_t>(key.Get_Int(field.Name, *value));
+            return true;
+        }
+        case FIELD_BOOL: {
+            bool* value = static_cast<bool*>(field.Field);
+            *value = key.Get_Bool(field.Name, *value);
+            return true;
+        }
+        case FIELD_FLOAT: {
+            float* value = static_cast<float*>(field.Field);
+            *value = key.Get_Float(field.Name, *value);
+            return true;
+        }
+        case FIELD_TEXT:
+            key.Get_String(field.Name, *static_cast<std::string*>(field.Field));
+            return true;
+        case FIELD_WIDE_TEXT:
+            key.Get_Wide_String(field.Name, *static_cast<std::wstring*>(field.Field));
+            return true;
+        case FIELD_OWN:
+            break;
+    }
+    return false;
+}
+
+bool RegistryProfileClass::Save_Field(RegistryClass& key, const FieldStruct& field)
+{
+    switch (field.Kind) {
+        case FIELD_INT:       key.Set_Int(field.Name, *static_cast<const int*>(field.Field)); return true;
+        case FIELD_PORT:      key.Set_Int(field.Name, *static_cast<const uint16_t*>(field.Field)); return true;
+        case FIELD_BOOL:      key.Set_Bool(field.Name, *static_cast<const bool*>(field.Field)); return true;
+        case FIELD_FLOAT:     key.Set_Float(field.Name, *static_cast<const float*>(field.Field)); return true;
+        case FIELD_TEXT:      key.Set_String(field.Name, *static_cast<const std::string*>(field.Field)); return true;
+        case FIELD_WIDE_TEXT: key.Set_Wide_String(field.Name, *static_cast<const std::wstring*>(field.Field)); return true;
+        case FIELD_OWN:       break;
+    }
+    return false;
 }
 
 void RegistryProfileClass::Reset_For_Test()

@@ -19,6 +19,8 @@
 
 #include <string>
 
+class RegistryClass;
+
 class RegistryProfileClass
 {
 public:
@@ -48,6 +50,31 @@ public:
     static void Reset_For_Test();
 
 protected:
+    // How one stored value of a derived profile is encoded, by the member's type.
+    enum FieldKindType
+    {
+        FIELD_INT,         // int: integer
+        FIELD_PORT,        // uint16_t: integer of which the low 16 bits are kept
+        FIELD_BOOL,        // bool: flag
+        FIELD_FLOAT,       // float: its bit pattern
+        FIELD_TEXT,        // std::string: narrow text, empty when missing
+        FIELD_WIDE_TEXT,   // std::wstring: wide text, kept when missing or empty
+        FIELD_OWN,         // read and written by the profile itself
+    };
+    // One stored value: its name, its encoding and the member that holds it. A derived
+    // profile lists its values in a table of these, in their stored order, and loads
+    // and saves them through the two functions below.
+    struct FieldStruct
+    {
+        const char*   Name;
+        FieldKindType Kind;
+        void*         Field;
+    };
+    // Reads the value into its member, the member's current value being the default;
+    // writes the member's value. False for a FIELD_OWN entry, which is left alone.
+    static bool Load_Field(const RegistryClass& key, const FieldStruct& field);
+    static bool Save_Field(RegistryClass& key, const FieldStruct& field);
+
     static DynamicVectorClass<RegistryProfileClass*> RegisteredProfiles;   // registration order, not owned
     static int CurrentProfile;     // "CurrentProfile" as last loaded
     static int ProfileOverride;    // 0 when none
