@@ -59,7 +59,7 @@ int Platform_Open_File(const std::string& name, int flags, mode_t mode);
 // 100-ns ticks since 1601-01-01 UTC of a modification time.
 uint64_t Platform_File_Time_From_Unix(int64_t seconds, int64_t nanoseconds);
 
-// Find-first on a spec whose last component may hold wildcards; INVALID_HANDLE_VALUE
+// Find-first on a pattern whose last component may hold wildcards; INVALID_HANDLE_VALUE
 // when nothing matches (there is then nothing to close).
 FindHandleType Platform_Find_First_File(const std::string& file_spec, FindFileDataStruct* find_data);
 bool           Platform_Find_Next_File(FindHandleType handle, FindFileDataStruct* find_data);

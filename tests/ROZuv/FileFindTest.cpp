@@ -32,11 +32,11 @@ protected:
     }
 
     // Every result of one search, "." and ".." left out.
-    std::vector<FoundStruct> Find_All(const char* spec)
+    std::vector<FoundStruct> Find_All(const char* pattern)
     {
         std::vector<FoundStruct> found;
         FindFileDataStruct data;
-        FindHandleType handle = Manager->Subfile_Find_First(spec, &data);
+        FindHandleType handle = Manager->Subfile_Find_First(pattern, &data);
         if (handle == INVALID_HANDLE_VALUE) {
             return found;
         }
@@ -86,7 +86,7 @@ TEST_F(FileFindTest, ArchiveFoldersAreReportedOnceAsDirectories)
                                 "DATA\\SCRIPTS\\README", "DATA\\ART\\X.TGA"});
     Add_Archive("newer.meg", {"DATA\\SCRIPTS\\MAIN.LUA", "DATA\\SCRIPTS\\AI\\C.LUA", "DATA\\SCRIPTS\\NEW.LUA"});
 
-    struct Case { const char* spec; const char* expected; };
+    struct Case { const char* pattern; const char* expected; };
     const Case cases[] = {
         // "*.*" also matches names without a dot; MAIN.LUA is in both archives.
         {"Data\\Scripts\\*.*", "AI\\ MAIN.LUA NEW.LUA README"},
@@ -98,7 +98,7 @@ TEST_F(FileFindTest, ArchiveFoldersAreReportedOnceAsDirectories)
         {"Data\\Scripts\\*.TXT", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Sorted(Find_All(c.spec)), c.expected) << c.spec;
+        EXPECT_EQ(Sorted(Find_All(c.pattern)), c.expected) << c.pattern;
     }
 }
 

@@ -35,11 +35,11 @@ protected:
         return Platform_Resolve_Path(name, resolved) ? resolved : "<missing> " + resolved;
     }
 
-    static std::vector<std::string> Find_All(const std::string& spec)
+    static std::vector<std::string> Find_All(const std::string& pattern)
     {
         std::vector<std::string> names;
         FindFileDataStruct data;
-        FindHandleType handle = Platform_Find_First_File(spec, &data);
+        FindHandleType handle = Platform_Find_First_File(pattern, &data);
         if (handle == INVALID_HANDLE_VALUE) {
             return names;
         }
@@ -122,7 +122,7 @@ TEST_F(FileSystemTest, FindListsMatchesWithoutRegardToCase)
     Make("Maps/gamma.txt");
     Make("Maps/NoDot");
     Make("Maps/Sub/inner.ted");
-    struct Case { const char* spec; std::vector<std::string> expected; };
+    struct Case { const char* pattern; std::vector<std::string> expected; };
     const Case cases[] = {
         {"maps\\*.ted", {"Alpha.ted", "beta.TED"}},
         {"MAPS/*.*", {"./", "../", "Alpha.ted", "NoDot", "Sub/", "beta.TED", "gamma.txt"}},
@@ -133,7 +133,7 @@ TEST_F(FileSystemTest, FindListsMatchesWithoutRegardToCase)
         {"Missing\\*", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Find_All(c.spec), c.expected) << c.spec;
+        EXPECT_EQ(Find_All(c.pattern), c.expected) << c.pattern;
     }
     FindFileDataStruct data;
     FindHandleType handle = Platform_Find_First_File("Maps\\Alpha.ted", &data);
