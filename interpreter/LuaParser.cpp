@@ -13,6 +13,10 @@
 #define MAXEXPWHILE 100
 // luaK_goiffalse may grow a condition by at most this.
 #define EXTRAEXP 5
+// Targets of one assignment, parsed by recursion. Any list of MAXSTACK targets or more
+// needs more registers than a function has, so this bound refuses nothing that could
+// compile; it only keeps an absurdly long list from exhausting the native stack.
+#define MAXASSIGNTARGETS (4 * MAXSTACK)
 
 static void chunk(LexState* ls);
 static void expr(LexState* ls, expdesc* v);
@@ -897,9 +901,8 @@ static void assignment(LexState* ls, LHS_assign* lh, int nvars)
         {
             check_conflict(ls, lh, &nv.v);
         }
-        enterlevel(ls);
+        check_condition(ls, nvars < MAXASSIGNTARGETS, "function or expression too complex");
         assignment(ls, &nv, nvars + 1);
-        leavelevel(ls);
     }
     else
     {

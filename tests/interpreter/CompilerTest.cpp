@@ -171,6 +171,10 @@ TEST(CompilerTest, Limits_Fail_At_Their_Exact_Counts)
     // nesting: the chunk and the return expression take two levels
     EXPECT_EQ(Compile_Error("return " + Repeat("(", 198) + "1" + Repeat(")", 198)), "");
     EXPECT_EQ(Compile_Error("return " + Repeat("(", 199) + "1" + Repeat(")", 199)), "c:1: too many syntax levels near `1'");
+    // assignment targets: no nesting limit, only the registers their values need
+    EXPECT_EQ(Compile_Error(Names("a", 220, ",") + " = 1"), "");
+    EXPECT_EQ(Compile_Error(Names("a", 250, ",") + " = 1"), "c:1: function or expression too complex near `<eof>'");
+    EXPECT_EQ(Compile_Error(Names("a", 100000, ",") + " = 1"), "c:1: function or expression too complex near `,'");
     // while conditions longer than 100 instructions
     EXPECT_EQ(Compile_Error("while " + Names("x", 30, " and ") + " do end"), "");
     EXPECT_EQ(Compile_Error("while " + Names("x", 40, " and ") + " do end"), "c:1: `while' condition too complex near `do'");
