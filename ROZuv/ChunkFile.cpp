@@ -281,11 +281,9 @@ bool ChunkReaderClass::Open_Chunk()
         room = Bytes_Left();
         if (room == 0) return false;
     } else {
-        // The file's own size: a memory file's seek from the end stops on its last
-        // byte, so the seek-based Get_File_Size would cut the last chunk short.
-        const int size = m_file->Get_Size();
+        const int64_t size = Get_File_Size();
         const int position = m_file->Tell();
-        room = size > position && position >= 0 ? static_cast<int64_t>(size) - position : 0;
+        room = size > position && position >= 0 ? size - position : 0;
         if (room == 0) return false;
     }
     if (m_stackIndex >= MAX_STACK_DEPTH - 1) {
@@ -497,12 +495,12 @@ const char* ChunkReaderClass::Get_File_Name() const
     return m_file != nullptr ? m_file->Get_File_Name() : nullptr;
 }
 
+/// The file's own size rather than the position a seek to its end reaches: a memory
+/// file's seek from the end stops on its last byte, one short of the whole file.
 uint32_t ChunkReaderClass::Get_File_Size()
 {
     if (m_file == nullptr) return 0;
-    const int position = m_file->Tell();
-    const int size = m_file->Seek(0, FILE_SEEK_END);
-    if (position >= 0) m_file->Seek(position, FILE_SEEK_BEGIN);
+    const int size = m_file->Get_Size();
     return size < 0 ? 0 : static_cast<uint32_t>(size);
 }
 

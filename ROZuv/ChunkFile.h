@@ -174,7 +174,7 @@ public:
 
     // The file.
     const char* Get_File_Name() const;   // null without a file
-    uint32_t    Get_File_Size();         // 0 without a file
+    uint32_t    Get_File_Size();         // the whole file's size; 0 without a file
     uint32_t    Get_File_Position();     // 0 without a file
     void        Set_File_Position(uint32_t position);   // no chunk bookkeeping
 

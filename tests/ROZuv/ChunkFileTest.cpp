@@ -628,5 +628,6 @@ TEST_F(ChunkFileTest, LastChunkOfAMemoryFileIsReadWhole)
         reader.Close_Chunk();
     }
     EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2}));
-    EXPECT_EQ(reader.Get_File_Size(), 20u) << "21 bytes: the seek-based size, as memory files report it";
+    EXPECT_EQ(reader.Get_File_Size(), 21u) << "the whole file, though a seek from its end stops on the last byte";
+    EXPECT_EQ(reader.Get_File_Position(), 21u) << "and the position is left where it was";
 }
