@@ -1255,15 +1255,7 @@ int lua_loadstate(lua_State* L, lua_Chunkreader reader, void* ud, const char* ch
     luaM_freearray(L, P.newstack, P.sizenewstack, TValue);
     luaM_freearray(L, P.upvalues, P.sizeupvalues, TValue);
     luaM_freearray(L, P.closures, P.sizeclosures, PendingClosure);
-    if (status != 0)
-    {
-        // give the registry slots back to the prototypes that held them
-        for (int i = P.S.nreplaced - 1; i >= 0; i--)
-        {
-            G(L)->protos[P.S.replaced[i].id - 1] = P.S.replaced[i].previous;
-        }
-    }
-    luaM_freearray(L, P.S.replaced, P.S.sizereplaced, ProtoReplacement);
+    luaU_releaseprotos(&P.S, status != 0);
     if (status != 0 || last)
     {
         // a failed load leaves userdata and prototypes nobody may reach: forget them

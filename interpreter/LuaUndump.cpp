@@ -148,49 +148,40 @@ TString* luaU_loadstring(LoadState* S)
     return luaS_newlstr(S->L, luaZ_buffer(S->b), total - 1);
 }
 
-// Capacity for element `i' of an array of `n': grows in steps so that memory follows
-// the bytes actually read.
-static int next_capacity(int capacity, int n)
+// Makes room for element `i' of an array of `n' being read. The array grows in steps,
+// so that memory follows the bytes actually read; new entries are set to `empty'.
+template <typename T>
+static void room_for(LoadState* S, T*& array, int& size, int i, int n, const T& empty)
 {
-    int want = (capacity == 0) ? LOADCHUNK : capacity * 2;
-    if (capacity > n / 2 || want > n)
+    if (i < size)
     {
-        want = n;
+        return;
     }
-    return want;
+    int capacity = (size == 0) ? LOADCHUNK : size * 2;
+    if (size > n / 2 || capacity > n)
+    {
+        capacity = n;
+    }
+    luaM_reallocvector(S->L, array, size, capacity, T);
+    for (int j = size; j < capacity; j++)
+    {
+        array[j] = empty;
+    }
+    size = capacity;
 }
 
-static void load_lines(LoadState* S, Proto* f)
+// A count, then that many 32-bit words: line information and code.
+template <typename T>
+static void load_words(LoadState* S, T*& array, int& size)
 {
+    static_assert(sizeof(T) == 4, "words of four bytes");
     int n = luaU_loadint(S);
     for (int i = 0; i < n; i++)
     {
-        if (i == f->sizelineinfo)
-        {
-            int capacity = next_capacity(f->sizelineinfo, n);
-            luaM_reallocvector(S->L, f->lineinfo, f->sizelineinfo, capacity, int);
-            f->sizelineinfo = capacity;
-        }
-        int line;
-        load_value(S, &line, sizeof(line));
-        f->lineinfo[i] = line;    // not checked: lines only label messages
-    }
-}
-
-static void load_code(LoadState* S, Proto* f)
-{
-    int n = luaU_loadint(S);
-    for (int i = 0; i < n; i++)
-    {
-        if (i == f->sizecode)
-        {
-            int capacity = next_capacity(f->sizecode, n);
-            luaM_reallocvector(S->L, f->code, f->sizecode, capacity, Instruction);
-            f->sizecode = capacity;
-        }
-        Instruction x;
+        room_for(S, array, size, i, n, T(0));
+        T x;
         load_value(S, &x, sizeof(x));
-        f->code[i] = x;
+        array[i] = x;
     }
 }
 
@@ -209,16 +200,7 @@ static void load_locals(LoadState* S, Proto* f)
     int n = luaU_loadint(S);
     for (int i = 0; i < n; i++)
     {
-        if (i == f->sizelocvars)
-        {
-            int capacity = next_capacity(f->sizelocvars, n);
-            luaM_reallocvector(S->L, f->locvars, f->sizelocvars, capacity, LocVar);
-            for (int j = f->sizelocvars; j < capacity; j++)
-            {
-                f->locvars[j] = LocVar{nullptr, 0, 0};
-            }
-            f->sizelocvars = capacity;
-        }
+        room_for(S, f->locvars, f->sizelocvars, i, n, LocVar{nullptr, 0, 0});
         f->locvars[i].varname = load_name(S);
         f->locvars[i].startpc = luaU_loadint(S);
         f->locvars[i].endpc = luaU_loadint(S);
@@ -247,18 +229,11 @@ static void load_upvalue_names(LoadState* S, Proto* f)
 static void load_constants(LoadState* S, Proto* f)
 {
     int n = luaU_loadint(S);
+    TValue nil;
+    setnilvalue(&nil);
     for (int i = 0; i < n; i++)
     {
-        if (i == f->sizek)
-        {
-            int capacity = next_capacity(f->sizek, n);
-            luaM_reallocvector(S->L, f->k, f->sizek, capacity, TValue);
-            for (int j = f->sizek; j < capacity; j++)
-            {
-                setnilvalue(&f->k[j]);
-            }
-            f->sizek = capacity;
-        }
+        room_for(S, f->k, f->sizek, i, n, nil);
         TValue* o = &f->k[i];
         int t = luaU_loadbyte(S);
         switch (t)
@@ -286,16 +261,7 @@ static void load_constants(LoadState* S, Proto* f)
     n = luaU_loadint(S);
     for (int i = 0; i < n; i++)
     {
-        if (i == f->sizep)
-        {
-            int capacity = next_capacity(f->sizep, n);
-            luaM_reallocvector(S->L, f->p, f->sizep, capacity, Proto*);
-            for (int j = f->sizep; j < capacity; j++)
-            {
-                f->p[j] = nullptr;
-            }
-            f->sizep = capacity;
-        }
+        room_for(S, f->p, f->sizep, i, n, static_cast<Proto*>(nullptr));
         f->p[i] = luaU_loadfunction(S, f->source);
     }
 }
@@ -317,25 +283,22 @@ Proto* luaU_loadfunction(LoadState* S, TString* parentSource)
     {
         luaU_error(S, "bad integer");
     }
-    Proto* previous = S->keepIds ? luaF_protobyid(S->L, id) : nullptr;
-    if (previous != nullptr)
-    {
-        luaM_growvector(S->L, S->replaced, S->nreplaced, S->sizereplaced, ProtoReplacement, MAX_INT,
-                        "Proto size overflow");
-        S->replaced[S->nreplaced++] = ProtoReplacement{id, previous};
-    }
+    Proto* previous = S->keepIds ? luaF_protobyid(S->L, id) : nullptr;    // a free slot holds none
+    luaM_growvector(S->L, S->replaced, S->nreplaced, S->sizereplaced, ProtoReplacement, MAX_INT,
+                    "Proto size overflow");
     Proto* f = luaF_newproto(S->L, S->keepIds ? id : 0);
+    S->replaced[S->nreplaced++] = ProtoReplacement{f->id, previous};
     f->source = source;
     f->lineDefined = lineDefined;
     f->nups = static_cast<lu_byte>(luaU_loadbyte(S));
     f->numparams = static_cast<lu_byte>(luaU_loadbyte(S));
     f->is_vararg = static_cast<lu_byte>(luaU_loadbyte(S));
     f->maxstacksize = static_cast<lu_byte>(luaU_loadbyte(S));
-    load_lines(S, f);
+    load_words(S, f->lineinfo, f->sizelineinfo);    // lines are not checked: they only label messages
     load_locals(S, f);
     load_upvalue_names(S, f);
     load_constants(S, f);
-    load_code(S, f);
+    load_words(S, f->code, f->sizecode);
     if (!luaU_checkcode(S->L, f))
     {
         luaU_error(S, "bad code");
@@ -393,15 +356,48 @@ void luaU_loadheader(LoadState* S)
     }
 }
 
+void luaU_releaseprotos(LoadState* S, int failed)
+{
+    if (failed)
+    {
+        for (int i = S->nreplaced - 1; i >= 0; i--)
+        {
+            G(S->L)->protos[S->replaced[i].id - 1] = S->replaced[i].previous;
+        }
+    }
+    luaM_freearray(S->L, S->replaced, S->sizereplaced, ProtoReplacement);
+    S->replaced = nullptr;
+    S->nreplaced = 0;
+    S->sizereplaced = 0;
+}
+
+struct UndumpCall
+{
+    LoadState* S;
+    Proto* main;
+};
+
+static void f_undump(lua_State*, void* ud)
+{
+    UndumpCall* call = static_cast<UndumpCall*>(ud);
+    luaU_loadheader(call->S);
+    call->main = luaU_loadfunction(call->S, nullptr);
+    if (call->main->nups != 0)
+    {
+        luaU_error(call->S, "bad code");    // a loaded chunk is closed without upvalues
+    }
+}
+
 Proto* luaU_undump(lua_State* L, ZIO* Z, Mbuffer* buff)
 {
     LoadState S;
     luaU_initload(&S, L, Z, buff, zname(Z));
-    luaU_loadheader(&S);
-    Proto* f = luaU_loadfunction(&S, nullptr);
-    if (f->nups != 0)
+    UndumpCall call{&S, nullptr};
+    int status = luaD_rawrunprotected(L, f_undump, &call);
+    luaU_releaseprotos(&S, status != 0);
+    if (status != 0)
     {
-        luaU_error(&S, "bad code");    // a loaded chunk is closed without upvalues
+        luaD_throw(L, status);
     }
-    return f;
+    return call.main;
 }

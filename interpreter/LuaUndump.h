@@ -9,8 +9,8 @@
 
 #include "interpreter/LuaObjects.h"
 
-// A registry slot a whole-state load gave to a loaded prototype, with the prototype
-// that held it, so that a failed load can give it back.
+// A registry slot a load gave to a loaded prototype, with the prototype that held it
+// (none for a free slot), so that a failed load can give it back.
 struct ProtoReplacement
 {
     int id;
@@ -27,7 +27,7 @@ struct LoadState
     int swap;             // the writer's byte order differs from ours
     int keepIds;          // whole-state load: prototypes take their stored ids
     int depth;            // nesting of the function being read
-    ProtoReplacement* replaced;    // keepIds: slots taken over (the caller frees the array)
+    ProtoReplacement* replaced;    // slots taken (freed by luaU_releaseprotos)
     int nreplaced;
     int sizereplaced;
 };
@@ -50,6 +50,11 @@ lua_Number luaU_loadnumber(LoadState* S);
 TString* luaU_loadstring(LoadState* S);                          // null for "no string"
 void luaU_loadheader(LoadState* S);                              // sets S->swap
 Proto* luaU_loadfunction(LoadState* S, TString* parentSource);
+
+// Ends a load's record of the registry slots it took. After a failed load each slot
+// goes back to what held it before, so that no id names a prototype whose code was
+// never checked or whose load stopped half-way.
+void luaU_releaseprotos(LoadState* S, int failed);
 
 // Header and main function of a precompiled chunk; the main function gets a fresh id.
 Proto* luaU_undump(lua_State* L, ZIO* Z, Mbuffer* buff);
