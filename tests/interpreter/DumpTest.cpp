@@ -526,6 +526,35 @@ TEST(DumpTest, CodeThatCouldEscapeItsFunctionIsRejected)
     EXPECT_EQ(0, lua_gettop(s.L));
 }
 
+TEST(DumpTest, RefusedChunkLeavesNoPrototypeBehind)
+{
+    // The nested function loads and is registered before its parent is refused (bad
+    // code) or cut short; afterwards no id may name either of them.
+    TestFunction main;
+    main.nested = {Returning_Constants()};
+    main.code = {ABC(OP_MOVE, 5, 0, 0), ABC(OP_RETURN, 0, 1, 0)};
+    std::string badCode = Build_Chunk(main);
+    main.code = {ABx(OP_CLOSURE, 0, 0), ABC(OP_RETURN, 0, 2, 0)};
+    std::string good = Build_Chunk(main);
+    std::string cut = good.substr(0, good.size() - 2);
+    ScriptFixtureState s;
+    for (const std::string& chunk : {badCode, cut})
+    {
+        std::vector<Proto*> before(G(s.L)->protos, G(s.L)->protos + G(s.L)->nprotos);
+        std::string error;
+        ASSERT_EQ(LUA_ERRRUN, Load_Binary(s.L, chunk, "=bad", &error));
+        for (int id = 1; id <= G(s.L)->nprotos; id++)
+        {
+            Proto* expected = (id <= static_cast<int>(before.size())) ? before[id - 1] : nullptr;
+            EXPECT_EQ(expected, luaF_protobyid(s.L, id)) << error << " id " << id;
+        }
+    }
+    std::string error;
+    ASSERT_EQ(0, Load_Binary(s.L, good, "=good", &error)) << error;
+    ASSERT_EQ(0, lua_pcall(s.L, 0, 1, 0));
+    EXPECT_EQ("2.5,x", Call_Top(s.L));
+}
+
 TEST(DumpTest, ScriptsDumpAndLoadThroughTheLibraries)
 {
     ScriptFixtureState s;
