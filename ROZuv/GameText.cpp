@@ -1,4 +1,5 @@
 #include "ROZuv/GameText.h"
+#include "ROZuv/ByteOrder.h"
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
@@ -30,12 +31,6 @@ bool MissingTextLogTruncated = false;
 uint32_t Text_ID_CRC(const std::string& text_identifier)
 {
     return Calculate_CRC32(text_identifier.data(), static_cast<int>(text_identifier.size()), 0);
-}
-
-uint32_t Read_UInt32(const unsigned char* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
 // Reads the whole open file; false when its size is unknown or a read comes up short.
@@ -139,7 +134,7 @@ bool GameTextClass::Load_Runtime_Text_Data_File(const char* unicode_text_file_na
         return false;
     }
 
-    uint32_t count = Read_UInt32(data.get());
+    uint32_t count = Read_UInt32_LE(data.get());
     if (count == 0) {
         TotalStrings = 0;
         QV_ASSERT(TotalStrings > 0);
@@ -167,9 +162,9 @@ bool GameTextClass::Load_Runtime_Text_Data_File(const char* unicode_text_file_na
     for (uint32_t index = 0; index < count; ++index, record += 12) {
         TextHeaderStruct& header = TextHeaderData[index];
         header.EntryIndex       = index;
-        header.CRC              = Read_UInt32(record);
-        header.TextWideCharSize = Read_UInt32(record + 4);
-        header.TextIDNameSize   = Read_UInt32(record + 8);
+        header.CRC              = Read_UInt32_LE(record);
+        header.TextWideCharSize = Read_UInt32_LE(record + 4);
+        header.TextIDNameSize   = Read_UInt32_LE(record + 8);
         expected_size += 2ull * header.TextWideCharSize + header.TextIDNameSize;
     }
 

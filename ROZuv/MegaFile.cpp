@@ -1,4 +1,5 @@
 #include "ROZuv/MegaFile.h"
+#include "ROZuv/ByteOrder.h"
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
@@ -15,12 +16,6 @@ namespace {
 void Report(const char* condition, int line)
 {
     Assert_Failed(condition, __FILE__, line);
-}
-
-uint32_t Little_Endian_32(const unsigned char* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8)
-         | (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
 bool Is_Blank(char c)
@@ -135,7 +130,7 @@ bool MegaFileClass::Open(const std::string& file_name, int open_type)
         return Fail_Open();
     }
     HeaderDataSize += 4;
-    TotalSubFiles = Little_Endian_32(word);
+    TotalSubFiles = Read_UInt32_LE(word);
     if (TotalSubFiles == 0) {
         Report("TotalSubFiles == 0", __LINE__);
         return Fail_Open();
@@ -146,7 +141,7 @@ bool MegaFileClass::Open(const std::string& file_name, int open_type)
         return Fail_Open();
     }
     HeaderDataSize += 4;
-    if (!Read_Names(Little_Endian_32(word)) || !Read_Entries(file_size)) {
+    if (!Read_Names(Read_UInt32_LE(word)) || !Read_Entries(file_size)) {
         return Fail_Open();
     }
     if (open_type == MEGAFILE_OPEN_AND_LOAD_IN_RAM) {
@@ -181,7 +176,7 @@ bool MegaFileClass::Read_Names(uint32_t name_count)
             return false;
         }
         HeaderDataSize += 2;
-        int ssize = length_bytes[0] | (length_bytes[1] << 8);
+        int ssize = Read_UInt16_LE(length_bytes);
         if (ssize > static_cast<int>(MAX_SUBFILE_NAME_LENGTH)) {
             Report("ssize <= MAX_SUBFILE_NAME_LENGTH", __LINE__);
             return false;
@@ -221,11 +216,11 @@ bool MegaFileClass::Read_Entries(uint32_t file_size)
     for (uint32_t index = 0; index < TotalSubFiles; ++index) {
         const unsigned char* bytes = raw.get() + static_cast<size_t>(index) * HEADER_ENTRY_SIZE;
         HeaderEntryStruct& entry = SubFileHeaderData[index];
-        entry.CRC = Little_Endian_32(bytes);
-        entry.Index_In_Megafile = static_cast<int32_t>(Little_Endian_32(bytes + 4));
-        entry.File_Size = Little_Endian_32(bytes + 8);
-        entry.Data_Offset = Little_Endian_32(bytes + 12);
-        entry.Name_Index = Little_Endian_32(bytes + 16);
+        entry.CRC = Read_UInt32_LE(bytes);
+        entry.Index_In_Megafile = static_cast<int32_t>(Read_UInt32_LE(bytes + 4));
+        entry.File_Size = Read_UInt32_LE(bytes + 8);
+        entry.Data_Offset = Read_UInt32_LE(bytes + 12);
+        entry.Name_Index = Read_UInt32_LE(bytes + 16);
         if (entry.Index_In_Megafile < 0 || static_cast<uint32_t>(entry.Index_In_Megafile) >= TotalSubFiles) {
             Report("entry.Index_In_Megafile >= 0 && entry.Index_In_Megafile < (int) TotalSubFiles", __LINE__);
             return false;

@@ -1,4 +1,5 @@
 #include "ROZuv/MegaTextureData.h"
+#include "ROZuv/ByteOrder.h"
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
@@ -19,17 +20,6 @@ const char SEPARATOR_LINE[] = "--------------------------------------------\n";
 uint32_t Name_Key(const std::string& name)
 {
     return Calculate_CRC32(name.data(), static_cast<int>(name.size()), 0);
-}
-
-uint32_t Read_UInt32(const unsigned char* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void Append_UInt32(std::string& bytes, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
 }
 
 } // namespace
@@ -76,8 +66,8 @@ bool MegaTextureDataClass::Load_File(const std::string& file_name)
     if (size != 0 && input_file.Read(data.get(), file_size) != file_size) size = 0;
     input_file.Close();
 
-    if (size < 4 || Read_UInt32(data.get()) == 0) return false;
-    uint32_t count = Read_UInt32(data.get());
+    if (size < 4 || Read_UInt32_LE(data.get()) == 0) return false;
+    uint32_t count = Read_UInt32_LE(data.get());
 
     const unsigned char* record = data.get() + 4;
     for (uint32_t index = 0; index < count && (index + 1ull) * RECORD_SIZE + 4 <= size; ++index, record += RECORD_SIZE) {
@@ -85,10 +75,10 @@ bool MegaTextureDataClass::Load_File(const std::string& file_name)
         const char* name = reinterpret_cast<const char*>(record);
         entry.TextureFile.NonPathFileName.assign(name, strnlen(name, MAX_SUBTEXTURE_FILENAME_SIZE));
         const unsigned char* fields = record + MAX_SUBTEXTURE_FILENAME_SIZE;
-        entry.X                  = Read_UInt32(fields);
-        entry.Y                  = Read_UInt32(fields + 4);
-        entry.TextureFile.Width  = Read_UInt32(fields + 8);
-        entry.TextureFile.Height = Read_UInt32(fields + 12);
+        entry.X                  = Read_UInt32_LE(fields);
+        entry.Y                  = Read_UInt32_LE(fields + 4);
+        entry.TextureFile.Width  = Read_UInt32_LE(fields + 8);
+        entry.TextureFile.Height = Read_UInt32_LE(fields + 12);
         entry.TextureFile.Flag   = fields[16];
         std::printf("-> Read (%3d) %32s - %4u, %4u - %4u x %4u.\n", static_cast<int>(index),
                     entry.TextureFile.NonPathFileName.c_str(), entry.X, entry.Y, entry.TextureFile.Width,
@@ -117,7 +107,7 @@ bool MegaTextureDataClass::Save_File(const std::string& file_name) const
     if (!output.Open(file_name, FILE_OPEN_GENERIC_WRITE)) return false;
 
     std::string bytes;
-    Append_UInt32(bytes, static_cast<uint32_t>(total_entries));
+    Append_UInt32_LE(bytes, static_cast<uint32_t>(total_entries));
     int number = 0;
     for (const auto& [key, entry] : Entries) {
         std::printf("-> Writing (%3d) %32s - %4u, %4u - %4u x %4u.\n", number++,
@@ -128,10 +118,10 @@ bool MegaTextureDataClass::Save_File(const std::string& file_name) const
         std::memcpy(name, entry.TextureFile.NonPathFileName.data(),
                     std::min<size_t>(entry.TextureFile.NonPathFileName.size(), MAX_SUBTEXTURE_FILENAME_SIZE - 1));
         bytes.append(name, sizeof(name));
-        Append_UInt32(bytes, entry.X);
-        Append_UInt32(bytes, entry.Y);
-        Append_UInt32(bytes, entry.TextureFile.Width);
-        Append_UInt32(bytes, entry.TextureFile.Height);
+        Append_UInt32_LE(bytes, entry.X);
+        Append_UInt32_LE(bytes, entry.Y);
+        Append_UInt32_LE(bytes, entry.TextureFile.Width);
+        Append_UInt32_LE(bytes, entry.TextureFile.Height);
         bytes += static_cast<char>(entry.TextureFile.Flag);
     }
     output.Write(bytes.data(), static_cast<int>(bytes.size()));
