@@ -1,7 +1,9 @@
 // Fuzzes whole-state loading: any bytes loaded into a prepared state (libraries open,
 // one coroutine thread made) must load or fail with an error, never crash. The first
 // byte picks the thread. A state that loads is collected and saved again, which walks
-// everything the load built.
+// everything the load built; a loaded coroutine is then resumed for a bounded number
+// of instructions, since a suspended thread that passed the load checks must be safe
+// to continue.
 
 #include "interpreter/LuaAuxiliary.h"
 #include "interpreter/LuaInterpreter.h"
@@ -55,6 +57,13 @@ void Save(lua_State* L, void*)
     security_crcstate(L, 0);
 }
 
+// Ends a run that goes on too long: loaded code may loop for ever.
+void Stop_Running(lua_State* L, lua_Debug*)
+{
+    lua_pushstring(L, "instruction limit");
+    lua_error(L);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -81,6 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         luaC_collectgarbage(L);
         luaD_rawrunprotected(target, Save, nullptr);
+        if (target == thread)
+        {
+            lua_sethook(thread, Stop_Running, LUA_MASKCOUNT, 20000);
+            lua_resume(thread, 0);
+        }
     }
     lua_close(L);
     return 0;
