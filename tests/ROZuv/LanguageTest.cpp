@@ -12,16 +12,6 @@
 
 namespace {
 
-// The log recorded so far without prefixes and with LF line ends.
-std::string Log_Text(const RecordingLog& log)
-{
-    std::string text;
-    for (char c : log.Text_Without_Prefixes()) {
-        if (c != '\r') text += c;
-    }
-    return text;
-}
-
 // Sets the user's locale for one test and restores the previous one.
 class ScopedLocale
 {
@@ -113,9 +103,9 @@ TEST(Language, DetectionFromUserLocale)
         RecordingLog log;
         EXPECT_EQ(Detect_Language(), c.language) << c.locale;
         EXPECT_EQ(LanguageVariant, c.variant) << c.locale;
-        EXPECT_NE(Log_Text(log).find(c.log), std::string::npos) << c.locale << "\n" << Log_Text(log);
+        EXPECT_NE(log.Plain_Text().find(c.log), std::string::npos) << c.locale << "\n" << log.Plain_Text();
         bool unknown = std::string(c.locale) == "nl_NL.UTF-8";
-        EXPECT_EQ(Log_Text(log).find("Expr: false") != std::string::npos, unknown) << c.locale << "\n" << Log_Text(log);
+        EXPECT_EQ(log.Plain_Text().find("Expr: false") != std::string::npos, unknown) << c.locale << "\n" << log.Plain_Text();
     }
 }
 
@@ -128,7 +118,7 @@ TEST(Language, NamesAndCodePages)
     {
         RecordingLog log;
         EXPECT_EQ(Get_Language_From_Name(nullptr), -1);
-        EXPECT_NE(Log_Text(log).find("language_name == NULL"), std::string::npos) << Log_Text(log);
+        EXPECT_NE(log.Plain_Text().find("language_name == NULL"), std::string::npos) << log.Plain_Text();
     }
 
     const std::pair<uint32_t, int> pages[] = {
@@ -141,7 +131,7 @@ TEST(Language, NamesAndCodePages)
     }
     RecordingLog log;
     EXPECT_EQ(Get_Code_Page(0x0001), 1252);
-    EXPECT_NE(Log_Text(log).find("Expr: false"), std::string::npos) << Log_Text(log);
+    EXPECT_NE(log.Plain_Text().find("Expr: false"), std::string::npos) << log.Plain_Text();
 }
 
 TEST(Language, LocalizedSampleNames)
@@ -158,7 +148,7 @@ TEST(Language, LocalizedSampleNames)
     RecordingLog log;
     const char* plain = "music.ogg";
     EXPECT_EQ(Get_Localized_Sample_Name(plain, LANGUAGE_ITALIAN), plain);
-    EXPECT_NE(Log_Text(log).find("Expr: false"), std::string::npos) << Log_Text(log);
+    EXPECT_NE(log.Plain_Text().find("Expr: false"), std::string::npos) << log.Plain_Text();
 }
 
 TEST(Language, LocalizedFormattedNumbers)

@@ -15,22 +15,12 @@
 
 namespace {
 
-// The log recorded so far without prefixes and with LF line ends.
-std::string Log_Text(const RecordingLog& log)
-{
-    std::string text;
-    for (char c : log.Text_Without_Prefixes()) {
-        if (c != '\r') text += c;
-    }
-    return text;
-}
-
 // Parses `text` and returns the log written meanwhile.
 std::string Parse_Logged(XMLDatabase& db, const std::string& text, XMLResultType& result, bool trim = true)
 {
     RecordingLog log;
     result = db.Parse_Memory("test.xml", text.data(), static_cast<uint32_t>(text.size()), trim);
-    return Log_Text(log);
+    return log.Plain_Text();
 }
 
 XMLResultType Parse(XMLDatabase& db, const std::string& text, bool trim = true)
@@ -336,7 +326,7 @@ TEST(XMLDatabase, ParseFileReadsDiskAndReportsMissingFile)
     {
         RecordingLog recorder;
         EXPECT_EQ(db.Parse_File(missing, true), XML_E_PARSE_ERROR);
-        log = Log_Text(recorder);
+        log = recorder.Plain_Text();
     }
     EXPECT_NE(log.find("xmlParseFile(" + missing + ");\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("xml parse error"), std::string::npos) << log;

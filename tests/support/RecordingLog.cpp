@@ -68,6 +68,15 @@ std::string RecordingLog::Text_Without_Prefixes() const
     return Strip_Log_Prefixes(Text());
 }
 
+std::string RecordingLog::Plain_Text() const
+{
+    std::string text;
+    for (char c : Text_Without_Prefixes()) {
+        if (c != '\r') text += c;
+    }
+    return text;
+}
+
 void RecordingLog::Clear()
 {
     std::lock_guard<std::mutex> guard(RecordedLock);

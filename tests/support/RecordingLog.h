@@ -31,6 +31,7 @@ public:
 
     std::string Text() const;          // all output recorded so far (prefixes, CR-LF)
     std::string Text_Without_Prefixes() const;
+    std::string Plain_Text() const;    // without prefixes and with LF line ends
     void Clear();
     bool Contains(const std::string& piece) const { return Text().find(piece) != std::string::npos; }
 
