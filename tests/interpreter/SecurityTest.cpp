@@ -168,6 +168,29 @@ TEST(SecurityTest, StateChecksumClearsTheFirstFreeSlot)
     EXPECT_TRUE(ttisnil(s.L->top));
 }
 
+TEST(SecurityTest, StateChecksumWalksTheStackToTheFirstFreeSlotThenTheGlobals)
+{
+    lua_State* L = lua_open();    // no libraries: the globals are empty
+    lua_pushnumber(L, 5);
+    // the base function's slot (nil), the number, the first free slot (nil)
+    const double five = 5;
+    uint32_t stack = security_crc32(&five, sizeof(five), 0 + 5) + 5;
+    EXPECT_EQ(stack, security_crcstate(L, 0));
+    // a global: its key, then its value, after the stack
+    lua_pushstring(L, "k");
+    lua_pushboolean(L, 1);
+    lua_settable(L, LUA_GLOBALSINDEX);
+    uint32_t withGlobal = security_crc32("k", 1, stack) + 1;
+    EXPECT_EQ(withGlobal, security_crcstate(L, 0));
+    // a Lua function on the stack adds 11 whatever its code
+    ASSERT_EQ(0, luaL_loadbuffer(L, "return 1", 8, "=one"));
+    uint32_t one = security_crcstate(L, 0);
+    lua_pop(L, 1);
+    ASSERT_EQ(0, luaL_loadbuffer(L, "return 'two', 2", 15, "=two"));
+    EXPECT_EQ(one, security_crcstate(L, 0));
+    lua_close(L);
+}
+
 TEST(SecurityTest, GlobalWithTableKeyLeavesOnlyTheStack)
 {
     SecurityState a;
