@@ -518,15 +518,19 @@ struct DefaultFileHandle
     char buffer[FILEBUFFERSIZE];
 };
 
+// The record is allocated before the file is opened: a memory error raised by the
+// allocation then leaves no open file behind.
 static void* default_open(lua_FileLayer* layer, const char* name, const char* mode)
 {
-    std::FILE* f = (name == nullptr) ? stdin : std::fopen(name, mode);
-    if (f == nullptr)
+    DefaultFileHandle* h = static_cast<DefaultFileHandle*>(luaM_realloc(layer->state, nullptr, 0, sizeof(DefaultFileHandle)));
+    h->f = (name == nullptr) ? stdin : std::fopen(name, mode);
+    if (h->f == nullptr)
     {
+        int reason = errno;    // kept for `error'
+        luaM_realloc(layer->state, h, sizeof(DefaultFileHandle), 0);
+        errno = reason;
         return nullptr;
     }
-    DefaultFileHandle* h = static_cast<DefaultFileHandle*>(luaM_realloc(layer->state, nullptr, 0, sizeof(DefaultFileHandle)));
-    h->f = f;
     return h;
 }
 
