@@ -4,6 +4,7 @@
 #include "interpreter/LuaUndump.h"
 
 #include <climits>
+#include <type_traits>
 
 // Nested functions deeper than the compiler can produce are refused before they
 // exhaust the native stack.
@@ -170,7 +171,8 @@ static void room_for(LoadState* S, T*& array, int& size, int i, int n, const T& 
     size = capacity;
 }
 
-// A count, then that many 32-bit words: line information and code.
+// A count, then that many 32-bit words: line information (ints, which may not be
+// negative) and code (instructions, checked as a whole afterwards).
 template <typename T>
 static void load_words(LoadState* S, T*& array, int& size)
 {
@@ -181,6 +183,13 @@ static void load_words(LoadState* S, T*& array, int& size)
         room_for(S, array, size, i, n, T(0));
         T x;
         load_value(S, &x, sizeof(x));
+        if constexpr (std::is_signed_v<T>)
+        {
+            if (x < 0)
+            {
+                luaU_error(S, "bad integer");
+            }
+        }
         array[i] = x;
     }
 }
@@ -294,7 +303,7 @@ Proto* luaU_loadfunction(LoadState* S, TString* parentSource)
     f->numparams = static_cast<lu_byte>(luaU_loadbyte(S));
     f->is_vararg = static_cast<lu_byte>(luaU_loadbyte(S));
     f->maxstacksize = static_cast<lu_byte>(luaU_loadbyte(S));
-    load_words(S, f->lineinfo, f->sizelineinfo);    // lines are not checked: they only label messages
+    load_words(S, f->lineinfo, f->sizelineinfo);
     load_locals(S, f);
     load_upvalue_names(S, f);
     load_constants(S, f);
