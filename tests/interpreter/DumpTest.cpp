@@ -439,6 +439,15 @@ TEST(DumpTest, HostileCountsAndConstantsAreRejected)
     EXPECT_NE(0, Load_Binary(s.L, Build_Chunk(negative), "=n", &error));
     EXPECT_EQ("bad integer in n", error);
 
+    // a negative source line: after the header, the source "=source", line defined, id,
+    // four bytes of counts and the line count
+    std::string negativeLine = Compile_And_Dump(s.L, "return 1");
+    const size_t firstLine = LUA_CHUNK_HEADERSIZE + 8 + 8 + 4 + 4 + 4 + 4;
+    ASSERT_EQ(1, static_cast<unsigned char>(negativeLine[firstLine]));
+    negativeLine[firstLine + 3] = static_cast<char>(0x80);
+    EXPECT_NE(0, Load_Binary(s.L, negativeLine, "=n", &error));
+    EXPECT_EQ("bad integer in n", error);
+
     TestFunction badType = Returning_Constants();
     badType.constants[0].type = LUA_TBOOLEAN;
     EXPECT_NE(0, Load_Binary(s.L, Build_Chunk(badType), "=n", &error));
