@@ -171,6 +171,13 @@ TEST(CompilerTest, Limits_Fail_At_Their_Exact_Counts)
     // nesting: the chunk and the return expression take two levels
     EXPECT_EQ(Compile_Error("return " + Repeat("(", 198) + "1" + Repeat(")", 198)), "");
     EXPECT_EQ(Compile_Error("return " + Repeat("(", 199) + "1" + Repeat(")", 199)), "c:1: too many syntax levels near `1'");
+    // array items of one constructor, and constants of one function
+    std::string items = "local t = {" + Repeat("1,", 262143);
+    EXPECT_EQ(Compile_Error(items + "1}"), "");
+    EXPECT_EQ(Compile_Error(items + "1,1}"), "c:1: too many items in a constructor (limit=262143) near `}'");
+    std::string constants = "local t = {" + Names("", 262143, ",");
+    EXPECT_EQ(Compile_Error(constants + "}"), "");
+    EXPECT_EQ(Compile_Error(constants + ",0.5}"), "constant table overflow") << "a run-time error: no position";
     // assignment targets: no nesting limit, only the registers their values need
     EXPECT_EQ(Compile_Error(Names("a", 220, ",") + " = 1"), "");
     EXPECT_EQ(Compile_Error(Names("a", 250, ",") + " = 1"), "c:1: function or expression too complex near `<eof>'");
