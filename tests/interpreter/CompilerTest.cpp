@@ -178,6 +178,9 @@ TEST(CompilerTest, Limits_Fail_At_Their_Exact_Counts)
     std::string constants = "local t = {" + Names("", 262143, ",");
     EXPECT_EQ(Compile_Error(constants + "}"), "");
     EXPECT_EQ(Compile_Error(constants + ",0.5}"), "constant table overflow") << "a run-time error: no position";
+    // jump distance: each `a=1' is two instructions for the `if' to jump over
+    EXPECT_EQ(Compile_Error("if x then " + Repeat("a=1 ", 65535) + "end"), "");
+    EXPECT_EQ(Compile_Error("if x then " + Repeat("a=1 ", 65536) + "end"), "c:1: control structure too long near `<eof>'");
     // assignment targets: no nesting limit, only the registers their values need
     EXPECT_EQ(Compile_Error(Names("a", 220, ",") + " = 1"), "");
     EXPECT_EQ(Compile_Error(Names("a", 250, ",") + " = 1"), "c:1: function or expression too complex near `<eof>'");
