@@ -144,8 +144,10 @@ static int check_opcode(const Proto* f, int pc, Instruction i)
         case OP_TFORPREP:
             return valid_register(f, a + 1);
         case OP_TFORLOOP:
-            // the call copies generator, state and control above the variables
-            return valid_register(f, a + c + 5);
+            // The call copies generator, state and control above the variables, and
+            // its C + 1 results land from there up (a + 2c + 3 at the last). Beyond
+            // the frame only the stack's extra slots are certain to exist.
+            return valid_register(f, a + c + 5) && a + 2 * c + 3 < f->maxstacksize + EXTRA_STACK;
         case OP_CALL:
         case OP_TAILCALL:
             if (b != 0 && !valid_register(f, a + b - 1))
