@@ -514,6 +514,9 @@ TEST(DumpTest, CodeThatCouldEscapeItsFunctionIsRejected)
          {AsBx(OP_JMP, 0, 1), ABC(OP_NEWTABLE, 0, 0, 0), ABx(OP_SETLISTO, 0, 0), ret}},
         {"table overwritten before the store", 3, 0, 1,
          {ABC(OP_NEWTABLE, 0, 0, 0), ABx(OP_LOADK, 0, 0), ABx(OP_SETLIST, 0, 0), ret}},
+        // a generic loop of 201 variables whose results would land 200 slots past the frame
+        {"loop results beyond the frame", 206, 0, 0,
+         {ABC(OP_TFORLOOP, 0, 0, 200), AsBx(OP_JMP, 0, 0), ABC(OP_RETURN, 0, 1, 0)}},
         {"table replaced by a call's results", 3, 0, 0,
          {ABC(OP_NEWTABLE, 1, 0, 0), ABC(OP_CALL, 0, 1, 3), ABx(OP_SETLIST, 1, 0), ret}},
     };
@@ -590,4 +593,3 @@ TEST(DumpTest, LoadRecognisesBinaryChunksByTheirFirstByte)
     EXPECT_STREQ("unknown number format in given", lua_tostring(s.L, -1));
     lua_settop(s.L, 0);
 }
-
