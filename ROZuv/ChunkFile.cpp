@@ -1,6 +1,7 @@
 #include "ROZuv/ChunkFile.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/ByteOrder.h"
 #include "ROZuv/File.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/TextConvert.h"
@@ -12,34 +13,17 @@
 // ---------------------------------------------------------------------------------
 // Headers
 
-namespace {
-
-void Put_U32(unsigned char* bytes, uint32_t value)
-{
-    bytes[0] = static_cast<unsigned char>(value);
-    bytes[1] = static_cast<unsigned char>(value >> 8);
-    bytes[2] = static_cast<unsigned char>(value >> 16);
-    bytes[3] = static_cast<unsigned char>(value >> 24);
-}
-
-uint32_t Get_U32(const unsigned char* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8)
-         | (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-} // namespace
 
 void ChunkHeaderClass::Encode(unsigned char bytes[BYTES]) const
 {
-    Put_U32(bytes, ChunkID);
-    Put_U32(bytes + 4, ChunkSize);
+    Write_UInt32_LE(bytes, ChunkID);
+    Write_UInt32_LE(bytes + 4, ChunkSize);
 }
 
 void ChunkHeaderClass::Decode(const unsigned char bytes[BYTES])
 {
-    ChunkID = Get_U32(bytes);
-    ChunkSize = Get_U32(bytes + 4);
+    ChunkID = Read_UInt32_LE(bytes);
+    ChunkSize = Read_UInt32_LE(bytes + 4);
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "ROZuv/IPCChannel.h"
 
+#include "ROZuv/ByteOrder.h"
 #include "platform/SharedMemory.h"
 
 #include <atomic>
@@ -82,15 +83,12 @@ bool IPCChannelClass::Close()
 
 unsigned IPCChannelClass::Get_Field(int offset) const
 {
-    const unsigned char* p = View + offset;
-    return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8 |
-           static_cast<unsigned>(p[2]) << 16 | static_cast<unsigned>(p[3]) << 24;
+    return Read_UInt32_LE(View + offset);
 }
 
 void IPCChannelClass::Set_Field(int offset, unsigned value)
 {
-    unsigned char* p = View + offset;
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+    Write_UInt32_LE(View + offset, value);
 }
 
 bool IPCChannelClass::Get_Ring(RingStruct* ring) const

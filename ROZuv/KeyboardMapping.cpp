@@ -1,6 +1,7 @@
 #include "ROZuv/KeyboardMapping.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/ByteOrder.h"
 #include "ROZuv/ChunkFile.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/Registry.h"
@@ -127,11 +128,8 @@ bool Write_Field_Chunk(ChunkWriterClass& writer, uint32_t chunk_id, const KeyFie
             ok = false;
             continue;
         }
-        const uint32_t value = static_cast<uint32_t>(fields[i].Value);
-        const unsigned char bytes[FIELD_BYTES] = {
-            static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24),
-        };
+        unsigned char bytes[FIELD_BYTES];
+        Write_UInt32_LE(bytes, static_cast<uint32_t>(fields[i].Value));
         ok = writer.Write(bytes, FIELD_BYTES) && ok;
         ok = writer.End_Micro_Chunk() && ok;
     }
@@ -144,8 +142,7 @@ bool Read_Field(ChunkReaderClass& reader, int& value)
 {
     unsigned char bytes[FIELD_BYTES];
     if (!reader.Read(bytes, FIELD_BYTES)) return false;
-    value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8)
-                                 | (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+    value = static_cast<int32_t>(Read_UInt32_LE(bytes));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ROZuv/QVSignal/SignalGenerator.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/ByteOrder.h"
 #include "ROZuv/ChunkFile.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/QVSignal/SignalDispatcher.h"
@@ -8,48 +9,36 @@
 
 #include <cstring>
 
-namespace {
-
-// The little-endian bytes of a value of byte_count bytes (at most 8), and back.
-bool Write_LE(ChunkWriterClass* writer, uint64_t value, int byte_count)
-{
-    unsigned char bytes[8];
-    for (int i = 0; i < byte_count; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    return writer->Write(bytes, byte_count);
-}
-
-bool Read_LE(ChunkReaderClass* reader, uint64_t& value, int byte_count)
-{
-    unsigned char bytes[8];
-    if (!reader->Read(bytes, byte_count)) return false;
-    value = 0;
-    for (int i = 0; i < byte_count; ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    return true;
-}
-
-} // namespace
-
 bool SignalGeneratorClass::Write_Saved_Int(ChunkWriterClass* writer, int32_t value)
 {
-    return Write_LE(writer, static_cast<uint32_t>(value), 4);
+    unsigned char bytes[4];
+    Write_UInt32_LE(bytes, static_cast<uint32_t>(value));
+    return writer->Write(bytes, 4);
 }
 
 bool SignalGeneratorClass::Write_Saved_Pointer(ChunkWriterClass* writer, const void* pointer)
 {
-    return Write_LE(writer, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)), 8);
+    const uint64_t value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+    unsigned char bytes[8];
+    Write_UInt32_LE(bytes, static_cast<uint32_t>(value));
+    Write_UInt32_LE(bytes + 4, static_cast<uint32_t>(value >> 32));
+    return writer->Write(bytes, 8);
 }
 
 bool SignalGeneratorClass::Read_Saved_Int(ChunkReaderClass* reader, int32_t& value)
 {
-    uint64_t word = 0;
-    if (!Read_LE(reader, word, 4)) return false;
-    value = static_cast<int32_t>(static_cast<uint32_t>(word));
+    unsigned char bytes[4];
+    if (!reader->Read(bytes, 4)) return false;
+    value = static_cast<int32_t>(Read_UInt32_LE(bytes));
     return true;
 }
 
 bool SignalGeneratorClass::Read_Saved_Pointer(ChunkReaderClass* reader, uint64_t& value)
 {
-    return Read_LE(reader, value, 8);
+    unsigned char bytes[8];
+    if (!reader->Read(bytes, 8)) return false;
+    value = Read_UInt32_LE(bytes) | (static_cast<uint64_t>(Read_UInt32_LE(bytes + 4)) << 32);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------
