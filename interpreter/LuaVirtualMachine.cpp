@@ -1078,6 +1078,12 @@ retentry:
             vmcase(OP_TFORLOOP)
             {
                 int nvar = GETARG_C(i) + 1;
+                // The generator is called above the loop variables and leaves its nvar
+                // results there, but the frame keeps only three slots beyond them: make
+                // room first (a grown stack moves, so the frame's base is reloaded).
+                L->top = ra + nvar + 2;
+                Protect(luaD_checkstack(L, nvar + 3));
+                ra = RA(i);
                 StkId cb = ra + nvar + 2;
                 setobj(cb, ra);
                 setobj(cb + 1, ra + 1);

@@ -144,3 +144,18 @@ TEST(VirtualMachineTest, Stores_Into_Empty_Slots_Still_Ask_Newindex)
                   "print(rawget(t, 2), store[2])",
                   "nil\tx\n");
 }
+
+TEST(VirtualMachineTest, Generic_For_With_Many_Variables_Keeps_Its_Results_On_The_Stack)
+{
+    // The generator's results land above the loop variables, beyond the three slots the
+    // frame keeps there; with many variables the stack must grow first. A coroutine's
+    // stack starts small, so there the results would run off its end.
+    std::string names;
+    for (int v = 1; v <= 150; ++v) names += (v > 1 ? ", a" : "a") + std::to_string(v);
+    const std::string loop =
+        "local function gen(s, c) if c < 2 then return c + 1, 2, 3 end end "
+        "local function run() local sum = 0 for " + names + " in gen, nil, 0 do "
+        "sum = sum + a1 + a3 + (a150 or 100) end return sum end ";
+    Expect_Output((loop + "print(run())").c_str(), "209\n");
+    Expect_Output((loop + "local co = coroutine.create(run) print(coroutine.resume(co))").c_str(), "true\t209\n");
+}
