@@ -1,6 +1,7 @@
 #include "ROZuv/Registry.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/ByteOrder.h"
 #include "ROZuv/TextConvert.h"
 #include "platform/Settings.h"
 
@@ -120,33 +121,30 @@ void RegistryClass::Get_Bin(const char* name, void* buffer, int& size) const
     size = static_cast<int>(room);
 }
 
-void RegistryClass::Set_Int(const char* name, int value)
+void RegistryClass::Set_Dword(const char* name, uint32_t value)
 {
     if (Key == nullptr) return;
-    uint8_t bytes[4];
-    uint32_t bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    unsigned char bytes[4];
+    Write_UInt32_LE(bytes, value);
     SettingsResultType ok = Key->Set_Value(name, SETTINGS_TYPE_DWORD, bytes, 4);
     QV_ASSERT(ok == ERROR_SUCCESS);
+}
+
+void RegistryClass::Set_Int(const char* name, int value)
+{
+    Set_Dword(name, static_cast<uint32_t>(value));
 }
 
 void RegistryClass::Set_Bool(const char* name, bool value)
 {
-    if (Key == nullptr) return;
-    uint8_t bytes[4] = { static_cast<uint8_t>(value ? 1 : 0), 0, 0, 0 };
-    SettingsResultType ok = Key->Set_Value(name, SETTINGS_TYPE_DWORD, bytes, 4);
-    QV_ASSERT(ok == ERROR_SUCCESS);
+    Set_Dword(name, value ? 1u : 0u);
 }
 
 void RegistryClass::Set_Float(const char* name, float value)
 {
-    if (Key == nullptr) return;
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
-    uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    SettingsResultType ok = Key->Set_Value(name, SETTINGS_TYPE_DWORD, bytes, 4);
-    QV_ASSERT(ok == ERROR_SUCCESS);
+    Set_Dword(name, bits);
 }
 
 void RegistryClass::Set_String(const char* name, const std::string& value)

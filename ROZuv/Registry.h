@@ -16,6 +16,7 @@
 //   raw bytes    BINARY  the given bytes
 // Reads never check the stored type; they take the raw bytes.
 
+#include <cstdint>
 #include <string>
 
 class SettingsKeyClass;
@@ -59,6 +60,7 @@ public:
 
 private:
     bool  Query_Dword(const char* name, unsigned int* value) const;
+    void  Set_Dword(const char* name, uint32_t value);   // the integer, flag and float writes
 
     SettingsKeyClass* Key;   // the open key, null when none
 };
