@@ -6,6 +6,7 @@
 
 #include "interpreter/LuaInterpreter.h"
 #include "interpreter/LuaObjects.h"
+#include "tests/fuzz/interpreter_fuzz_support.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,13 +40,6 @@ int Append(lua_State*, const void* p, size_t size, void* ud)
     return 0;
 }
 
-// Ends a run that goes on too long: loaded code may loop for ever.
-void Stop_Running(lua_State* L, lua_Debug*)
-{
-    lua_pushstring(L, "instruction limit");
-    lua_error(L);
-}
-
 // Loads into a fresh state; returns the chunk written back, or "" when the load failed.
 // Text that is not a binary chunk goes to the compiler: whatever it compiles must pass
 // the chunk reader's code check in the round trip. A binary chunk that loads is run.
@@ -62,7 +56,7 @@ std::string Load_And_Dump(const char* data, size_t size, bool run)
         }
         if (run)
         {
-            lua_sethook(L, Stop_Running, LUA_MASKCOUNT, 20000);
+            lua_sethook(L, Stop_Running, LUA_MASKCOUNT, RUN_INSTRUCTIONS);
             lua_pcall(L, 0, 0, 0);
             lua_sethook(L, nullptr, 0, 0);
         }

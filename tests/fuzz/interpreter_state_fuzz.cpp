@@ -11,6 +11,7 @@
 #include "interpreter/LuaObjects.h"
 #include "interpreter/LuaPersist.h"
 #include "interpreter/LuaSecurityLibrary.h"
+#include "tests/fuzz/interpreter_fuzz_support.h"
 
 #include <cstdint>
 #include <string>
@@ -57,13 +58,6 @@ void Save(lua_State* L, void*)
     security_crcstate(L, 0);
 }
 
-// Ends a run that goes on too long: loaded code may loop for ever.
-void Stop_Running(lua_State* L, lua_Debug*)
-{
-    lua_pushstring(L, "instruction limit");
-    lua_error(L);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -92,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         luaD_rawrunprotected(target, Save, nullptr);
         if (target == thread)
         {
-            lua_sethook(thread, Stop_Running, LUA_MASKCOUNT, 20000);
+            lua_sethook(thread, Stop_Running, LUA_MASKCOUNT, RUN_INSTRUCTIONS);
             lua_resume(thread, 0);
         }
     }
