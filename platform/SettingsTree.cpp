@@ -1,5 +1,7 @@
 #include "platform/SettingsTree.h"
 
+#include "ROZuv/ByteOrder.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -123,7 +125,7 @@ bool Parse_Value_Line(const std::string& line, SettingsValueStruct* value, std::
         }
         value->Type = SETTINGS_TYPE_DWORD;
         value->Data.resize(4);
-        for (int i = 0; i < 4; ++i) value->Data[i] = static_cast<uint8_t>(number >> (8 * i));
+        Write_UInt32_LE(value->Data.data(), number);
         return true;
     }
     if (kind == "sz") {
@@ -259,9 +261,7 @@ std::string SettingsTreeClass::To_Text() const
             text += "\"=";
             if (value.Type == SETTINGS_TYPE_DWORD && value.Data.size() == 4) {
                 char buffer[16];
-                uint32_t number = uint32_t(value.Data[0]) | uint32_t(value.Data[1]) << 8 |
-                                  uint32_t(value.Data[2]) << 16 | uint32_t(value.Data[3]) << 24;
-                std::snprintf(buffer, sizeof(buffer), "dword:%08x", number);
+                std::snprintf(buffer, sizeof(buffer), "dword:%08x", Read_UInt32_LE(value.Data.data()));
                 text += buffer;
             } else if (value.Type == SETTINGS_TYPE_SZ && Is_Plain_Text(value.Data)) {
                 text += "sz:";
