@@ -390,18 +390,7 @@ void lua_pushcclosure(lua_State* L, lua_CFunction fn, int n)
 void luaA_pushfreshcclosure(lua_State* L, lua_CFunction fn, int n)
 {
     luaC_checkGC(L);
-    CClosure* cl = static_cast<CClosure*>(luaM_malloc(L, sizeCclosure(n)));
-    cl->isC = 1;
-    cl->f = fn;
-    cl->nupvalues = static_cast<lu_byte>(n);
-    cl->gclist = nullptr;
-    cl->id = 0;
-    for (int i = 0; i < n; i++)
-    {
-        setnilvalue(&cl->upvalue()[i]);
-    }
-    luaC_link(L, cl, LUA_TFUNCTION);
-    luaF_registercclosure(L, cl);
+    CClosure* cl = static_cast<CClosure*>(luaF_newuniqueCclosure(L, n, fn));
     L->top -= n;
     while (n--)
     {
