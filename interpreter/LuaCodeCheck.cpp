@@ -367,22 +367,21 @@ static void flow_tables(const Proto* f, TableRegisters* sets, lu_byte* reached, 
     }
 }
 
-// One block holds the flow's sets, marks and work list.
-struct TableFlow
-{
-    lua_State* L;
-    char* block;
-    size_t size;
-    TableRegisters* sets;
-    lu_byte* reached;
-    int* work;
-};
-
-static void open_flow(TableFlow* flow, lua_State* L, const Proto* f)
+void luaU_openflow(TableFlow* flow, lua_State* L, const Proto* f)
 {
     size_t n = static_cast<size_t>(f->sizecode);
     flow->L = L;
+    flow->count = n;
     flow->size = n * (sizeof(TableRegisters) + sizeof(int) + 1);
+    flow->block = nullptr;
+    flow->sets = nullptr;
+    flow->reached = nullptr;
+    flow->work = nullptr;
+    if (n == 0)
+    {
+        flow->size = 0;    // nothing runs: no instruction is reached
+        return;
+    }
     flow->block = luaM_newvector(L, flow->size, char);
     flow->sets = reinterpret_cast<TableRegisters*>(flow->block);
     flow->work = reinterpret_cast<int*>(flow->block + n * sizeof(TableRegisters));
@@ -390,7 +389,7 @@ static void open_flow(TableFlow* flow, lua_State* L, const Proto* f)
     flow_tables(f, flow->sets, flow->reached, flow->work);
 }
 
-static void close_flow(TableFlow* flow)
+void luaU_closeflow(TableFlow* flow)
 {
     luaM_freearray(flow->L, flow->block, flow->size, char);
 }
@@ -414,7 +413,7 @@ int luaU_checkcode(lua_State* L, const Proto* f)
         }
     }
     TableFlow flow;
-    open_flow(&flow, L, f);
+    luaU_openflow(&flow, L, f);
     int ok = 1;
     for (int pc = 0; pc < f->sizecode && ok; pc++)
     {
@@ -424,25 +423,18 @@ int luaU_checkcode(lua_State* L, const Proto* f)
             ok = has_table(&flow.sets[pc], GETARG_A(f->code[pc]));
         }
     }
-    close_flow(&flow);
+    luaU_closeflow(&flow);
     return ok;
 }
 
-int luaU_tableregisters(lua_State* L, const Proto* f, int pc, TableRegisters* out)
+int luaU_flowtables(const TableFlow* flow, int pc, TableRegisters* out)
 {
-    if (pc < 0 || pc >= f->sizecode)
+    if (pc < 0 || static_cast<size_t>(pc) >= flow->count || !flow->reached[pc])
     {
         return 0;
     }
-    TableFlow flow;
-    open_flow(&flow, L, f);
-    int reached = flow.reached[pc] != 0;
-    if (reached)
-    {
-        *out = flow.sets[pc];
-    }
-    close_flow(&flow);
-    return reached;
+    *out = flow->sets[pc];
+    return 1;
 }
 
 int luaU_istableregister(const TableRegisters* t, int r)

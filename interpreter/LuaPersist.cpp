@@ -680,6 +680,10 @@ struct PersistLoad
     TValue* newstack;      // the new stack while the call records are allocated
     int sizenewstack;
     int depth;
+    Table* flowIndex;      // prototype -> its flow in `flows'
+    TableFlow* flows;      // flows of the running prototypes of the call records
+    int nflows;
+    int sizeflows;
 };
 
 [[noreturn]] static void bad_integer(PersistLoad* P)
@@ -1028,6 +1032,28 @@ static int calls_frame_above(const SavedCall* c, const SavedCall* above)
     return call && above->base - 1 == c->base + GETARG_A(i);
 }
 
+// The flow of a prototype's code, worked out once for all its frames: a deep
+// recursion saves thousands of frames of one function.
+static const TableFlow* frame_flow(PersistLoad* P, const Proto* p)
+{
+    lua_State* L = P->S.L;
+    if (P->flowIndex == nullptr)
+    {
+        P->flowIndex = luaH_new(L, 0, 0);
+    }
+    TValue key;
+    setpvalue(&key, const_cast<Proto*>(p));
+    const TValue* known = luaH_get(P->flowIndex, &key);
+    if (ttisnumber(known))
+    {
+        return &P->flows[static_cast<int>(nvalue(known))];
+    }
+    luaM_growvector(L, P->flows, P->nflows, P->sizeflows, TableFlow, MAX_INT, "Proto size overflow");
+    luaU_openflow(&P->flows[P->nflows], L, p);
+    setnvalue(luaH_set(L, P->flowIndex, &key), P->nflows);
+    return &P->flows[P->nflows++];
+}
+
 // A script frame carries on at its saved position with the registers it was saved
 // with: those that the code there relies on holding a table must hold one, and an
 // instruction that takes open results (when a hook yielded just before it) must find
@@ -1035,7 +1061,7 @@ static int calls_frame_above(const SavedCall* c, const SavedCall* above)
 static int frame_registers_ok(PersistLoad* P, const StackShape* shape, const SavedCall* c, int current)
 {
     TableRegisters tables;
-    if (!luaU_tableregisters(P->S.L, c->p, c->pc, &tables))
+    if (!luaU_flowtables(frame_flow(P, c->p), c->pc, &tables))
     {
         return 0;    // no path of the code leads there
     }
@@ -1255,6 +1281,11 @@ int lua_loadstate(lua_State* L, lua_Chunkreader reader, void* ud, const char* ch
     luaM_freearray(L, P.newstack, P.sizenewstack, TValue);
     luaM_freearray(L, P.upvalues, P.sizeupvalues, TValue);
     luaM_freearray(L, P.closures, P.sizeclosures, PendingClosure);
+    for (int i = 0; i < P.nflows; i++)
+    {
+        luaU_closeflow(&P.flows[i]);
+    }
+    luaM_freearray(L, P.flows, P.sizeflows, TableFlow);
     luaU_releaseprotos(&P.S, status != 0);
     if (status != 0 || last)
     {

@@ -71,7 +71,22 @@ struct TableRegisters
     uint64_t bits[4];
 };
 
-// For checked code: the registers certain to hold a table whenever the instruction at
-// `pc' starts. 0 when no path from the entry leads there, so no frame can stand there.
-int luaU_tableregisters(lua_State* L, const Proto* f, int pc, TableRegisters* out);
+// For checked code, per instruction: the registers certain to hold a table whenever it
+// starts, and whether any path from the entry leads there. One block holds the sets,
+// the marks and the flow's work list.
+struct TableFlow
+{
+    lua_State* L;
+    char* block;
+    size_t size;
+    size_t count;
+    TableRegisters* sets;
+    lu_byte* reached;
+    int* work;
+};
+
+void luaU_openflow(TableFlow* flow, lua_State* L, const Proto* f);
+void luaU_closeflow(TableFlow* flow);
+// The set at `pc'; 0 when no path leads there, so that no frame can stand there.
+int luaU_flowtables(const TableFlow* flow, int pc, TableRegisters* out);
 int luaU_istableregister(const TableRegisters* t, int r);
