@@ -506,6 +506,9 @@ TEST(PersistTest, CoroutinesSuspendedInEveryWayComeBackTheSame)
         // yield two script frames deep
         "local function inner(x) local y = coroutine.yield(x) return y * 2 end "
         "co = coroutine.create(function(x) local r = inner(x) + 1 return r end) coroutine.resume(co, 4)",
+        // yield at the bottom of a recursion 150 frames deep
+        "local function down(n) if n == 0 then return coroutine.yield(n) end return down(n - 1) + 1 end "
+        "co = coroutine.create(down) coroutine.resume(co, 150)",
         // yield inside a generic loop's body
         "co = coroutine.create(function(x) for k, v in pairs({a = 1}) do x = x + coroutine.yield(v) end "
         "return x end) coroutine.resume(co, 4)",
