@@ -267,6 +267,8 @@ TEST(DumpTest, CompiledCodeRoundTripsAndRunsTheSame)
         local sum = 0
         for i = 1, table.getn(t) do sum = sum + t[i] end
         for k, v in pairs({a = 1}) do sum = sum + v end
+        local function many() for a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11 in pairs({}) do end end
+        many()
         local i = 0
         while i < 3 do i = i + 1 end
         repeat i = i - 1 until i == 0
