@@ -301,19 +301,7 @@ void luaD_poscall(lua_State* L, int wanted, StkId firstResult)
     {
         firstResult = callrethooks(L, firstResult);
     }
-    StkId res = L->base - 1;
-    L->ci--;
-    L->base = L->ci->base;
-    while (wanted != 0 && firstResult < L->top)
-    {
-        setobj(res++, firstResult++);
-        wanted--;
-    }
-    while (wanted-- > 0)
-    {
-        setnilvalue(res++);
-    }
-    L->top = res;
+    luaD_moveresults(L, wanted, firstResult);
 }
 
 // Calls the function at `func' with the arguments above it (a host-side call: it counts

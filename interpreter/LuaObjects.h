@@ -455,6 +455,26 @@ StkId luaD_precall(lua_State* L, StkId func);    // null: Lua function entered; 
 void luaD_call(lua_State* L, StkId func, int nResults);
 int luaD_pcall(lua_State* L, Pfunc func, void* u, ptrdiff_t oldtop, ptrdiff_t ef);
 void luaD_poscall(lua_State* L, int wanted, StkId firstResult);
+
+// The end of every return once the return hooks have run: pops the call record and
+// moves `wanted' results (all for LUA_MULTRET) from `firstResult' down to the
+// function's slot, pads with nils and leaves the top above them.
+inline void luaD_moveresults(lua_State* L, int wanted, StkId firstResult)
+{
+    StkId res = L->base - 1;
+    L->ci--;
+    L->base = L->ci->base;
+    while (wanted != 0 && firstResult < L->top)
+    {
+        setobj(res++, firstResult++);
+        wanted--;
+    }
+    while (wanted-- > 0)
+    {
+        setnilvalue(res++);
+    }
+    L->top = res;
+}
 void luaD_reallocCI(lua_State* L, int newsize);
 void luaD_reallocstack(lua_State* L, int newsize);
 void luaD_growstack(lua_State* L, int n);

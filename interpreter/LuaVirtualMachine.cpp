@@ -493,19 +493,7 @@ static inline void return_results(lua_State* L, int wanted, StkId firstResult)
         luaD_poscall(L, wanted, firstResult);
         return;
     }
-    StkId res = L->base - 1;
-    L->ci--;
-    L->base = L->ci->base;
-    while (wanted != 0 && firstResult < L->top)
-    {
-        setobj(res++, firstResult++);
-        wanted--;
-    }
-    while (wanted-- > 0)
-    {
-        setnilvalue(res++);
-    }
-    L->top = res;
+    luaD_moveresults(L, wanted, firstResult);
 }
 
 // ---------------------------------------------------------------------------------------
