@@ -144,14 +144,10 @@ static int check_opcode(const Proto* f, int pc, Instruction i)
         case OP_TFORPREP:
             return valid_register(f, a + 1);
         case OP_TFORLOOP:
-            // The call copies generator, state and control above the variables, and
-            // its C + 1 results land from there up, past the frame when there are many
-            // variables. Certain to exist are the frame with the stack's extra slots,
-            // and what the called function reserved: at least one register above its
-            // slot and two arguments, beyond which the stack always keeps its extra
-            // slots.
-            return valid_register(f, a + c + 5) &&
-                   (c <= 5 + EXTRA_STACK || a + 2 * c + 3 <= f->maxstacksize + EXTRA_STACK);
+            // The call copies generator, state and control into the three registers
+            // above the variables (the frame must hold them); its C + 1 results land
+            // from there up, for which the machine makes room on the stack first.
+            return valid_register(f, a + c + 5);
         case OP_CALL:
         case OP_TAILCALL:
             if (b != 0 && !valid_register(f, a + b - 1))

@@ -267,8 +267,14 @@ TEST(DumpTest, CompiledCodeRoundTripsAndRunsTheSame)
         local sum = 0
         for i = 1, table.getn(t) do sum = sum + t[i] end
         for k, v in pairs({a = 1}) do sum = sum + v end
-        local function many() for a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11 in pairs({}) do end end
-        many()
+        local function many()
+            local n = 0
+            for a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, a33, a34, a35, a36, a37, a38, a39, a40
+                in pairs({5}) do n = n + a2 + (a40 or 0) end
+            return n
+        end
+        sum = sum + many() - 5
         local i = 0
         while i < 3 do i = i + 1 end
         repeat i = i - 1 until i == 0
@@ -516,8 +522,8 @@ TEST(DumpTest, CodeThatCouldEscapeItsFunctionIsRejected)
          {AsBx(OP_JMP, 0, 1), ABC(OP_NEWTABLE, 0, 0, 0), ABx(OP_SETLISTO, 0, 0), ret}},
         {"table overwritten before the store", 3, 0, 1,
          {ABC(OP_NEWTABLE, 0, 0, 0), ABx(OP_LOADK, 0, 0), ABx(OP_SETLIST, 0, 0), ret}},
-        // a generic loop of 201 variables whose results would land 200 slots past the frame
-        {"loop results beyond the frame", 206, 0, 0,
+        // a generic loop whose generator and arguments would be copied past the frame
+        {"loop call beyond the frame", 205, 0, 0,
          {ABC(OP_TFORLOOP, 0, 0, 200), AsBx(OP_JMP, 0, 0), ABC(OP_RETURN, 0, 1, 0)}},
         {"table replaced by a call's results", 3, 0, 0,
          {ABC(OP_NEWTABLE, 1, 0, 0), ABC(OP_CALL, 0, 1, 3), ABx(OP_SETLIST, 1, 0), ret}},
