@@ -840,17 +840,8 @@ Closure* lua_getfunctionbyid(lua_State* L, uint32_t id)
     {
         return nullptr;
     }
-    LClosure* cl = static_cast<LClosure*>(luaF_newLclosure(L, p->nups, gt(L)));
-    cl->p = p;
+    Closure* cl = luaF_newclosedLclosure(L, p);
     cl->marked |= static_cast<lu_byte>(1u << FIXEDBIT);
-    for (int i = 0; i < p->nups; i++)
-    {
-        UpVal* uv = luaM_new(L, UpVal);
-        uv->v = &uv->value;
-        setnilvalue(&uv->value);
-        luaC_link(L, uv, LUA_TUPVAL);
-        cl->upvals()[i] = uv;
-    }
     return cl;
 }
 

@@ -72,6 +72,21 @@ Closure* luaF_newuniqueCclosure(lua_State* L, int nelems, lua_CFunction f)
     return c;
 }
 
+Closure* luaF_newclosedLclosure(lua_State* L, Proto* p)
+{
+    LClosure* cl = static_cast<LClosure*>(luaF_newLclosure(L, p->nups, gt(L)));
+    cl->p = p;
+    for (int i = 0; i < p->nups; i++)
+    {
+        UpVal* uv = luaM_new(L, UpVal);
+        uv->v = &uv->value;
+        setnilvalue(&uv->value);
+        luaC_link(L, uv, LUA_TUPVAL);
+        cl->upvals()[i] = uv;
+    }
+    return cl;
+}
+
 // ---------------------------------------------------------------------------------------
 // Prototype registry
 // ---------------------------------------------------------------------------------------

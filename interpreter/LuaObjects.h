@@ -433,6 +433,7 @@ void luaE_freelist(lua_State* L, PointerList* list);
 Proto* luaF_newproto(lua_State* L, int id);    // id 0 or -1: first free slot
 Closure* luaF_newCclosure(lua_State* L, int nelems, lua_CFunction f);    // reuses (f, nelems)
 Closure* luaF_newuniqueCclosure(lua_State* L, int nelems, lua_CFunction f);    // never shared: owns its upvalues
+Closure* luaF_newclosedLclosure(lua_State* L, Proto* p);    // its upvalues closed, holding nil
 Closure* luaF_newLclosure(lua_State* L, int nelems, TValue* e);
 UpVal* luaF_findupval(lua_State* L, StkId level);
 void luaF_close(lua_State* L, StkId level);

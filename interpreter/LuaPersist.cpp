@@ -613,23 +613,6 @@ static void identity_add(lua_State* L, Udata* u, uint64_t address)
 // those that only a later thread's values use.
 static const char s_protoAnchorKey = 0;
 
-// A Lua closure over `p' whose upvalues are closed and hold nil: the format does not
-// carry Lua closures' upvalues.
-static Closure* closed_closure(lua_State* L, Proto* p)
-{
-    LClosure* cl = static_cast<LClosure*>(luaF_newLclosure(L, p->nups, gt(L)));
-    cl->p = p;
-    for (int i = 0; i < p->nups; i++)
-    {
-        UpVal* uv = luaM_new(L, UpVal);
-        uv->v = &uv->value;
-        setnilvalue(&uv->value);
-        luaC_link(L, uv, LUA_TUPVAL);
-        cl->upvals()[i] = uv;
-    }
-    return cl;
-}
-
 // ---------------------------------------------------------------------------------------
 // Load
 // ---------------------------------------------------------------------------------------
@@ -798,7 +781,7 @@ static void read_value(PersistLoad* P, TValue* out)
             {
                 bad_integer(P);
             }
-            setclvalue(out, closed_closure(L, p));
+            setclvalue(out, luaF_newclosedLclosure(L, p));    // the format carries no upvalues of Lua closures
             break;
         }
         case LUA_TUSERDATA:
@@ -877,7 +860,7 @@ static void read_prototypes(PersistLoad* P)
         Proto* p = luaU_loadfunction(&P->S, nullptr);
         if (!P->last)
         {
-            setclvalue(luaH_setnum(L, registry_table(L, &s_protoAnchorKey, 1), p->id), closed_closure(L, p));
+            setclvalue(luaH_setnum(L, registry_table(L, &s_protoAnchorKey, 1), p->id), luaF_newclosedLclosure(L, p));
         }
     }
 }
