@@ -80,13 +80,13 @@ bool RAMFileClass::Open(int open_access, bool)
     return true;
 }
 
-bool RAMFileClass::Open(const char*, int, bool)
+bool RAMFileClass::Open(const char*, int, bool, bool)
 {
     QV_ASSERT(false);
     return false;
 }
 
-bool RAMFileClass::Open(const std::string&, int, bool)
+bool RAMFileClass::Open(const std::string&, int, bool, bool)
 {
     QV_ASSERT(false);
     return false;

@@ -27,8 +27,8 @@ public:
 
     bool Open(int access, bool archives_only = false) override;   // the flag is ignored
     // A memory file is never opened by name: reported, false.
-    virtual bool Open(const char* file_name, int access, bool archives_only);
-    virtual bool Open(const std::string& file_name, int access, bool archives_only);
+    bool Open(const char* file_name, int access, bool archives_only = false, bool keep_existing = false) override;
+    bool Open(const std::string& file_name, int access, bool archives_only = false, bool keep_existing = false) override;
     bool Close() override;                                // keeps the contents
 
     int  Read(void* buffer, int byte_count) override;          // 0 when closed

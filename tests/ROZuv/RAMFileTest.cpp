@@ -161,4 +161,16 @@ TEST_F(RAMFileTest, NamesAndBadAccessAreRefused)
     EXPECT_EQ(file.Write("x", 1), 0);
 }
 
+TEST_F(RAMFileTest, OpeningByNameThroughTheFileInterfaceStaysRefused)
+{
+    // Callers that hold any file as a FileClass must not open a disk file inside a
+    // memory file, even when the name exists on disk.
+    Make_File("x.bin", "disk bytes");
+    RAMFileClass memory;
+    FileClass& file = memory;
+    EXPECT_FALSE(file.Open("x.bin", FILE_OPEN_GENERIC_READ));
+    EXPECT_FALSE(file.Open(std::string("x.bin"), FILE_OPEN_GENERIC_READ, false, true));
+    EXPECT_FALSE(file.Is_Open());
+}
+
 }
