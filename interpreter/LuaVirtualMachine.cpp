@@ -546,6 +546,10 @@ static int traceexec(lua_State* L, const Instruction* cur)
 #define RKC(i) ((GETARG_C(i) < MAXSTACK) ? RC(i) : k + GETARG_C(i) - MAXSTACK)
 #define KBx(i) (k + GETARG_Bx(i))
 #define dojump(pc, i) ((pc) += (i))
+// A comparison is followed by a jump: taken when the result is what the comparison's
+// A asks for, skipped otherwise.
+#define compare_jump(res) \
+    { if ((res) != GETARG_A(i)) pc++; else dojump(pc, GETARG_sBx(*pc) + 1); }
 // Anything that may raise an error, call out or collect first stores the position, so
 // messages, hooks and the debug interface see the running instruction.
 #define savepc() (L->ci->savedpc = pc)
@@ -867,14 +871,7 @@ retentry:
             {
                 int res;
                 Protect(res = equalobj(L, RKB(i), RKC(i)));
-                if (res != GETARG_A(i))
-                {
-                    pc++;
-                }
-                else
-                {
-                    dojump(pc, GETARG_sBx(*pc) + 1);
-                }
+                compare_jump(res);
                 vmbreak;
             }
             vmcase(OP_LT)
@@ -890,14 +887,7 @@ retentry:
                 {
                     Protect(res = luaV_lessthan(L, rb, rc));
                 }
-                if (res != GETARG_A(i))
-                {
-                    pc++;
-                }
-                else
-                {
-                    dojump(pc, GETARG_sBx(*pc) + 1);
-                }
+                compare_jump(res);
                 vmbreak;
             }
             vmcase(OP_LE)
@@ -913,14 +903,7 @@ retentry:
                 {
                     Protect(res = luaV_lessequal(L, rb, rc));
                 }
-                if (res != GETARG_A(i))
-                {
-                    pc++;
-                }
-                else
-                {
-                    dojump(pc, GETARG_sBx(*pc) + 1);
-                }
+                compare_jump(res);
                 vmbreak;
             }
             vmcase(OP_TEST)
