@@ -26,7 +26,7 @@ void Assert_Failed(const char* expression, const char* file, int line);
 #include <atomic>
 #include <string>
 
-template <class T> class DynamicVectorClass;
+#include "ROZuv/DynamicVectorFwd.h"
 
 // One place in an assertion list.
 struct AssertStruct

@@ -10,10 +10,16 @@
 // Two storage modes:
 //   - ordinary: an array made with new[]; every slot holds a constructed element, and
 //     elements are copied by assignment;
-//   - process heap (UseProcessHeap): raw malloc/realloc/free memory; elements are never
-//     constructed or destroyed and move as raw bytes. Only for plain data.
+//   - process heap (UseProcessHeap): raw memory from the heap the vector is built over
+//     (the process heap unless its second template argument names another); elements
+//     are never constructed or destroyed and move as raw bytes. Only for plain data.
 // The capacity (31 bits) and the process-heap flag share one 32-bit word; only
 // construction, copy construction and assignment set the flag.
+//
+// A heap is a class with three static calls, Allocate(bytes), Reallocate(block,
+// old bytes, new bytes) and Free(block, bytes); Allocate and Reallocate never return
+// null. Another heap lets an owner that makes many small vectors of plain data and
+// drops them all at once (a parsed document) keep their storage in its own memory.
 //
 // A vector is used by one thread at a time; sharing callers guard it themselves.
 //
@@ -21,11 +27,32 @@
 // the mask 1 << (i % 8).
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/DynamicVectorFwd.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
-template <class T>
+// The default heap of process-heap vectors. Storage is treated as always available.
+class ProcessHeapClass
+{
+public:
+    static void* Allocate(size_t bytes)
+    {
+        void* block = std::malloc(bytes);
+        if (block == nullptr) std::abort();
+        return block;
+    }
+    static void* Reallocate(void* block, size_t /*old_bytes*/, size_t new_bytes)
+    {
+        void* moved = std::realloc(block, new_bytes);
+        if (moved == nullptr) std::abort();
+        return moved;
+    }
+    static void Free(void* block, size_t /*bytes*/) { std::free(block); }
+};
+
+template <class T, class HeapType>
 class DynamicVectorClass
 {
 public:
@@ -76,7 +103,8 @@ private:
     void Grow_If_Full();
     void Move_Elements(int to, int from, int count);
     T*   Allocate(int count) const;
-    void Release(T* storage) const;
+    void Release(T* storage) const;   // storage of MaxCount slots
+    static size_t Bytes_Of(int count) { return sizeof(T) * static_cast<size_t>(count); }
     static T& Scratch();
 
     T*       Vector;              // element storage, MaxCount slots; null when none is held
@@ -117,8 +145,8 @@ private:
 // Template bodies.
 
 /// Empty vector; a non-zero capacity is allocated straight away.
-template <class T>
-DynamicVectorClass<T>::DynamicVectorClass(bool use_process_heap, int initial_capacity)
+template <class T, class HeapType>
+DynamicVectorClass<T, HeapType>::DynamicVectorClass(bool use_process_heap, int initial_capacity)
     : Vector(nullptr), ActiveCount(0), MaxCount(0), UseProcessHeap(use_process_heap ? 1u : 0u)
 {
     if (initial_capacity != 0) {
@@ -128,8 +156,8 @@ DynamicVectorClass<T>::DynamicVectorClass(bool use_process_heap, int initial_cap
 
 /// Global vectors: a set flag means another initialiser already built (and maybe
 /// filled) this object, so the members are left exactly as they are.
-template <class T>
-DynamicVectorClass<T>::DynamicVectorClass(bool use_process_heap, bool* init_flag, int initial_capacity)
+template <class T, class HeapType>
+DynamicVectorClass<T, HeapType>::DynamicVectorClass(bool use_process_heap, bool* init_flag, int initial_capacity)
 {
     if (init_flag == nullptr) {
         Assert_Failed("init_flag == NULL", __FILE__, __LINE__);
@@ -153,22 +181,22 @@ DynamicVectorClass<T>::DynamicVectorClass(bool use_process_heap, bool* init_flag
 }
 
 /// Same capacity and mode as the other; its active elements copied in index order.
-template <class T>
-DynamicVectorClass<T>::DynamicVectorClass(const DynamicVectorClass& other)
+template <class T, class HeapType>
+DynamicVectorClass<T, HeapType>::DynamicVectorClass(const DynamicVectorClass& other)
     : Vector(nullptr), ActiveCount(0), MaxCount(0), UseProcessHeap(other.UseProcessHeap)
 {
     Copy_From(other);
 }
 
-template <class T>
-DynamicVectorClass<T>::~DynamicVectorClass()
+template <class T, class HeapType>
+DynamicVectorClass<T, HeapType>::~DynamicVectorClass()
 {
     Clear();
 }
 
 /// Assigning a vector to itself is reported and changes nothing.
-template <class T>
-DynamicVectorClass<T>& DynamicVectorClass<T>::operator=(const DynamicVectorClass& other)
+template <class T, class HeapType>
+DynamicVectorClass<T, HeapType>& DynamicVectorClass<T, HeapType>::operator=(const DynamicVectorClass& other)
 {
     QV_ASSERT(this != &other);
     if (this == &other) {
@@ -182,8 +210,8 @@ DynamicVectorClass<T>& DynamicVectorClass<T>::operator=(const DynamicVectorClass
 
 /// Takes other's capacity and active elements, in index order, into a vector that
 /// holds no storage and already has other's mode.
-template <class T>
-void DynamicVectorClass<T>::Copy_From(const DynamicVectorClass& other)
+template <class T, class HeapType>
+void DynamicVectorClass<T, HeapType>::Copy_From(const DynamicVectorClass& other)
 {
     if (other.MaxCount != 0) {
         Vector = Allocate(other.MaxCount);
@@ -196,8 +224,8 @@ void DynamicVectorClass<T>::Copy_From(const DynamicVectorClass& other)
 }
 
 /// Appends all of other's elements; the capacity ends up at the combined count.
-template <class T>
-DynamicVectorClass<T>& DynamicVectorClass<T>::operator+=(const DynamicVectorClass& other)
+template <class T, class HeapType>
+DynamicVectorClass<T, HeapType>& DynamicVectorClass<T, HeapType>::operator+=(const DynamicVectorClass& other)
 {
     QV_ASSERT(this != &other);
     if (this == &other) {
@@ -213,8 +241,8 @@ DynamicVectorClass<T>& DynamicVectorClass<T>::operator+=(const DynamicVectorClas
 /// Ordinary storage copies the first min(new, old) slots (the whole old capacity, not
 /// only the active part) when keep_contents is set; process-heap storage is
 /// reallocated and keeps its bytes either way.
-template <class T>
-void DynamicVectorClass<T>::Resize(int new_max, bool make_all_active, bool keep_contents)
+template <class T, class HeapType>
+void DynamicVectorClass<T, HeapType>::Resize(int new_max, bool make_all_active, bool keep_contents)
 {
     if (new_max < 0) {
         QV_ASSERT(new_max >= 0);
@@ -224,11 +252,8 @@ void DynamicVectorClass<T>::Resize(int new_max, bool make_all_active, bool keep_
         Clear();
     } else if (Vector != nullptr) {
         if (UseProcessHeap) {
-            void* block = std::realloc(static_cast<void*>(Vector), sizeof(T) * static_cast<size_t>(new_max));
-            if (block == nullptr) {
-                std::abort(); // storage is treated as always available
-            }
-            Vector = static_cast<T*>(block);
+            Vector = static_cast<T*>(HeapType::Reallocate(static_cast<void*>(Vector), Bytes_Of(MaxCount),
+                                                          Bytes_Of(new_max)));
         } else {
             T* storage = Allocate(new_max);
             if (keep_contents) {
@@ -254,8 +279,8 @@ void DynamicVectorClass<T>::Resize(int new_max, bool make_all_active, bool keep_
     }
 }
 
-template <class T>
-void DynamicVectorClass<T>::Clear()
+template <class T, class HeapType>
+void DynamicVectorClass<T, HeapType>::Clear()
 {
     if (Vector != nullptr) {
         Release(Vector);
@@ -265,14 +290,14 @@ void DynamicVectorClass<T>::Clear()
     ActiveCount = 0;
 }
 
-template <class T>
-void DynamicVectorClass<T>::Delete_All()
+template <class T, class HeapType>
+void DynamicVectorClass<T, HeapType>::Delete_All()
 {
     ActiveCount = 0;
 }
 
-template <class T>
-bool DynamicVectorClass<T>::Add(const T& value)
+template <class T, class HeapType>
+bool DynamicVectorClass<T, HeapType>::Add(const T& value)
 {
     Grow_If_Full();
     Vector[ActiveCount] = value;
@@ -281,8 +306,8 @@ bool DynamicVectorClass<T>::Add(const T& value)
 }
 
 /// An index equal to ActiveCount appends; the elements from index on move up by one.
-template <class T>
-bool DynamicVectorClass<T>::Insert(const T& value, int index)
+template <class T, class HeapType>
+bool DynamicVectorClass<T, HeapType>::Insert(const T& value, int index)
 {
     QV_ASSERT(index >= 0 && index <= ActiveCount);
     if (index < 0) {
@@ -300,8 +325,8 @@ bool DynamicVectorClass<T>::Insert(const T& value, int index)
 }
 
 /// The later elements move down; the slot vacated at the end keeps its old value.
-template <class T>
-bool DynamicVectorClass<T>::Delete(int index)
+template <class T, class HeapType>
+bool DynamicVectorClass<T, HeapType>::Delete(int index)
 {
     QV_ASSERT(index >= 0 && index < ActiveCount);
     if (index < 0 || index >= ActiveCount) {
@@ -312,9 +337,9 @@ bool DynamicVectorClass<T>::Delete(int index)
     return true;
 }
 
-template <class T>
+template <class T, class HeapType>
 template <class U>
-bool DynamicVectorClass<T>::Delete(const T& value)
+bool DynamicVectorClass<T, HeapType>::Delete(const T& value)
 {
     int index = Get_Index(value);
     if (index < 0) {
@@ -323,8 +348,8 @@ bool DynamicVectorClass<T>::Delete(const T& value)
     return Delete(index);
 }
 
-template <class T>
-int DynamicVectorClass<T>::Get_Index(const T& value) const
+template <class T, class HeapType>
+int DynamicVectorClass<T, HeapType>::Get_Index(const T& value) const
 {
     if (Vector == nullptr) {
         return -1;
@@ -337,20 +362,20 @@ int DynamicVectorClass<T>::Get_Index(const T& value) const
     return -1;
 }
 
-template <class T>
-bool DynamicVectorClass<T>::Contains(const T& value) const
+template <class T, class HeapType>
+bool DynamicVectorClass<T, HeapType>::Contains(const T& value) const
 {
     return Get_Index(value) >= 0;
 }
 
-template <class T>
-T& DynamicVectorClass<T>::Get_At(int index)
+template <class T, class HeapType>
+T& DynamicVectorClass<T, HeapType>::Get_At(int index)
 {
     return const_cast<T&>(static_cast<const DynamicVectorClass&>(*this).Get_At(index));
 }
 
-template <class T>
-const T& DynamicVectorClass<T>::Get_At(int index) const
+template <class T, class HeapType>
+const T& DynamicVectorClass<T, HeapType>::Get_At(int index) const
 {
     QV_ASSERT(index < ActiveCount);
     QV_ASSERT(index >= 0);
@@ -361,8 +386,8 @@ const T& DynamicVectorClass<T>::Get_At(int index) const
 }
 
 /// Growth rule: a tenth of the capacity, at least 10 slots (0 -> 10, 50 -> 60, 250 -> 275).
-template <class T>
-void DynamicVectorClass<T>::Grow_If_Full()
+template <class T, class HeapType>
+void DynamicVectorClass<T, HeapType>::Grow_If_Full()
 {
     if (ActiveCount >= MaxCount) {
         int increment = MaxCount / 10;
@@ -376,8 +401,8 @@ void DynamicVectorClass<T>::Grow_If_Full()
 /// Moves count elements from slot `from` to slot `to`, overlap-safe: raw bytes on the
 /// process heap, else element assignment in the direction that does not overwrite
 /// unread sources.
-template <class T>
-void DynamicVectorClass<T>::Move_Elements(int to, int from, int count)
+template <class T, class HeapType>
+void DynamicVectorClass<T, HeapType>::Move_Elements(int to, int from, int count)
 {
     if (count == 0) {
         return;
@@ -408,32 +433,28 @@ void DynamicVectorClass<T>::Move_Elements(int to, int from, int count)
 
 /// Ordinary slots are value-initialised, so plain element types never expose
 /// uninitialised memory; process-heap slots are raw.
-template <class T>
-T* DynamicVectorClass<T>::Allocate(int count) const
+template <class T, class HeapType>
+T* DynamicVectorClass<T, HeapType>::Allocate(int count) const
 {
     if (UseProcessHeap) {
-        void* block = std::malloc(sizeof(T) * static_cast<size_t>(count));
-        if (block == nullptr) {
-            std::abort(); // storage is treated as always available
-        }
-        return static_cast<T*>(block);
+        return static_cast<T*>(HeapType::Allocate(Bytes_Of(count)));
     }
     return new T[count]();
 }
 
-template <class T>
-void DynamicVectorClass<T>::Release(T* storage) const
+template <class T, class HeapType>
+void DynamicVectorClass<T, HeapType>::Release(T* storage) const
 {
     if (UseProcessHeap) {
-        std::free(static_cast<void*>(storage));
+        HeapType::Free(static_cast<void*>(storage), Bytes_Of(MaxCount));
     } else {
         delete[] storage;
     }
 }
 
 /// Stand-in element handed out after a failed index check.
-template <class T>
-T& DynamicVectorClass<T>::Scratch()
+template <class T, class HeapType>
+T& DynamicVectorClass<T, HeapType>::Scratch()
 {
     static T scratch{};
     return scratch;

@@ -16,35 +16,44 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__GNUC__)
+#define XML_ALWAYS_INLINE inline __attribute__((always_inline))
+#define XML_COLD __attribute__((noinline, cold))
+#else
+#define XML_ALWAYS_INLINE inline
+#define XML_COLD
+#endif
+
 
 namespace {
 
-// Game data nests a handful of levels. Each level is one level of recursion in the
-// element parser (and in the node destructor), so a hostile or broken file could
-// otherwise run the stack out; 256 leaves ample room for real data.
+// Game data nests a handful of levels; a hostile or broken file could nest without
+// end, so deeper nesting is refused (256 leaves ample room for real data).
 constexpr int MAX_ELEMENT_DEPTH = 256;
 
 // The summary report is formatted into a buffer of this many characters (the message
 // box text); longer reports are cut, never overrun.
 constexpr size_t SUMMARY_BUFFER_SIZE = 264;
 
-// Nodes are allocated from blocks of this size (some 800 nodes each).
-constexpr size_t NODE_BLOCK_BYTES = 64 * 1024;
+// Node memory comes in blocks that double from a first block sized for the file (a
+// document's nodes and vectors take about twice its size) up to a size the general
+// heap keeps and hands out again, rather than mapping fresh pages for every document.
+constexpr size_t FIRST_NODE_BLOCK_MIN = 4 * 1024;
+constexpr size_t NODE_BLOCK_MAX       = 64 * 1024;
 
-// Byte classes, looked up once per byte in the scanning loops. Every scan stops at a
-// NUL as well: the data ends with one, so the loops need no separate bound check and
-// only a NUL asks whether the end has been reached (a NUL inside the data is passed
-// over like any other byte).
+// Zero bytes after the terminating NUL, so the scanner may always load sixteen bytes
+// from any position up to the NUL.
+constexpr size_t SCAN_PADDING = 15;
+
+// The node memory of the document being parsed on this thread, which the node
+// vectors' heap carves from.
+thread_local XMLDatabase* ParsingDocument = nullptr;
+
+// Byte classes of the scanner's byte-by-byte decisions.
 enum : uint8_t
 {
     CLASS_WHITE_SPACE = 0x01,   // tab, LF, CR, space
     CLASS_NAME_END    = 0x02,   // white space, '/', '>', '='
-    CLASS_LINE_FEED   = 0x04,
-    CLASS_NUL         = 0x08,
-    CLASS_OPEN        = 0x10,   // '<'
-    CLASS_CLOSE       = 0x20,   // '>'
-    CLASS_QUOTE       = 0x40,   // '"'
-    CLASS_HYPHEN      = 0x80,   // '-'
 };
 
 struct ByteClassTable
@@ -54,78 +63,98 @@ struct ByteClassTable
     {
         for (unsigned char c : {'\t', '\n', '\r', ' '}) Class[c] = CLASS_WHITE_SPACE | CLASS_NAME_END;
         for (unsigned char c : {'/', '>', '='}) Class[c] |= CLASS_NAME_END;
-        Class[static_cast<unsigned char>('\n')] |= CLASS_LINE_FEED;
-        Class[0] |= CLASS_NUL;
-        Class[static_cast<unsigned char>('<')] |= CLASS_OPEN;
-        Class[static_cast<unsigned char>('>')] |= CLASS_CLOSE;
-        Class[static_cast<unsigned char>('"')] |= CLASS_QUOTE;
-        Class[static_cast<unsigned char>('-')] |= CLASS_HYPHEN;
     }
 };
 constexpr ByteClassTable ByteClasses;
 
-inline uint8_t Class_Of(char c)
+XML_ALWAYS_INLINE bool Is_White_Space(char c)
 {
-    return ByteClasses.Class[static_cast<unsigned char>(c)];
+    return (ByteClasses.Class[static_cast<unsigned char>(c)] & CLASS_WHITE_SPACE) != 0;
 }
 
-inline bool Is_White_Space(char c)
+XML_ALWAYS_INLINE bool Is_Name_End(char c)
 {
-    return (Class_Of(c) & CLASS_WHITE_SPACE) != 0;
+    return (ByteClasses.Class[static_cast<unsigned char>(c)] & CLASS_NAME_END) != 0;
 }
 
-// The scans below first pass over bytes that certainly do not stop them, sixteen at a
-// time where the processor offers that (the result is the same byte by byte), and
-// leave the byte that may stop them to the table-driven loop. They only look at whole
-// groups of sixteen that lie before `end`, so they never read past the data.
-
-// Passes over bytes that cannot end a name: anything above ' ' but '/', '>' and '='.
-inline char* Skip_Plain_Name_Bytes(char* position, const char* end)
-{
+// Sixteen-byte groups: each function answers a bit mask of the group's bytes that
+// have a property (bit i for byte i). Without SSE2 the same masks are built byte by
+// byte, so every result is the same either way.
 #if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i slash = _mm_set1_epi8('/');
-    const __m128i close = _mm_set1_epi8('>');
-    const __m128i equal = _mm_set1_epi8('=');
-    while (end - position >= 16) {
-        const __m128i bytes   = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes);   // byte <= ' '
-        const __m128i marks   = _mm_or_si128(_mm_cmpeq_epi8(bytes, slash),
-                                             _mm_or_si128(_mm_cmpeq_epi8(bytes, close), _mm_cmpeq_epi8(bytes, equal)));
-        const int found = _mm_movemask_epi8(_mm_or_si128(control, marks));
-        if (found != 0) return position + __builtin_ctz(static_cast<unsigned>(found));
-        position += 16;
-    }
-#else
-    (void)end;
-#endif
-    return position;
+XML_ALWAYS_INLINE __m128i Load_Group(const char* position)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
 }
 
-// Passes over bytes other than `wanted`, line feed and NUL.
-inline char* Skip_Plain_Text_Bytes(char* position, const char* end, char wanted)
+XML_ALWAYS_INLINE unsigned Mask_Of(__m128i matches)
 {
-#if defined(__SSE2__)
-    const __m128i stop_wanted = _mm_set1_epi8(wanted);
-    const __m128i line_feed   = _mm_set1_epi8('\n');
-    const __m128i zero        = _mm_setzero_si128();
-    while (end - position >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
-        const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, stop_wanted),
-                                           _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, zero)));
-        const int found = _mm_movemask_epi8(stops);
-        if (found != 0) return position + __builtin_ctz(static_cast<unsigned>(found));
-        position += 16;
-    }
+    return static_cast<unsigned>(_mm_movemask_epi8(matches));
+}
+
+// `wanted` or NUL.
+XML_ALWAYS_INLINE unsigned Group_Stops(const char* position, char wanted)
+{
+    const __m128i bytes = Load_Group(position);
+    return Mask_Of(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(wanted)), _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+}
+
+XML_ALWAYS_INLINE unsigned Group_Line_Feeds(const char* position)
+{
+    return Mask_Of(_mm_cmpeq_epi8(Load_Group(position), _mm_set1_epi8('\n')));
+}
+
+XML_ALWAYS_INLINE unsigned Group_White_Space(const char* position)
+{
+    const __m128i bytes = Load_Group(position);
+    return Mask_Of(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))));
+}
+
+// Bytes that may end a name: anything up to ' ' (white space, NUL and other control
+// bytes, which the caller tells apart) and '/', '>', '='.
+XML_ALWAYS_INLINE unsigned Group_Name_Stops(const char* position)
+{
+    const __m128i bytes   = Load_Group(position);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
+    const __m128i marks   = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
+                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
+    return Mask_Of(_mm_or_si128(control, marks));
+}
 #else
-    (void)end;
-    (void)wanted;
+template <class Test>
+inline unsigned Group_Mask(const char* position, Test test)
+{
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        if (test(static_cast<unsigned char>(position[i]))) mask |= 1u << i;
+    }
+    return mask;
+}
+inline unsigned Group_Stops(const char* position, char wanted)
+{
+    return Group_Mask(position, [wanted](unsigned char c) { return c == static_cast<unsigned char>(wanted) || c == 0; });
+}
+inline unsigned Group_Line_Feeds(const char* position)
+{
+    return Group_Mask(position, [](unsigned char c) { return c == '\n'; });
+}
+inline unsigned Group_White_Space(const char* position)
+{
+    return Group_Mask(position, [](unsigned char c) { return Is_White_Space(static_cast<char>(c)); });
+}
+inline unsigned Group_Name_Stops(const char* position)
+{
+    return Group_Mask(position, [](unsigned char c) { return c <= ' ' || c == '/' || c == '>' || c == '='; });
+}
 #endif
-    return position;
+
+XML_ALWAYS_INLINE unsigned First_Bit(unsigned mask)
+{
+    return static_cast<unsigned>(__builtin_ctz(mask));
 }
 
 // Names are short: eight bytes at a time and then byte by byte beats a library call.
-inline bool Bytes_Equal(const char* a, const char* b, size_t length)
+XML_ALWAYS_INLINE bool Bytes_Equal(const char* a, const char* b, size_t length)
 {
     size_t i = 0;
     for (; i + 8 <= length; i += 8) {
@@ -142,7 +171,7 @@ inline bool Bytes_Equal(const char* a, const char* b, size_t length)
 }
 
 // Byte for byte up to the first NUL of either, as the names are terminated in place.
-inline bool Names_Equal(const char* a, const char* b)
+bool Names_Equal(const char* a, const char* b)
 {
     while (*a == *b) {
         if (*a == 0) return true;
@@ -152,13 +181,281 @@ inline bool Names_Equal(const char* a, const char* b)
     return false;
 }
 
+XML_COLD void Log_Parse_Error(const char* file_name, const char* opening, int32_t line, int32_t column,
+                              const char* message)
+{
+    Debug_Printf("%s parse error: file %s, line %d, col %d - %s", opening, file_name, line, column, message);
+}
+
 } // namespace
 
 /*
-** Node: created with its parent and position; empty texts and vectors.
+** The scanner: a position in FileData and the count of lines and columns behind it.
+**
+** Lines are counted lazily. The scans only look for the bytes that end them; the line
+** feeds they pass are counted in bulk when a place must be known exactly: before a
+** message, and before a byte that may be a line feed is overwritten or moved (name
+** terminators, the trimmed end of a value, text moved over a comment). Every change
+** to the buffer happens at or behind the position, so counting the bytes between
+** Counted and the position always sees them as they were read.
+**
+** The column is the distance from the start of the line less the name terminators
+** passed on that line, which are stepped over without counting.
+**
+** Every method is inlined into the parser so the scanner lives in registers; messages
+** leave through a function that takes plain values.
+*/
+class XMLDatabase::ScannerClass
+{
+public:
+    char*        Position;    // next unread byte
+    char*        End;         // the terminating NUL
+    const char*  Counted;     // the line feeds before this byte are counted
+    int32_t      Line;        // line of Counted, 1 for the first
+    const char*  LineStart;   // first byte of that line
+    int32_t      Skipped;     // name terminators passed on that line
+    const char*  FileName;
+
+    XML_ALWAYS_INLINE void Count_Lines_To(const char* target)
+    {
+        const char* position = Counted;
+        while (position < target) {
+            unsigned feeds = Group_Line_Feeds(position);
+            const size_t left = static_cast<size_t>(target - position);
+            if (left < 16) feeds &= (1u << left) - 1u;
+            if (feeds != 0) {
+                Line     += __builtin_popcount(feeds);
+                LineStart = position + (31u - static_cast<unsigned>(__builtin_clz(feeds))) + 1;
+                Skipped   = 0;
+            }
+            position += 16;
+        }
+        if (Counted < target) Counted = target;
+    }
+
+    XML_ALWAYS_INLINE void Count_Lines() { Count_Lines_To(Position); }
+
+    XML_ALWAYS_INLINE int32_t Column() const
+    {
+        return static_cast<int32_t>(Position - LineStart) - Skipped;
+    }
+
+    // One error line naming the file and the place reached. The messages open with
+    // "xml" or "XML", as each always has.
+    XML_ALWAYS_INLINE void Report(const char* opening, const char* message)
+    {
+        Count_Lines();
+        Log_Parse_Error(FileName, opening, Line, Column(), message);
+    }
+
+    // True at the end of the data; unless quiet, the end is logged as unexpected.
+    XML_ALWAYS_INLINE bool At_End(bool quiet)
+    {
+        if (Position < End) return false;
+        if (!quiet) Report("xml", "unexpected end of file.\n");
+        return true;
+    }
+
+    // One byte forward; false at the end.
+    XML_ALWAYS_INLINE bool Advance()
+    {
+        if (Position >= End) return false;
+        ++Position;
+        return true;
+    }
+
+    // Passes over tab, LF, CR and space; false (logged) when that reaches the end.
+    XML_ALWAYS_INLINE bool Skip_White_Space()
+    {
+        char* position = Position;
+        if (Is_White_Space(*position)) {
+            for (;;) {
+                const unsigned run = First_Bit(~Group_White_Space(position));   // the NUL at End is no white space
+                position += run;
+                if (run < 16) break;
+            }
+            Position = position;
+        }
+        return !At_End(false);
+    }
+
+    // Moves to the next `wanted` byte (not over it). False, standing at the end, when
+    // there is none. NUL bytes inside the data are passed over.
+    XML_ALWAYS_INLINE bool Advance_To(char wanted)
+    {
+        char* position = Position;
+        for (;;) {
+            const unsigned stops = Group_Stops(position, wanted);
+            if (stops == 0) {
+                position += 16;
+                continue;
+            }
+            position += First_Bit(stops);
+            if (*position == wanted || position >= End) break;
+            ++position;
+        }
+        Position = position;
+        return position < End;
+    }
+
+    // Steps over the name terminator at `terminator`: a NUL replaces it, and it is
+    // not counted as a column (a line feed still counts as a line).
+    XML_ALWAYS_INLINE void Terminate_Name(char* terminator)
+    {
+        Count_Lines_To(terminator);
+        if (*terminator == '\n') {
+            ++Line;
+            LineStart = terminator + 1;
+            Skipped   = 0;
+        } else {
+            ++Skipped;
+        }
+        Counted     = terminator + 1;
+        *terminator = 0;
+        Position    = terminator + 1;
+    }
+
+    // Advances to white space, '/', '>' or '='; that terminator is returned, replaced
+    // by NUL and stepped over. False (logged) at the end.
+    XML_ALWAYS_INLINE bool Read_Name(char& terminator)
+    {
+        char* position = Position;
+        for (;;) {
+            const unsigned stops = Group_Name_Stops(position);
+            if (stops == 0) {
+                position += 16;
+                continue;
+            }
+            position += First_Bit(stops);
+            if (Is_Name_End(*position) || position >= End) break;
+            ++position;   // another control byte, or a NUL inside the data: part of the name
+        }
+        Position = position;
+        if (At_End(false)) return false;
+        terminator = *position;
+        Terminate_Name(position);
+        return true;
+    }
+
+    // Read_Name for an end tag, which nearly always repeats the start tag's name: when
+    // the bytes here are that name followed by a name terminator, the name read would
+    // be exactly those bytes, so they are taken at once instead of being scanned, and
+    // `same_name` is set (otherwise the caller compares the names).
+    XML_ALWAYS_INLINE bool Read_End_Name(const char* start_name, size_t length, char& terminator, bool& same_name)
+    {
+        char* position = Position;
+        if (static_cast<size_t>(End - position) <= length || !Bytes_Equal(position, start_name, length) ||
+            !Is_Name_End(position[length])) {
+            same_name = false;
+            return Read_Name(terminator);
+        }
+        same_name  = true;
+        terminator = position[length];
+        Terminate_Name(position + length);
+        return true;
+    }
+
+    // The position holds "<!--". Reads stop at the terminating NUL, so never run past
+    // the data.
+    XML_ALWAYS_INLINE bool At_Comment_Opener() const
+    {
+        const char* p = Position;
+        return p < End && p[0] == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-';
+    }
+
+    // A comment, positioned at its "<!--" (the callers have seen all four bytes). Two
+    // hyphens in a row end it and must be followed by '>'.
+    XML_ALWAYS_INLINE XMLResultType Parse_Comment()
+    {
+        Position += 4;
+        while (Advance_To('-')) {
+            ++Position;
+            if (*Position == '-' && Position < End) {
+                ++Position;
+                if (Position >= End) break;
+                if (*Position != '>') {
+                    Report("xml", "incomplete comment end marker or illegal characters \"--\" found in comment.\n");
+                    return XML_E_PARSE_ERROR;
+                }
+                ++Position;
+                return XML_OK;
+            }
+        }
+        Report("xml", "End of file found while scanning comment.\n");
+        return XML_E_UNEXPECTED_END;
+    }
+};
+
+/*
+** The node vectors' heap. Outside a parse no document memory is at hand; that is a
+** caller's error, reported, and served from the process heap (never given back).
+*/
+void* XMLDatabase::DocumentHeapClass::Allocate(size_t bytes)
+{
+    if (ParsingDocument == nullptr) {
+        QV_ASSERT(ParsingDocument != nullptr);
+        return ProcessHeapClass::Allocate(bytes);
+    }
+    return ParsingDocument->NodeMemory.Carve(bytes);
+}
+
+void* XMLDatabase::DocumentHeapClass::Reallocate(void* block, size_t old_bytes, size_t new_bytes)
+{
+    void* moved = Allocate(new_bytes);
+    std::memcpy(moved, block, old_bytes < new_bytes ? old_bytes : new_bytes);
+    return moved;
+}
+
+void XMLDatabase::DocumentHeapClass::Free(void*, size_t)
+{
+}
+
+void XMLDatabase::DocumentMemoryClass::Start(size_t file_size)
+{
+    Release_All();
+    size_t first = file_size * 2;
+    if (first < FIRST_NODE_BLOCK_MIN) first = FIRST_NODE_BLOCK_MIN;
+    if (first > NODE_BLOCK_MAX) first = NODE_BLOCK_MAX;
+    NextBlockBytes = first;
+}
+
+/*
+** Nodes are made by the hundred thousand for large files and all die with their
+** document, so they are laid out one after another in blocks that the document
+** owns and releases at once, sparing the general allocator that churn. The blocks
+** are not cleared: everything carved from them is constructed or written in place.
+*/
+inline void* XMLDatabase::DocumentMemoryClass::Carve(size_t bytes)
+{
+    constexpr size_t align = alignof(void*);
+    bytes = (bytes + align - 1) & ~(align - 1);
+    if (static_cast<size_t>(BlockEnd - Cursor) < bytes) {
+        size_t block_bytes = NextBlockBytes < FIRST_NODE_BLOCK_MIN ? FIRST_NODE_BLOCK_MIN : NextBlockBytes;
+        if (block_bytes < bytes) block_bytes = bytes;
+        block_bytes = (block_bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) * sizeof(std::max_align_t);
+        Blocks.emplace_back(new std::max_align_t[block_bytes / sizeof(std::max_align_t)]);
+        Cursor   = reinterpret_cast<char*>(Blocks.back().get());
+        BlockEnd = Cursor + block_bytes;
+        NextBlockBytes = block_bytes * 2 > NODE_BLOCK_MAX ? NODE_BLOCK_MAX : block_bytes * 2;
+    }
+    void* piece = Cursor;
+    Cursor += bytes;
+    return piece;
+}
+
+void XMLDatabase::DocumentMemoryClass::Release_All()
+{
+    Blocks.clear();
+    Cursor   = nullptr;
+    BlockEnd = nullptr;
+}
+
+/*
+** Node: created with its parent and position; empty texts and vectors (which keep
+** their storage in the document's memory).
 */
 XMLDatabase::XMLNodeClass::XMLNodeClass(XMLNodeClass* parent, int32_t index)
-    : Parent(parent), Index(index), Name(nullptr), Value(nullptr)
+    : Parent(parent), Index(index), Name(nullptr), Value(nullptr), Attributes(true), Children(true)
 {
 }
 
@@ -177,8 +474,7 @@ XMLDatabase::XMLNodeClass::~XMLNodeClass()
 
 XMLDatabase::XMLDatabase()
     : CurrentNode(nullptr), RootNode(nullptr), ParsePosition(nullptr), ParseEnd(nullptr),
-      LineNumber(1), ColumnNumber(0), TrimValues(false), LineStart(nullptr), SkippedColumns(0),
-      NodeBlockUsed(0)
+      LineNumber(1), ColumnNumber(0), TrimValues(false)
 {
 }
 
@@ -187,36 +483,24 @@ XMLDatabase::~XMLDatabase()
     Discard_Document();
 }
 
+/*
+** The tree goes with the memory it lives in: a node owns nothing outside the
+** document (its vectors' storage, its texts and its children are all document
+** memory), so releasing the blocks releases the whole tree without walking it.
+*/
 void XMLDatabase::Discard_Document()
 {
-    if (RootNode) RootNode->~XMLNodeClass();
     RootNode    = nullptr;
-    NodeBlocks.clear();
-    NodeBlockUsed = 0;
     CurrentNode = nullptr;
+    NodeMemory.Release_All();
     FileData.reset();
     ParsePosition = nullptr;
     ParseEnd      = nullptr;
-    LineStart     = nullptr;
 }
 
-/*
-** Nodes are made by the hundred thousand for large files and all die with their
-** document, so they are laid out one after another in blocks that the document
-** owns and releases at once, sparing the general allocator that churn. The blocks
-** are not cleared: every node is constructed in place.
-*/
 inline XMLDatabase::XMLNodeClass* XMLDatabase::Create_Node(XMLNodeClass* parent, int32_t index)
 {
-    constexpr size_t stride = (sizeof(XMLNodeClass) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                              alignof(std::max_align_t);
-    if (NodeBlocks.empty() || NodeBlockUsed + stride > NODE_BLOCK_BYTES) {
-        NodeBlocks.emplace_back(new std::max_align_t[NODE_BLOCK_BYTES / sizeof(std::max_align_t)]);
-        NodeBlockUsed = 0;
-    }
-    void* memory = reinterpret_cast<unsigned char*>(NodeBlocks.back().get()) + NodeBlockUsed;
-    NodeBlockUsed += stride;
-    return new (memory) XMLNodeClass(parent, index);
+    return new (NodeMemory.Carve(sizeof(XMLNodeClass))) XMLNodeClass(parent, index);
 }
 
 /*
@@ -240,8 +524,8 @@ XMLResultType XMLDatabase::Parse_File(const std::string& file_name, bool trim_va
         return XML_E_PARSE_ERROR;
     }
     uint32_t size = static_cast<uint32_t>(file_size);
-    FileData.reset(new char[size + 1]);
-    FileData[size] = 0;
+    FileData.reset(new char[size + 1 + SCAN_PADDING]);
+    std::memset(FileData.get() + size, 0, 1 + SCAN_PADDING);
     if (size != 0 && file.Read(FileData.get(), file_size) != file_size) {
         FileData.reset();
         return XML_E_PARSE_ERROR;
@@ -267,9 +551,9 @@ XMLResultType XMLDatabase::Parse_Memory(const std::string& name, const void* dat
         QV_ASSERT(data != NULL);
         return XML_E_PARSE_ERROR;
     }
-    FileData.reset(new char[size + 1]);
+    FileData.reset(new char[size + 1 + SCAN_PADDING]);
     if (size != 0) std::memcpy(FileData.get(), data, size);
-    FileData[size] = 0;
+    std::memset(FileData.get() + size, 0, 1 + SCAN_PADDING);
     ParsePosition  = FileData.get();
     ParseEnd       = FileData.get() + size;
     return Parse_Loaded_Data();
@@ -281,26 +565,67 @@ XMLResultType XMLDatabase::Parse_Memory(const std::string& name, const void* dat
 */
 XMLResultType XMLDatabase::Parse_Loaded_Data()
 {
-    LineNumber     = 1;
-    ColumnNumber   = 0;
-    LineStart      = ParsePosition;
-    SkippedColumns = 0;
+    // The node vectors find this document's memory through the thread while it parses.
+    struct ParsingScope
+    {
+        XMLDatabase* Previous;
+        explicit ParsingScope(XMLDatabase* document) : Previous(ParsingDocument) { ParsingDocument = document; }
+        ~ParsingScope() { ParsingDocument = Previous; }
+    } parsing(this);
+    NodeMemory.Start(static_cast<size_t>(ParseEnd - ParsePosition));
+    OpenElements.clear();
     ChildStack.clear();
     AttributeList.clear();
 
-    XMLResultType result = Parse_Header();
+    ScannerClass scanner{ParsePosition, ParseEnd, ParsePosition, 1, ParsePosition, 0, FileName.c_str()};
+    XMLResultType result = Parse_Document(scanner);
+
+    scanner.Count_Lines();
+    ParsePosition = scanner.Position;
+    LineNumber    = scanner.Line;
+    ColumnNumber  = scanner.Column();
+    return result;
+}
+
+XMLResultType XMLDatabase::Parse_Document(ScannerClass& scanner)
+{
+    // The header: the first '<' must open "<?...>"; its contents are not examined.
+    XMLResultType result = XML_E_PARSE_ERROR;
+    if (scanner.Advance_To('<')) {
+        scanner.Advance();
+        if (scanner.Position < scanner.End && *scanner.Position == '?') {
+            if (scanner.Advance_To('>')) {
+                scanner.Advance();
+                result = XML_OK;
+            } else {
+                scanner.At_End(false);
+                result = XML_E_UNEXPECTED_END;
+            }
+        }
+    }
+    if (result == XML_E_PARSE_ERROR) {
+        Debug_Printf("xml parse error: file %s does not appear to be an xml file, it's missing the standard xml header.\n",
+                     FileName.c_str());
+    }
     if (FAILED(result)) {
         Report_Summary("error reading xml header.");
         return result;
     }
 
-    result = Parse_Before_Root();
-    if (FAILED(result)) {
-        return result;
+    // Before the root: comments and stray bytes up to the root element's '<'. Each
+    // comment's scan resumes right after it, so a '<' that directly follows one is seen.
+    while (scanner.Advance_To('<')) {
+        if (!scanner.At_Comment_Opener()) break;
+        result = scanner.Parse_Comment();
+        if (FAILED(result)) {
+            Report_Summary("syntax error reading comment.");
+            return result;
+        }
     }
+    scanner.Advance();
 
     RootNode = Create_Node(nullptr, 0);
-    result   = Parse_Element(RootNode, 0);
+    result   = Parse_Element_Tree(scanner, RootNode);
     if (FAILED(result)) {
         Report_Summary("file has syntax errors, see log file");
         return result;
@@ -311,9 +636,17 @@ XMLResultType XMLDatabase::Parse_Loaded_Data()
         return XML_E_PARSE_ERROR;
     }
 
-    result = Parse_After_Root();
-    if (FAILED(result)) {
-        return result;
+    // After the root only comments and stray bytes may follow.
+    while (scanner.Advance_To('<')) {
+        if (!scanner.At_Comment_Opener()) {
+            Report_Summary("file has multiple root nodes. Aborting!");
+            return XML_E_PARSE_ERROR;
+        }
+        result = scanner.Parse_Comment();
+        if (FAILED(result)) {
+            Report_Summary("syntax error reading comment");
+            return result;
+        }
     }
 
     CurrentNode = RootNode->Children[0];
@@ -321,202 +654,164 @@ XMLResultType XMLDatabase::Parse_Loaded_Data()
 }
 
 /*
-** The first '<' must open a "<?...>" header; its contents are not examined.
-*/
-XMLResultType XMLDatabase::Parse_Header()
-{
-    if (Advance_To('<')) {
-        Advance();
-        if (ParsePosition < ParseEnd && *ParsePosition == '?') {
-            if (!Advance_To('>')) {
-                At_End(false);
-                return XML_E_UNEXPECTED_END;
-            }
-            Advance();
-            return XML_OK;
-        }
-    }
-    Debug_Printf("xml parse error: file %s does not appear to be an xml file, it's missing the standard xml header.\n",
-                 FileName.c_str());
-    return XML_E_PARSE_ERROR;
-}
-
-/*
-** Passes over comments and stray bytes up to the root element's '<' and steps
-** over it. Each comment's scan resumes right after it, so a '<' that directly
-** follows a comment is seen.
-*/
-XMLResultType XMLDatabase::Parse_Before_Root()
-{
-    while (Advance_To('<')) {
-        if (!At_Comment_Opener()) break;
-        XMLResultType result = Parse_Comment();
-        if (FAILED(result)) {
-            Report_Summary("syntax error reading comment.");
-            return result;
-        }
-    }
-    Advance();
-    return XML_OK;
-}
-
-/*
-** After the root only comments and stray bytes may follow.
-*/
-XMLResultType XMLDatabase::Parse_After_Root()
-{
-    while (Advance_To('<')) {
-        if (!At_Comment_Opener()) {
-            Report_Summary("file has multiple root nodes. Aborting!");
-            return XML_E_PARSE_ERROR;
-        }
-        XMLResultType result = Parse_Comment();
-        if (FAILED(result)) {
-            Report_Summary("syntax error reading comment");
-            return result;
-        }
-    }
-    return XML_OK;
-}
-
-/*
-** One element, positioned just after its '<'. Empty-element tags end here;
-** otherwise the value and then the children follow, up to the matching end tag.
-*/
-XMLResultType XMLDatabase::Parse_Element(XMLNodeClass* node, int depth)
-{
-    if (depth >= MAX_ELEMENT_DEPTH) {
-        const std::string message = "Elements are nested more than " + std::to_string(MAX_ELEMENT_DEPTH) + " levels deep.\n";
-        Report_Parse_Error("XML", message.c_str());
-        return XML_E_PARSE_ERROR;
-    }
-
-    node->Name = ParsePosition;
-    char terminator = 0;
-    if (!Read_Name(terminator)) {
-        return XML_E_UNEXPECTED_END;
-    }
-    const size_t name_length = static_cast<size_t>(ParsePosition - 1 - node->Name);
-
-    bool ends_with_slash = (terminator == '/');
-    if (Is_White_Space(terminator) || terminator == '=') {
-        XMLResultType result = Parse_Attributes(node);
-        if (FAILED(result)) return result;
-        if (*ParsePosition == '/') {
-            Advance();
-            ends_with_slash = true;
-        } else {
-            Advance();   // the '>'
-        }
-    }
-
-    if (ends_with_slash) {
-        if (At_End(false)) return XML_E_UNEXPECTED_END;
-        if (*ParsePosition != '>') {
-            Report_Parse_Error("XML", "Illegal character \"/\" found in element entry or incomplete element end tag: />\n");
-            return XML_E_PARSE_ERROR;
-        }
-        Advance();
-        return XML_OK;
-    }
-
-    bool open_bracket_erased = false;
-    XMLResultType result = Parse_Value(node, open_bracket_erased);
-    if (FAILED(result)) return result;
-    return Parse_Children(node, name_length, open_bracket_erased, depth);
-}
-
-/*
-** The children loop: comments, child elements and finally the end tag. Character
-** data after a child is reported and dropped. `open_bracket_erased` says that the
-** value's terminating NUL stands where the first '<' was. `name_length` is the
-** length of the node's name up to its terminator.
+** The root element and everything inside it, positioned just after its '<'.
+**
+** Elements are parsed without recursion: OpenElements holds the elements whose end
+** tag is still to come, and each turn of the loop reads one start tag or one item of
+** the innermost open element's content (white space, stray text, a comment, a child's
+** start tag or the end tag). Character data after a child is reported and dropped.
 **
 ** The children gather on ChildStack above those of the enclosing elements and move
-** into the node's vector when the loop ends, whether it succeeds or not, so a
-** partial tree after a failure holds every child made so far.
+** into their parent's vector when its end tag is read. After a failure every open
+** element still receives the children made so far, innermost first, so the partial
+** tree holds them all.
 */
-XMLResultType XMLDatabase::Parse_Children(XMLNodeClass* node, size_t name_length, bool open_bracket_erased,
-                                          int depth)
+XMLResultType XMLDatabase::Parse_Element_Tree(ScannerClass& outer, XMLNodeClass* root)
 {
-    const char*  erased_bracket = open_bracket_erased ? ParsePosition : nullptr;
-    const size_t first_child    = ChildStack.size();
-    XMLResultType result        = XML_OK;
+    ScannerClass scanner = outer;   // a local copy stays in registers
+    XMLResultType result = XML_OK;
+    XMLNodeClass* starting = root;  // an element whose start tag comes next, or null
 
     for (;;) {
-        if (!Skip_White_Space()) {
-            Report_Parse_Error("XML", "Unexpected end of file while looking for end tag.\n");
+        if (starting != nullptr) {
+            bool empty_element = false;
+            result = Parse_Start_Tag(scanner, starting, empty_element);
+            if (FAILED(result)) break;
+            starting = nullptr;
+            if (empty_element && OpenElements.empty()) break;   // "<Root/>"
+            continue;
+        }
+
+        OpenElementStruct& open = OpenElements.back();
+        if (!scanner.Skip_White_Space()) {
+            scanner.Report("XML", "Unexpected end of file while looking for end tag.\n");
             result = XML_E_PARSE_ERROR;
             break;
         }
 
-        if (*ParsePosition != '<' && ParsePosition != erased_bracket) {
-            Report_Parse_Error("XML", "The game parser doesn't allow character data to be mixed in with child xml, all char data (value) must be first!\n");
-            if (!Advance_To('<')) {
+        if (*scanner.Position != '<' && scanner.Position != open.ErasedBracket) {
+            scanner.Report("XML", "The game parser doesn't allow character data to be mixed in with child xml, all char data (value) must be first!\n");
+            if (!scanner.Advance_To('<')) {
                 result = XML_E_UNEXPECTED_END;
                 break;
             }
             continue;
         }
 
-        if (At_Comment_Opener()) {
-            result = Parse_Comment();
+        if (scanner.At_Comment_Opener()) {
+            result = scanner.Parse_Comment();
             if (FAILED(result)) break;
             continue;
         }
 
-        ++ParsePosition;   // the '<' (or the NUL standing in its place)
-        if (*ParsePosition == '/') {
-            ++ParsePosition;
-            const char* end_name = ParsePosition;
-            char terminator = 0;
-            bool same_name  = false;
-            if (!Read_End_Name(node->Name, name_length, terminator, same_name)) {
+        ++scanner.Position;   // the '<' (or the NUL standing in its place)
+        if (*scanner.Position != '/') {
+            XMLNodeClass* child = Create_Node(open.Node, static_cast<int32_t>(ChildStack.size() - open.FirstChild));
+            ChildStack.push_back(child);
+            starting = child;
+            continue;
+        }
+
+        // The end tag; its name must equal the start tag's, byte for byte.
+        ++scanner.Position;
+        const char* end_name = scanner.Position;
+        char terminator = 0;
+        bool same_name  = false;
+        if (!scanner.Read_End_Name(open.Node->Name, open.NameLength, terminator, same_name)) {
+            result = XML_E_PARSE_ERROR;
+            break;
+        }
+        if (terminator != '>') {
+            if (!scanner.Skip_White_Space()) {
                 result = XML_E_PARSE_ERROR;
                 break;
             }
-            if (terminator != '>') {
-                if (!Skip_White_Space()) {
-                    result = XML_E_PARSE_ERROR;
-                    break;
-                }
-                if (*ParsePosition != '>') {
-                    Report_Parse_Error("XML", "Couldn't find a \">\" at the end of the end-element marker.\n");
-                    result = XML_E_PARSE_ERROR;
-                    break;
-                }
-                ++ParsePosition;
-            }
-            if (!same_name && !Names_Equal(node->Name, end_name)) {
-                const std::string message = std::string("The start tag (") + node->Name + ") doesn't match the end tag ("
-                                          + end_name + ")\n";
-                Report_Parse_Error("XML", message.c_str());
+            if (*scanner.Position != '>') {
+                scanner.Report("XML", "Couldn't find a \">\" at the end of the end-element marker.\n");
                 result = XML_E_PARSE_ERROR;
+                break;
             }
+            ++scanner.Position;
+        }
+        if (!same_name && !Names_Equal(open.Node->Name, end_name)) {
+            const std::string message = std::string("The start tag (") + open.Node->Name + ") doesn't match the end tag ("
+                                      + end_name + ")\n";
+            scanner.Report("XML", message.c_str());
+            result = XML_E_PARSE_ERROR;
             break;
         }
-
-        XMLNodeClass* child = Create_Node(node, static_cast<int32_t>(ChildStack.size() - first_child));
-        ChildStack.push_back(child);
-        result = Parse_Element(child, depth + 1);
-        if (FAILED(result)) break;
+        Store_Children(open.Node, open.FirstChild);
+        OpenElements.pop_back();
+        if (OpenElements.empty()) break;
     }
 
-    Store_Children(node, first_child);
+    while (!OpenElements.empty()) {
+        Store_Children(OpenElements.back().Node, OpenElements.back().FirstChild);
+        OpenElements.pop_back();
+    }
+    outer = scanner;
     return result;
+}
+
+/*
+** One start tag, positioned just after its '<': the name, the attributes and, unless
+** the tag is an empty-element tag, the value, after which the element is open.
+*/
+XML_ALWAYS_INLINE XMLResultType XMLDatabase::Parse_Start_Tag(ScannerClass& scanner, XMLNodeClass* node,
+                                                            bool& empty_element)
+{
+    if (OpenElements.size() >= static_cast<size_t>(MAX_ELEMENT_DEPTH)) {
+        const std::string message = "Elements are nested more than " + std::to_string(MAX_ELEMENT_DEPTH) + " levels deep.\n";
+        scanner.Report("XML", message.c_str());
+        return XML_E_PARSE_ERROR;
+    }
+
+    node->Name = scanner.Position;
+    char terminator = 0;
+    if (!scanner.Read_Name(terminator)) {
+        return XML_E_UNEXPECTED_END;
+    }
+    const size_t name_length = static_cast<size_t>(scanner.Position - 1 - node->Name);
+
+    bool ends_with_slash = (terminator == '/');
+    if (Is_White_Space(terminator) || terminator == '=') {
+        XMLResultType result = Parse_Attributes(scanner, node);
+        if (FAILED(result)) return result;
+        if (*scanner.Position == '/') {
+            scanner.Advance();
+            ends_with_slash = true;
+        } else {
+            scanner.Advance();   // the '>'
+        }
+    }
+
+    if (ends_with_slash) {
+        if (scanner.At_End(false)) return XML_E_UNEXPECTED_END;
+        if (*scanner.Position != '>') {
+            scanner.Report("XML", "Illegal character \"/\" found in element entry or incomplete element end tag: />\n");
+            return XML_E_PARSE_ERROR;
+        }
+        scanner.Advance();
+        empty_element = true;
+        return XML_OK;
+    }
+
+    bool open_bracket_erased = false;
+    XMLResultType result = Parse_Value(scanner, node, open_bracket_erased);
+    if (FAILED(result)) return result;
+    OpenElements.push_back({node, name_length, ChildStack.size(), open_bracket_erased ? scanner.Position : nullptr});
+    return XML_OK;
 }
 
 /*
 ** Moves the children gathered from `first` on into the node, in order.
 */
-void XMLDatabase::Store_Children(XMLNodeClass* node, size_t first)
+inline void XMLDatabase::Store_Children(XMLNodeClass* node, size_t first)
 {
     const size_t count = ChildStack.size() - first;
     if (count == 0) return;
-    node->Children.Resize(static_cast<int>(count));
-    for (size_t i = first; i < ChildStack.size(); ++i) {
-        node->Children.Add(ChildStack[i]);
-    }
+    node->Children.Resize(static_cast<int>(count), true);
+    std::memcpy(&node->Children[0], &ChildStack[first], count * sizeof(XMLNodeClass*));
     ChildStack.resize(first);
 }
 
@@ -525,48 +820,48 @@ void XMLDatabase::Store_Children(XMLNodeClass* node, size_t first)
 ** double quote to the next and may hold any other byte; they are never trimmed.
 ** The attributes read are stored in the node whether the tag is complete or not.
 */
-XMLResultType XMLDatabase::Parse_Attributes(XMLNodeClass* node)
+XML_ALWAYS_INLINE XMLResultType XMLDatabase::Parse_Attributes(ScannerClass& scanner, XMLNodeClass* node)
 {
     AttributeList.clear();
     XMLResultType result = XML_OK;
 
     for (;;) {
-        if (!Skip_White_Space()) {
+        if (!scanner.Skip_White_Space()) {
             result = XML_E_UNEXPECTED_END;
             break;
         }
-        if (*ParsePosition == '/' || *ParsePosition == '>') break;
+        if (*scanner.Position == '/' || *scanner.Position == '>') break;
 
-        const char* name = ParsePosition;
+        const char* name = scanner.Position;
         char terminator  = 0;
-        if (!Read_Name(terminator) || !Skip_White_Space()) {
+        if (!scanner.Read_Name(terminator) || !scanner.Skip_White_Space()) {
             result = XML_E_UNEXPECTED_END;
             break;
         }
 
         if (terminator != '=') {
-            if (!Is_White_Space(terminator) || *ParsePosition != '=') {
-                Report_Parse_Error("xml", "didn't find \"=\" after attribute name.\n");
+            if (!Is_White_Space(terminator) || *scanner.Position != '=') {
+                scanner.Report("xml", "didn't find \"=\" after attribute name.\n");
                 result = XML_E_PARSE_ERROR;
                 break;
             }
-            ++ParsePosition;
+            ++scanner.Position;
         }
 
-        if (!Skip_White_Space()) {
+        if (!scanner.Skip_White_Space()) {
             result = XML_E_UNEXPECTED_END;
             break;
         }
-        if (*ParsePosition != '"') {
-            Report_Parse_Error("xml", "didn't find \" (quote mark) after attribute = \n");
+        if (*scanner.Position != '"') {
+            scanner.Report("xml", "didn't find \" (quote mark) after attribute = \n");
             result = XML_E_PARSE_ERROR;
             break;
         }
-        ++ParsePosition;
-        const char* value = ParsePosition;
-        if (Advance_To('"')) {
-            *ParsePosition = 0;
-            ++ParsePosition;
+        ++scanner.Position;
+        const char* value = scanner.Position;
+        if (scanner.Advance_To('"')) {
+            *scanner.Position = 0;
+            ++scanner.Position;
         }
         AttributeList.emplace_back(name, value);
     }
@@ -575,13 +870,12 @@ XMLResultType XMLDatabase::Parse_Attributes(XMLNodeClass* node)
     return result;
 }
 
-void XMLDatabase::Store_Attributes(XMLNodeClass* node)
+inline void XMLDatabase::Store_Attributes(XMLNodeClass* node)
 {
     if (AttributeList.empty()) return;
-    node->Attributes.Resize(static_cast<int>(AttributeList.size()));
-    for (const XMLAttributeClass& attribute : AttributeList) {
-        node->Attributes.Add(attribute);
-    }
+    const size_t count = AttributeList.size();
+    node->Attributes.Resize(static_cast<int>(count), true);
+    std::memcpy(static_cast<void*>(&node->Attributes[0]), AttributeList.data(), count * sizeof(XMLAttributeClass));
     AttributeList.clear();
 }
 
@@ -590,64 +884,43 @@ void XMLDatabase::Store_Attributes(XMLNodeClass* node)
 ** a comment. Comments inside the value are cut out by moving the following text
 ** down, so "12<!---->34" reads as "1234".
 */
-XMLResultType XMLDatabase::Parse_Value(XMLNodeClass* node, bool& open_bracket_erased)
+XML_ALWAYS_INLINE XMLResultType XMLDatabase::Parse_Value(ScannerClass& scanner, XMLNodeClass* node,
+                                                        bool& open_bracket_erased)
 {
-    node->Value = ParsePosition;
-    if (!Advance_To('<')) {
-        At_End(false);
+    node->Value = scanner.Position;
+    if (!scanner.Advance_To('<')) {
+        scanner.At_End(false);
         return XML_E_UNEXPECTED_END;
     }
 
-    char* value_end = ParsePosition;
-    while (At_Comment_Opener()) {
-        XMLResultType result = Parse_Comment();
+    char* value_end = scanner.Position;
+    while (scanner.At_Comment_Opener()) {
+        XMLResultType result = scanner.Parse_Comment();
         if (FAILED(result)) return result;
-        char* following = ParsePosition;
-        if (!Advance_To('<')) {
-            At_End(false);
+        char* following = scanner.Position;
+        if (!scanner.Advance_To('<')) {
+            scanner.At_End(false);
             return XML_E_UNEXPECTED_END;
         }
-        size_t length = static_cast<size_t>(ParsePosition - following);
+        scanner.Count_Lines();   // the bytes are about to move
+        const size_t length = static_cast<size_t>(scanner.Position - following);
         std::memmove(value_end, following, length);
         value_end += length;
     }
 
     *value_end          = 0;
-    open_bracket_erased = (value_end == ParsePosition);
+    open_bracket_erased = (value_end == scanner.Position);
 
     if (TrimValues) {
         char* first = const_cast<char*>(node->Value);
         while (first < value_end && Is_White_Space(*first)) ++first;
         char* last = value_end;
         while (last > first && Is_White_Space(last[-1])) --last;
+        if (*last == '\n') scanner.Count_Lines();   // the line feed is about to be overwritten
         *last       = 0;
         node->Value = first;
     }
     return XML_OK;
-}
-
-/*
-** A comment, positioned at its "<!--" (the callers have seen all four bytes). Two
-** hyphens in a row end it and must be followed by '>'.
-*/
-XMLResultType XMLDatabase::Parse_Comment()
-{
-    ParsePosition += 4;
-    while (Advance_To('-')) {
-        ++ParsePosition;
-        if (*ParsePosition == '-' && ParsePosition < ParseEnd) {
-            ++ParsePosition;
-            if (ParsePosition >= ParseEnd) break;
-            if (*ParsePosition != '>') {
-                Report_Parse_Error("xml", "incomplete comment end marker or illegal characters \"--\" found in comment.\n");
-                return XML_E_PARSE_ERROR;
-            }
-            ++ParsePosition;
-            return XML_OK;
-        }
-    }
-    Report_Parse_Error("xml", "End of file found while scanning comment.\n");
-    return XML_E_UNEXPECTED_END;
 }
 
 /*
@@ -661,191 +934,6 @@ void XMLDatabase::Report_Summary(const char* text) const
     Debug_Printf("%s", buffer);
     Platform_Show_Message_Box(nullptr, buffer, "Expect Strange Bugs...",
                               static_cast<unsigned>(MSGBOX_OK) | MSGBOX_ICON_ERROR);
-}
-
-/*
-** Scanner: one byte forward, keeping the line count. False at the end.
-*/
-inline bool XMLDatabase::Advance()
-{
-    if (ParsePosition >= ParseEnd) return false;
-    if (*ParsePosition == '\n') Start_Line(ParsePosition + 1);
-    ++ParsePosition;
-    return true;
-}
-
-/*
-** A line feed has been passed: the next line begins at `line_start`.
-*/
-inline void XMLDatabase::Start_Line(const char* line_start)
-{
-    ++LineNumber;
-    LineStart      = line_start;
-    SkippedColumns = 0;
-}
-
-/*
-** ColumnNumber for a message: the bytes passed on this line, less the name
-** terminators that were stepped over without counting.
-*/
-void XMLDatabase::Update_Column()
-{
-    ColumnNumber = static_cast<int32_t>(ParsePosition - LineStart) - SkippedColumns;
-}
-
-/*
-** One error line naming the file and the place the scanner has reached. The messages
-** open with "xml" or "XML", as each always has.
-*/
-void XMLDatabase::Report_Parse_Error(const char* opening, const char* message)
-{
-    Update_Column();
-    Debug_Printf("%s parse error: file %s, line %d, col %d - %s", opening, FileName.c_str(), LineNumber, ColumnNumber,
-                 message);
-}
-
-/*
-** True at the end of the data; unless quiet, the end is logged as unexpected.
-*/
-bool XMLDatabase::At_End(bool quiet)
-{
-    if (ParsePosition < ParseEnd) return false;
-    if (!quiet) {
-        Report_Parse_Error("xml", "unexpected end of file.\n");
-    }
-    return true;
-}
-
-/*
-** Passes over tab, LF, CR and space; false (logged) when that reaches the end.
-*/
-inline bool XMLDatabase::Skip_White_Space()
-{
-    char* position = ParsePosition;
-    if (!Is_White_Space(*position)) return !At_End(false);   // often there is none
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: the run of white space at their front, and the line
-    // feeds within it.
-    const __m128i tab       = _mm_set1_epi8('\t');
-    const __m128i line_feed = _mm_set1_epi8('\n');
-    const __m128i carriage  = _mm_set1_epi8('\r');
-    const __m128i space     = _mm_set1_epi8(' ');
-    while (ParseEnd - position >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
-        const __m128i feeds = _mm_cmpeq_epi8(bytes, line_feed);
-        const __m128i white = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, tab), feeds),
-                                           _mm_or_si128(_mm_cmpeq_epi8(bytes, carriage), _mm_cmpeq_epi8(bytes, space)));
-        const unsigned run  = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(white))));
-        unsigned feed_bits  = static_cast<unsigned>(_mm_movemask_epi8(feeds)) & ((1u << run) - 1u);
-        if (feed_bits != 0) {
-            const unsigned last_feed = 31u - static_cast<unsigned>(__builtin_clz(feed_bits));
-            for (; feed_bits != 0; feed_bits &= feed_bits - 1u) ++LineNumber;
-            LineStart      = position + last_feed + 1;
-            SkippedColumns = 0;
-        }
-        position += run;
-        if (run < 16) {
-            ParsePosition = position;
-            return true;   // stopped before the end of the data
-        }
-    }
-#endif
-    while (Is_White_Space(*position)) {
-        if (*position == '\n') Start_Line(position + 1);
-        ++position;
-    }
-    ParsePosition = position;
-    return !At_End(false);
-}
-
-/*
-** Advances to white space, '/', '>' or '='; that terminator is returned, replaced
-** by NUL and stepped over without counting a column (a line break still counts as
-** a line, so later messages name the right line). False at the end.
-*/
-inline bool XMLDatabase::Read_Name(char& terminator)
-{
-    char* position = ParsePosition;
-    for (;;) {
-        position = Skip_Plain_Name_Bytes(position, ParseEnd);
-        while ((Class_Of(*position) & (CLASS_NAME_END | CLASS_NUL)) == 0) ++position;
-        if (*position != 0 || position >= ParseEnd) break;
-        ++position;
-    }
-    ParsePosition = position;
-    if (At_End(false)) return false;
-
-    terminator = *position;
-    *position  = 0;
-    if (terminator == '\n') {
-        Start_Line(position + 1);
-    } else {
-        ++SkippedColumns;
-    }
-    ParsePosition = position + 1;
-    return true;
-}
-
-/*
-** Read_Name for an end tag, which nearly always repeats the start tag's name: when
-** the bytes here are that name followed by a name terminator, the name read would be
-** exactly those bytes, so they are taken at once instead of being scanned, and
-** `same_name` is set (otherwise the caller compares the names).
-*/
-inline bool XMLDatabase::Read_End_Name(const char* start_name, size_t length, char& terminator, bool& same_name)
-{
-    char* position = ParsePosition;
-    if (static_cast<size_t>(ParseEnd - position) <= length || !Bytes_Equal(position, start_name, length) ||
-        (Class_Of(position[length]) & CLASS_NAME_END) == 0) {
-        same_name = false;
-        return Read_Name(terminator);
-    }
-    same_name = true;
-    position += length;
-    terminator = *position;
-    *position  = 0;
-    if (terminator == '\n') {
-        Start_Line(position + 1);
-    } else {
-        ++SkippedColumns;
-    }
-    ParsePosition = position + 1;
-    return true;
-}
-
-/*
-** Moves to the next `wanted` byte (one of '<', '>', '"' and '-'; not over it),
-** counting the lines passed. False, standing at the end, when there is none.
-*/
-inline bool XMLDatabase::Advance_To(char wanted)
-{
-    const uint8_t wanted_class = Class_Of(wanted) & (CLASS_OPEN | CLASS_CLOSE | CLASS_QUOTE | CLASS_HYPHEN);
-    const uint8_t stop         = wanted_class | CLASS_LINE_FEED | CLASS_NUL;
-    char*         position     = ParsePosition;
-    for (;;) {
-        position = Skip_Plain_Text_Bytes(position, ParseEnd, wanted);
-        while ((Class_Of(*position) & stop) == 0) ++position;
-        const uint8_t found = Class_Of(*position);
-        if (found & wanted_class) break;
-        if (found & CLASS_LINE_FEED) {
-            Start_Line(position + 1);
-        } else if (position >= ParseEnd) {
-            break;
-        }
-        ++position;
-    }
-    ParsePosition = position;
-    return position < ParseEnd;
-}
-
-/*
-** The position holds "<!--". Reads stop at the terminating NUL, so never run past
-** the data.
-*/
-inline bool XMLDatabase::At_Comment_Opener() const
-{
-    const char* p = ParsePosition;
-    return p < ParseEnd && p[0] == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-';
 }
 
 /*
@@ -886,7 +974,7 @@ bool XMLDatabase::Get_Attribute(const char* name, std::string& value) const
         return false;
     }
     if (RootNode == nullptr || CurrentNode == nullptr) return false;
-    const DynamicVectorClass<XMLAttributeClass>& attributes = CurrentNode->Attributes;
+    const auto& attributes = CurrentNode->Attributes;
     for (int i = 0; i < attributes.Count(); ++i) {
         if (std::strcmp(attributes[i].Name, name) == 0) {
             value.assign(attributes[i].Value ? attributes[i].Value : "");

@@ -54,23 +54,40 @@ public:
         const char* Value = nullptr;
     };
 
-    // One element. A node owns its children (destroying it destroys them); its memory
-    // and its texts belong to the document, which makes and releases every node.
+    // The heap of the node vectors: their storage is carved from the memory of the
+    // document being parsed on the calling thread and goes when that document does, so
+    // a file of a hundred thousand elements costs no allocation per element. Freeing
+    // gives nothing back on its own. Nodes are only made and filled while their
+    // document is parsed.
+    class DocumentHeapClass
+    {
+    public:
+        static void* Allocate(size_t bytes);
+        static void* Reallocate(void* block, size_t old_bytes, size_t new_bytes);
+        static void  Free(void* block, size_t bytes);
+    };
+
+    // One element. A node owns its children (destroying it destroys them); its memory,
+    // its vectors' storage and its texts belong to the document, which makes every
+    // node and releases them all at once.
     class XMLNodeClass
     {
     public:
-        XMLNodeClass(XMLNodeClass* parent, int32_t index);
         ~XMLNodeClass();   // destroys the children first, in order; frees no memory
 
         XMLNodeClass(const XMLNodeClass&)            = delete;
         XMLNodeClass& operator=(const XMLNodeClass&) = delete;
 
-        XMLNodeClass*                          Parent;      // null for the root
-        int32_t                                Index;       // position among the parent's children
-        const char*                            Name;        // the element's name
-        const char*                            Value;       // character data; null for "<x/>"
-        DynamicVectorClass<XMLAttributeClass>  Attributes;  // document order
-        DynamicVectorClass<XMLNodeClass*>      Children;    // document order, owned
+        XMLNodeClass*                                            Parent;      // null for the root
+        int32_t                                                  Index;       // position among the parent's children
+        const char*                                              Name;        // the element's name
+        const char*                                              Value;       // character data; null for "<x/>"
+        DynamicVectorClass<XMLAttributeClass, DocumentHeapClass> Attributes;  // document order
+        DynamicVectorClass<XMLNodeClass*, DocumentHeapClass>     Children;    // document order, owned
+
+    private:
+        friend class XMLDatabase;
+        XMLNodeClass(XMLNodeClass* parent, int32_t index);
     };
 
     XMLDatabase();
@@ -101,30 +118,44 @@ public:
     const XMLNodeClass*  Get_Current_Node() const  { return CurrentNode; }
 
 private:
+    // The memory of the nodes and of their vectors: handed out one piece after another
+    // from blocks that grow with the document and are all released together.
+    class DocumentMemoryClass
+    {
+    public:
+        void   Start(size_t file_size);   // sizes the first block for a file of this size
+        void*  Carve(size_t bytes);       // pointer-aligned, uninitialised
+        void   Release_All();
+
+    private:
+        std::vector<std::unique_ptr<std::max_align_t[]>> Blocks;
+        char*   Cursor         = nullptr;   // next free byte of the last block
+        char*   BlockEnd       = nullptr;
+        size_t  NextBlockBytes = 0;
+    };
+
+    // The scanner over FileData, kept in local variables while a document is parsed
+    // (defined with the parser).
+    class ScannerClass;
+
+    // An element whose start tag has been read and whose end tag has not.
+    struct OpenElementStruct
+    {
+        XMLNodeClass*  Node;
+        size_t         NameLength;      // bytes of its name up to the terminator
+        size_t         FirstChild;      // where its children begin on ChildStack
+        const char*    ErasedBracket;   // where the value's NUL stands over the '<' that ended it; or null
+    };
+
     void           Discard_Document();
     XMLNodeClass*  Create_Node(XMLNodeClass* parent, int32_t index);
     XMLResultType  Parse_Loaded_Data();
-    XMLResultType  Parse_Header();
-    XMLResultType  Parse_Before_Root();
-    XMLResultType  Parse_After_Root();
-    XMLResultType  Parse_Element(XMLNodeClass* node, int depth);
-    XMLResultType  Parse_Children(XMLNodeClass* node, size_t name_length, bool open_bracket_erased, int depth);
-    XMLResultType  Parse_Attributes(XMLNodeClass* node);
-    XMLResultType  Parse_Value(XMLNodeClass* node, bool& open_bracket_erased);
-    XMLResultType  Parse_Comment();
+    XMLResultType  Parse_Document(ScannerClass& scanner);
+    XMLResultType  Parse_Element_Tree(ScannerClass& outer, XMLNodeClass* root);
+    XMLResultType  Parse_Start_Tag(ScannerClass& scanner, XMLNodeClass* node, bool& empty_element);
+    XMLResultType  Parse_Attributes(ScannerClass& scanner, XMLNodeClass* node);
+    XMLResultType  Parse_Value(ScannerClass& scanner, XMLNodeClass* node, bool& open_bracket_erased);
     void           Report_Summary(const char* text) const;
-    void           Report_Parse_Error(const char* opening, const char* message);
-
-    // Scanner primitives.
-    bool           Advance();
-    bool           At_End(bool quiet);
-    bool           Skip_White_Space();
-    bool           Read_Name(char& terminator);
-    bool           Read_End_Name(const char* start_name, size_t length, char& terminator, bool& same_name);
-    bool           Advance_To(char wanted);
-    bool           At_Comment_Opener() const;
-    void           Start_Line(const char* line_start);
-    void           Update_Column();
 
     // Children and attributes are gathered here while an element is parsed and then
     // copied into the node's vectors in one exactly sized piece each.
@@ -134,19 +165,14 @@ private:
     XMLNodeClass*            CurrentNode;     // the cursor; null when there is none
     XMLNodeClass*            RootNode;        // owned; null when no document is loaded
     std::string              FileName;        // used in messages
-    std::unique_ptr<char[]>  FileData;        // contents plus one terminating NUL
+    std::unique_ptr<char[]>  FileData;        // contents plus one terminating NUL (and zero padding)
     char*                    ParsePosition;   // next unread byte
     char*                    ParseEnd;        // the terminating NUL just past the last byte
     int32_t                  LineNumber;      // 1 for the first line
     int32_t                  ColumnNumber;    // 0 at the start of a line; brought up to date for messages
     bool                     TrimValues;      // cut white space around element values
-    // The column is not counted byte by byte: it is the distance from the start of the
-    // line less the name terminators passed on that line, which are stepped over
-    // without counting.
-    const char*              LineStart;       // first byte of the current line
-    int32_t                  SkippedColumns;  // name terminators passed on the current line
-    std::vector<std::unique_ptr<std::max_align_t[]>> NodeBlocks;   // memory of every node
-    size_t                   NodeBlockUsed;   // bytes handed out of the last block
+    DocumentMemoryClass      NodeMemory;      // every node and its vectors' storage
+    std::vector<OpenElementStruct>   OpenElements;     // the elements being parsed, outermost first
     std::vector<XMLNodeClass*>       ChildStack;       // children of the elements being parsed
     std::vector<XMLAttributeClass>   AttributeList;    // attributes of the current start tag
 };

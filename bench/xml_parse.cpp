@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +114,14 @@ BENCHMARK(BM_pugixml_Minimal)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Both parsers allocate and free tens of megabytes per document. Left to itself the
+    // C library adapts when it maps and trims memory to the history of the heap, so
+    // whichever parser runs in which order would pay the kernel for clearing fresh
+    // pages or not. Fixed thresholds keep freed memory in the heap for both alike,
+    // so what is compared is the parsing.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+
     // One log line per parse is noise next to megabytes of parsing; boxes never show.
     Set_Logging_Enabled(false);
     static SilentMessageBox boxes;

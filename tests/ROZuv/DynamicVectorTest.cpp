@@ -195,6 +195,53 @@ TEST_F(DynamicVectorTest, CopiesKeepModeAndCapacity)
     EXPECT_TRUE(Reported("this != &other"));
 }
 
+// A heap that keeps a record of its calls, byte counts included.
+struct RecordingHeap
+{
+    static std::string Calls;
+    static void* Allocate(size_t bytes)
+    {
+        Calls += "A" + std::to_string(bytes) + " ";
+        return ProcessHeapClass::Allocate(bytes);
+    }
+    static void* Reallocate(void* block, size_t old_bytes, size_t new_bytes)
+    {
+        Calls += "R" + std::to_string(old_bytes) + ">" + std::to_string(new_bytes) + " ";
+        return ProcessHeapClass::Reallocate(block, old_bytes, new_bytes);
+    }
+    static void Free(void* block, size_t bytes)
+    {
+        Calls += "F" + std::to_string(bytes) + " ";
+        ProcessHeapClass::Free(block, bytes);
+    }
+};
+std::string RecordingHeap::Calls;
+
+// Process-heap storage comes from the heap the vector is built over, with the sizes of
+// the blocks it asks for, grows and gives back; ordinary storage never touches it.
+TEST_F(DynamicVectorTest, ProcessHeapStorageComesFromTheVectorsHeap)
+{
+    RecordingHeap::Calls.clear();
+    {
+        DynamicVectorClass<int, RecordingHeap> heap(true);
+        for (int i = 0; i < 11; ++i) heap.Add(i);
+        heap.Delete(0);
+        EXPECT_EQ(heap[0], 1);
+        EXPECT_EQ(heap[9], 10);
+        DynamicVectorClass<int, RecordingHeap> copy(heap);
+        EXPECT_EQ(copy[9], 10);
+        heap.Resize(0);
+    }
+    EXPECT_EQ(RecordingHeap::Calls, "A40 R40>80 A80 F80 F80 ");
+
+    RecordingHeap::Calls.clear();
+    {
+        DynamicVectorClass<std::string, RecordingHeap> ordinary;
+        ordinary.Add("text");
+    }
+    EXPECT_EQ(RecordingHeap::Calls, "");
+}
+
 TEST_F(DynamicVectorTest, AppendLeavesCapacityAtCombinedCount)
 {
     DynamicVectorClass<int> a;

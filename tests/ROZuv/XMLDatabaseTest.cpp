@@ -222,6 +222,16 @@ TEST(XMLDatabase, RefusedInputsReportFirstError)
          "file has syntax errors, see log file"},
         {"no root at all", "<?xml?><!-- only -->", XML_E_UNEXPECTED_END, "unexpected end of file",
          "file has syntax errors, see log file"},
+        // Line feeds that parsing overwrites or moves still count as lines.
+        {"after a trimmed value's last line feed", "<?xml?>\n<r>\n<a>x\n</a><b>y\n</B>\n</r>", XML_E_PARSE_ERROR,
+         "XML parse error: file test.xml, line 5, col 3 - The start tag (b) doesn't match the end tag (B)\n",
+         "file has syntax errors, see log file"},
+        {"after a comment cut out of a value", "<?xml?>\n<r>\n<a>1<!-- x\ny -->2\n</a><b>\n</c>\n</r>", XML_E_PARSE_ERROR,
+         "XML parse error: file test.xml, line 6, col 3 - The start tag (b) doesn't match the end tag (c)\n",
+         "file has syntax errors, see log file"},
+        {"after a name ended by a line feed", "<?xml?>\n<r>\n<a\n k='v'/></r>", XML_E_PARSE_ERROR,
+         "xml parse error: file test.xml, line 4, col 2 - didn't find \" (quote mark) after attribute = \n",
+         "file has syntax errors, see log file"},
     };
     for (const Case& c : cases) {
         XMLDatabase db;
