@@ -42,6 +42,29 @@ bool Starts_With_Ignoring_Case(const std::string& text, const char* prefix)
     return Find_Substring(text, prefix, true, false) == 0;
 }
 
+/// Index of the first flag from `from` (below `end`) that is set (0xFF) or clear (0), or
+/// `end` when there is none. A flush scans every flag of the buffer, so whole words of
+/// clear flags are stepped over at once and a run of set ones is ended by memchr.
+uint32_t First_Flag(const unsigned char* flags, uint32_t from, uint32_t end, bool set)
+{
+    if (!set) {
+        const void* clear = from < end ? std::memchr(flags + from, 0, end - from) : nullptr;
+        return clear != nullptr ? static_cast<uint32_t>(static_cast<const unsigned char*>(clear) - flags) : end;
+    }
+    while (end - from >= sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, flags + from, sizeof(word));
+        if (word != 0) {
+            break;
+        }
+        from += sizeof(uint64_t);
+    }
+    while (from < end && flags[from] == 0) {
+        ++from;
+    }
+    return from;
+}
+
 /// One operating-system read, repeated only when a signal interrupted it.
 ssize_t Read_Once(int handle, void* buffer, size_t count)
 {
@@ -435,8 +458,8 @@ int FileClass::Write(const void* buffer, int byte_count)
     }
     WritePosition += count;
     WriteBufferStart = WritePosition;
+    std::memset(WriteBufferWritten, 0, WriteBufferUsed);
     WriteBufferUsed = 0;
-    std::memset(WriteBufferWritten, 0, WriteBufferSize);
     return byte_count;
 }
 
@@ -560,23 +583,17 @@ bool FileClass::Flush_Write_Buffer()
     if (WriteBufferUsed == 0) {
         return true;
     }
-    uint32_t index = 0;
+    uint32_t index = First_Flag(WriteBufferWritten, 0, WriteBufferUsed, true);
     while (index < WriteBufferUsed) {
-        if (WriteBufferWritten[index] == 0) {
-            ++index;
-            continue;
-        }
-        uint32_t run_end = index;
-        while (run_end < WriteBufferUsed && WriteBufferWritten[run_end] != 0) {
-            ++run_end;
-        }
+        uint32_t run_end = First_Flag(WriteBufferWritten, index, WriteBufferUsed, false);
         if (!Write_At(WriteBufferStart + index, WriteBuffer + index, run_end - index)) {
             return false;
         }
-        index = run_end;
+        index = First_Flag(WriteBufferWritten, run_end, WriteBufferUsed, true);
     }
+    // Flags past the used extent are never set, so only that much needs clearing.
+    std::memset(WriteBufferWritten, 0, WriteBufferUsed);
     WriteBufferUsed = 0;
-    std::memset(WriteBufferWritten, 0, WriteBufferSize);
     return true;
 }
 

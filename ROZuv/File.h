@@ -124,7 +124,9 @@ public:
     // Capacity of the line-reading buffer.
     static constexpr int READ_LINE_BUFFER_SIZE = 4096;
     // Block size of reading ahead; reads at least this large go straight to the file.
-    static constexpr int READ_AHEAD_SIZE = 65536;
+    // Large enough that the system call per block costs less than the copy out of the
+    // buffer saves, small enough to stay in a core's own cache.
+    static constexpr int READ_AHEAD_SIZE = 262144;
 
 protected:
     // Forgets the line-reading buffer and its mode, as closing does (derived classes
