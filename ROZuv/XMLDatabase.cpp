@@ -153,21 +153,31 @@ XML_ALWAYS_INLINE unsigned First_Bit(unsigned mask)
     return static_cast<unsigned>(__builtin_ctz(mask));
 }
 
-// Names are short: eight bytes at a time and then byte by byte beats a library call.
+XML_ALWAYS_INLINE uint64_t Load_Word(const char* position)
+{
+    uint64_t word;
+    std::memcpy(&word, position, 8);
+    return word;
+}
+
+// Names are short: compared eight bytes at a time, the last word overlapping the one
+// before it. Both texts lie in the padded data, so eight bytes can be read from either
+// even when the names are shorter; only the first `length` count.
 XML_ALWAYS_INLINE bool Bytes_Equal(const char* a, const char* b, size_t length)
 {
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word_a;
-        uint64_t word_b;
-        std::memcpy(&word_a, a + i, 8);
-        std::memcpy(&word_b, b + i, 8);
-        if (word_a != word_b) return false;
+    if (length < 8) {
+        if (length == 0) return true;
+        const uint64_t differ = Load_Word(a) ^ Load_Word(b);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        return (differ & (~uint64_t(0) >> (64 - 8 * length))) == 0;
+#else
+        return (differ & (~uint64_t(0) << (64 - 8 * length))) == 0;
+#endif
     }
-    for (; i < length; ++i) {
-        if (a[i] != b[i]) return false;
+    for (size_t i = 0; i + 8 < length; i += 8) {
+        if (Load_Word(a + i) != Load_Word(b + i)) return false;
     }
-    return true;
+    return Load_Word(a + length - 8) == Load_Word(b + length - 8);
 }
 
 // Byte for byte up to the first NUL of either, as the names are terminated in place.
@@ -190,17 +200,13 @@ XML_COLD void Log_Parse_Error(const char* file_name, const char* opening, int32_
 } // namespace
 
 /*
-** The scanner: a position in FileData and the count of lines and columns behind it.
+** The scanner: a position in FileData and the line and column reached.
 **
-** Lines are counted lazily. The scans only look for the bytes that end them; the line
-** feeds they pass are counted in bulk when a place must be known exactly: before a
-** message, and before a byte that may be a line feed is overwritten or moved (name
-** terminators, the trimmed end of a value, text moved over a comment). Every change
-** to the buffer happens at or behind the position, so counting the bytes between
-** Counted and the position always sees them as they were read.
-**
-** The column is the distance from the start of the line less the name terminators
-** passed on that line, which are stepped over without counting.
+** Lines are counted as the scans pass them: each group of sixteen bytes a scan looks
+** at also yields its line feeds, and those before the byte where the scan stops are
+** counted at once. So every byte is counted when it is passed, before the parser
+** overwrites or moves it. The column is the distance from the start of the line less
+** the name terminators passed on that line, which are stepped over without counting.
 **
 ** Every method is inlined into the parser so the scanner lives in registers; messages
 ** leave through a function that takes plain values.
@@ -210,30 +216,19 @@ class XMLDatabase::ScannerClass
 public:
     char*        Position;    // next unread byte
     char*        End;         // the terminating NUL
-    const char*  Counted;     // the line feeds before this byte are counted
-    int32_t      Line;        // line of Counted, 1 for the first
-    const char*  LineStart;   // first byte of that line
-    int32_t      Skipped;     // name terminators passed on that line
+    int32_t      Line;        // 1 for the first
+    const char*  LineStart;   // first byte of the current line
+    int32_t      Skipped;     // name terminators passed on the current line
     const char*  FileName;
 
-    XML_ALWAYS_INLINE void Count_Lines_To(const char* target)
+    // The line feeds of the group at `group` marked in `feeds` have been passed.
+    XML_ALWAYS_INLINE void Count_Line_Feeds(const char* group, unsigned feeds)
     {
-        const char* position = Counted;
-        while (position < target) {
-            unsigned feeds = Group_Line_Feeds(position);
-            const size_t left = static_cast<size_t>(target - position);
-            if (left < 16) feeds &= (1u << left) - 1u;
-            if (feeds != 0) {
-                Line     += __builtin_popcount(feeds);
-                LineStart = position + (31u - static_cast<unsigned>(__builtin_clz(feeds))) + 1;
-                Skipped   = 0;
-            }
-            position += 16;
-        }
-        if (Counted < target) Counted = target;
+        if (feeds == 0) return;
+        LineStart = group + (31u - static_cast<unsigned>(__builtin_clz(feeds))) + 1;
+        Skipped   = 0;
+        for (; feeds != 0; feeds &= feeds - 1u) ++Line;
     }
-
-    XML_ALWAYS_INLINE void Count_Lines() { Count_Lines_To(Position); }
 
     XML_ALWAYS_INLINE int32_t Column() const
     {
@@ -244,7 +239,6 @@ public:
     // "xml" or "XML", as each always has.
     XML_ALWAYS_INLINE void Report(const char* opening, const char* message)
     {
-        Count_Lines();
         Log_Parse_Error(FileName, opening, Line, Column(), message);
     }
 
@@ -260,6 +254,7 @@ public:
     XML_ALWAYS_INLINE bool Advance()
     {
         if (Position >= End) return false;
+        if (*Position == '\n') Count_Line_Feeds(Position, 1u);
         ++Position;
         return true;
     }
@@ -270,7 +265,10 @@ public:
         char* position = Position;
         if (Is_White_Space(*position)) {
             for (;;) {
-                const unsigned run = First_Bit(~Group_White_Space(position));   // the NUL at End is no white space
+                const unsigned white = Group_White_Space(position);
+                const unsigned run   = First_Bit(~white);   // the NUL at End is no white space
+                const unsigned feeds = Group_Line_Feeds(position);
+                Count_Line_Feeds(position, run < 16 ? feeds & ((1u << run) - 1u) : feeds);
                 position += run;
                 if (run < 16) break;
             }
@@ -286,11 +284,15 @@ public:
         char* position = Position;
         for (;;) {
             const unsigned stops = Group_Stops(position, wanted);
+            const unsigned feeds = Group_Line_Feeds(position);
             if (stops == 0) {
+                Count_Line_Feeds(position, feeds);
                 position += 16;
                 continue;
             }
-            position += First_Bit(stops);
+            const unsigned at = First_Bit(stops);
+            Count_Line_Feeds(position, feeds & ((1u << at) - 1u));
+            position += at;
             if (*position == wanted || position >= End) break;
             ++position;
         }
@@ -302,7 +304,6 @@ public:
     // not counted as a column (a line feed still counts as a line).
     XML_ALWAYS_INLINE void Terminate_Name(char* terminator)
     {
-        Count_Lines_To(terminator);
         if (*terminator == '\n') {
             ++Line;
             LineStart = terminator + 1;
@@ -310,13 +311,13 @@ public:
         } else {
             ++Skipped;
         }
-        Counted     = terminator + 1;
         *terminator = 0;
         Position    = terminator + 1;
     }
 
     // Advances to white space, '/', '>' or '='; that terminator is returned, replaced
-    // by NUL and stepped over. False (logged) at the end.
+    // by NUL and stepped over. False (logged) at the end. A name holds no line feed:
+    // one would end it.
     XML_ALWAYS_INLINE bool Read_Name(char& terminator)
     {
         char* position = Position;
@@ -386,6 +387,49 @@ public:
     }
 };
 
+void XMLDatabase::DocumentMemoryClass::Start(size_t file_size)
+{
+    Release_All();
+    size_t first = file_size * 2;
+    if (first < FIRST_NODE_BLOCK_MIN) first = FIRST_NODE_BLOCK_MIN;
+    if (first > NODE_BLOCK_MAX) first = NODE_BLOCK_MAX;
+    NextBlockBytes = first;
+}
+
+/*
+** Nodes are made by the hundred thousand for large files and all die with their
+** document, so they are laid out one after another in blocks that the document
+** owns and releases at once, sparing the general allocator that churn. The blocks
+** are not cleared: everything carved from them is constructed or written in place.
+*/
+XML_ALWAYS_INLINE void* XMLDatabase::DocumentMemoryClass::Carve(size_t bytes)
+{
+    constexpr size_t align = alignof(void*);
+    bytes = (bytes + align - 1) & ~(align - 1);
+    if (static_cast<size_t>(BlockEnd - Cursor) < bytes) Add_Block(bytes);
+    void* piece = Cursor;
+    Cursor += bytes;
+    return piece;
+}
+
+void XMLDatabase::DocumentMemoryClass::Add_Block(size_t bytes)
+{
+    size_t block_bytes = NextBlockBytes < FIRST_NODE_BLOCK_MIN ? FIRST_NODE_BLOCK_MIN : NextBlockBytes;
+    if (block_bytes < bytes) block_bytes = bytes;
+    block_bytes = (block_bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) * sizeof(std::max_align_t);
+    Blocks.emplace_back(new std::max_align_t[block_bytes / sizeof(std::max_align_t)]);
+    Cursor   = reinterpret_cast<char*>(Blocks.back().get());
+    BlockEnd = Cursor + block_bytes;
+    NextBlockBytes = block_bytes * 2 > NODE_BLOCK_MAX ? NODE_BLOCK_MAX : block_bytes * 2;
+}
+
+void XMLDatabase::DocumentMemoryClass::Release_All()
+{
+    Blocks.clear();
+    Cursor   = nullptr;
+    BlockEnd = nullptr;
+}
+
 /*
 ** The node vectors' heap. Outside a parse no document memory is at hand; that is a
 ** caller's error, reported, and served from the process heap (never given back).
@@ -408,46 +452,6 @@ void* XMLDatabase::DocumentHeapClass::Reallocate(void* block, size_t old_bytes, 
 
 void XMLDatabase::DocumentHeapClass::Free(void*, size_t)
 {
-}
-
-void XMLDatabase::DocumentMemoryClass::Start(size_t file_size)
-{
-    Release_All();
-    size_t first = file_size * 2;
-    if (first < FIRST_NODE_BLOCK_MIN) first = FIRST_NODE_BLOCK_MIN;
-    if (first > NODE_BLOCK_MAX) first = NODE_BLOCK_MAX;
-    NextBlockBytes = first;
-}
-
-/*
-** Nodes are made by the hundred thousand for large files and all die with their
-** document, so they are laid out one after another in blocks that the document
-** owns and releases at once, sparing the general allocator that churn. The blocks
-** are not cleared: everything carved from them is constructed or written in place.
-*/
-inline void* XMLDatabase::DocumentMemoryClass::Carve(size_t bytes)
-{
-    constexpr size_t align = alignof(void*);
-    bytes = (bytes + align - 1) & ~(align - 1);
-    if (static_cast<size_t>(BlockEnd - Cursor) < bytes) {
-        size_t block_bytes = NextBlockBytes < FIRST_NODE_BLOCK_MIN ? FIRST_NODE_BLOCK_MIN : NextBlockBytes;
-        if (block_bytes < bytes) block_bytes = bytes;
-        block_bytes = (block_bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) * sizeof(std::max_align_t);
-        Blocks.emplace_back(new std::max_align_t[block_bytes / sizeof(std::max_align_t)]);
-        Cursor   = reinterpret_cast<char*>(Blocks.back().get());
-        BlockEnd = Cursor + block_bytes;
-        NextBlockBytes = block_bytes * 2 > NODE_BLOCK_MAX ? NODE_BLOCK_MAX : block_bytes * 2;
-    }
-    void* piece = Cursor;
-    Cursor += bytes;
-    return piece;
-}
-
-void XMLDatabase::DocumentMemoryClass::Release_All()
-{
-    Blocks.clear();
-    Cursor   = nullptr;
-    BlockEnd = nullptr;
 }
 
 /*
@@ -577,10 +581,9 @@ XMLResultType XMLDatabase::Parse_Loaded_Data()
     ChildStack.clear();
     AttributeList.clear();
 
-    ScannerClass scanner{ParsePosition, ParseEnd, ParsePosition, 1, ParsePosition, 0, FileName.c_str()};
+    ScannerClass scanner{ParsePosition, ParseEnd, 1, ParsePosition, 0, FileName.c_str()};
     XMLResultType result = Parse_Document(scanner);
 
-    scanner.Count_Lines();
     ParsePosition = scanner.Position;
     LineNumber    = scanner.Line;
     ColumnNumber  = scanner.Column();
@@ -902,7 +905,6 @@ XML_ALWAYS_INLINE XMLResultType XMLDatabase::Parse_Value(ScannerClass& scanner, 
             scanner.At_End(false);
             return XML_E_UNEXPECTED_END;
         }
-        scanner.Count_Lines();   // the bytes are about to move
         const size_t length = static_cast<size_t>(scanner.Position - following);
         std::memmove(value_end, following, length);
         value_end += length;
@@ -912,11 +914,16 @@ XML_ALWAYS_INLINE XMLResultType XMLDatabase::Parse_Value(ScannerClass& scanner, 
     open_bracket_erased = (value_end == scanner.Position);
 
     if (TrimValues) {
+        // Groups may be read past the value's end: the data is padded, and the NUL at
+        // the end of the value stops the run.
         char* first = const_cast<char*>(node->Value);
-        while (first < value_end && Is_White_Space(*first)) ++first;
+        for (;;) {
+            const unsigned run = First_Bit(~Group_White_Space(first));
+            first += run;
+            if (run < 16) break;
+        }
         char* last = value_end;
         while (last > first && Is_White_Space(last[-1])) --last;
-        if (*last == '\n') scanner.Count_Lines();   // the line feed is about to be overwritten
         *last       = 0;
         node->Value = first;
     }

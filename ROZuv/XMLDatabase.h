@@ -128,6 +128,8 @@ private:
         void   Release_All();
 
     private:
+        void   Add_Block(size_t bytes);   // a new last block with room for `bytes`
+
         std::vector<std::unique_ptr<std::max_align_t[]>> Blocks;
         char*   Cursor         = nullptr;   // next free byte of the last block
         char*   BlockEnd       = nullptr;

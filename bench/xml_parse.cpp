@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 #include <map>
 #include <string>
@@ -106,9 +107,59 @@ void BM_pugixml_Minimal(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(xml.size()));
 }
 
+// The same document read from a file, as the game reads its data: the file is in
+// the page cache after the first run, so this is the read and the parse.
+const std::string& Document_Path()
+{
+    static const std::string path = [] {
+        char pattern[] = "/tmp/qv_xml_bench_XXXXXX";
+        const char* folder = mkdtemp(pattern);
+        std::string file = std::string(folder != nullptr ? folder : "/tmp") + "/bench.xml";
+        if (FILE* out = std::fopen(file.c_str(), "wb")) {
+            std::fwrite(Document().data(), 1, Document().size(), out);
+            std::fclose(out);
+        }
+        return file;
+    }();
+    return path;
+}
+
+void BM_XMLDatabase_Parse_File(benchmark::State& state)
+{
+    for (auto _ : state) {
+        XMLDatabase db;
+        if (FAILED(db.Parse_File(Document_Path(), true))) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(db.Get_Root_Node());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
+}
+
+void BM_pugixml_File_Default(benchmark::State& state)
+{
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_file(Document_Path().c_str())) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
+}
+
+void BM_pugixml_File_Minimal(benchmark::State& state)
+{
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_file(Document_Path().c_str(), pugi::parse_minimal)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
+}
+
 BENCHMARK(BM_XMLDatabase_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pugixml_Default)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pugixml_Minimal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XMLDatabase_Parse_File)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pugixml_File_Default)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pugixml_File_Minimal)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
