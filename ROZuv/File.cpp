@@ -289,6 +289,14 @@ bool FileClass::Close()
 
 int FileClass::Read(void* buffer, int byte_count)
 {
+    // Most reads of chunk and text parsers are small and lie among the bytes read
+    // ahead; a buffer exists only while an open disk file is read ahead.
+    if (ReadAheadBuffer != nullptr && buffer != nullptr && byte_count >= 0
+        && byte_count <= ReadAheadBytes - ReadAheadIndex) {
+        std::memcpy(buffer, ReadAheadBuffer + ReadAheadIndex, static_cast<size_t>(byte_count));
+        ReadAheadIndex += byte_count;
+        return byte_count;
+    }
     QV_ASSERT(buffer != NULL);
     QV_ASSERT(OpenFileAccess == FILE_OPEN_GENERIC_READ);
     if (buffer == nullptr || OpenFileAccess != FILE_OPEN_GENERIC_READ || byte_count < 0) {

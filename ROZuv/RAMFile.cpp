@@ -29,26 +29,58 @@ void Prefer_Large_Pages(unsigned char* block, size_t size)
     }
 }
 
+// A memory file that grows past a large page is given this much address space at
+// once (more when it needs more), so that it goes on growing in place.
+constexpr size_t GROWING_BLOCK_RESERVE = 256u * 1024u * 1024u;
+
+size_t Round_Up_To_Large_Page(size_t size)
+{
+    return (size + LARGE_PAGE_SIZE - 1) & ~(LARGE_PAGE_SIZE - 1);
+}
+
+/// Address space of `size` bytes (a multiple of LARGE_PAGE_SIZE) starting on a large
+/// page and asking for large pages. Only the pages written to take memory, so the
+/// space may be generous. Null when the system refuses.
+unsigned char* Map_Growing_Block(size_t size)
+{
+    const size_t mapped = size + LARGE_PAGE_SIZE;
+    void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (at == MAP_FAILED) {
+        return nullptr;
+    }
+    const uintptr_t start = reinterpret_cast<uintptr_t>(at);
+    const uintptr_t aligned = (start + LARGE_PAGE_SIZE - 1) & ~(LARGE_PAGE_SIZE - 1);
+    if (aligned > start) {
+        munmap(at, aligned - start);
+    }
+    const uintptr_t end = start + mapped;
+    if (end > aligned + size) {
+        munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+    }
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<unsigned char*>(aligned);
+}
+
 }
 
 RAMFileClass::RAMFileClass()
-    : FileBuffer(nullptr), FilePointer(0), FileSize(0), FileBufferSize(0), IsOpen(false)
+    : FileBuffer(nullptr), FilePointer(0), FileSize(0), FileBufferSize(0), FileBufferAllocated(0), FileBufferMapped(false), IsOpen(false)
 {
 }
 
 RAMFileClass::RAMFileClass(const char* file_name)
-    : FileClass(file_name), FileBuffer(nullptr), FilePointer(0), FileSize(0), FileBufferSize(0), IsOpen(false)
+    : FileClass(file_name), FileBuffer(nullptr), FilePointer(0), FileSize(0), FileBufferSize(0), FileBufferAllocated(0), FileBufferMapped(false), IsOpen(false)
 {
 }
 
 RAMFileClass::RAMFileClass(const std::string& file_name)
-    : FileClass(file_name), FileBuffer(nullptr), FilePointer(0), FileSize(0), FileBufferSize(0), IsOpen(false)
+    : FileClass(file_name), FileBuffer(nullptr), FilePointer(0), FileSize(0), FileBufferSize(0), FileBufferAllocated(0), FileBufferMapped(false), IsOpen(false)
 {
 }
 
 RAMFileClass::~RAMFileClass()
 {
-    std::free(FileBuffer);
+    Release_Buffer();
     FileBuffer = nullptr;
     IsOpen = false;
     OpenFileAccess = FILE_OPEN_INVALID;
@@ -69,6 +101,7 @@ bool RAMFileClass::Open(int open_access, bool)
             return false;
         }
         FileBufferSize = BLOCK_SIZE;
+        FileBufferAllocated = BLOCK_SIZE;
     }
     FilePointer = 0;
     IsOpen = true;
@@ -168,6 +201,13 @@ int RAMFileClass::Seek(int distance, int origin)
 
 /// Whole blocks, at least one, beyond the current capacity. The old block stays valid
 /// when the new one cannot be had.
+///
+/// The capacity follows the 64 KiB steps, but once a block passes a large page it moves
+/// into generous address space of its own (Map_Growing_Block) and grows there in place:
+/// a memory file growing to many megabytes (a save game being assembled) then takes
+/// one fault per 2 MiB instead of one per 4 KiB, and its contents are not copied at
+/// every step. Resizing a block that holds large pages with realloc would split them
+/// at each move, which costs far more.
 bool RAMFileClass::Grow(int extra)
 {
     int64_t capacity = static_cast<int64_t>(extra / BLOCK_SIZE) * BLOCK_SIZE + FileBufferSize + BLOCK_SIZE;
@@ -176,14 +216,50 @@ bool RAMFileClass::Grow(int extra)
         return false;
     }
     Debug_Printf("Growing file buffer to %d bytes\n", static_cast<int>(capacity));
-    void* grown = std::realloc(FileBuffer, static_cast<size_t>(capacity));
-    if (grown == nullptr) {
-        Assert_Failed("FileBuffer", __FILE__, __LINE__);
-        return false;
+    const size_t needed = static_cast<size_t>(capacity);
+    if (needed > FileBufferAllocated) {
+        unsigned char* grown = nullptr;
+        size_t allocated = needed;
+        if (needed >= LARGE_PAGE_SIZE) {
+            allocated = Round_Up_To_Large_Page(std::max({needed, GROWING_BLOCK_RESERVE, 2 * FileBufferAllocated}));
+            grown = Map_Growing_Block(allocated);
+            if (grown == nullptr) {
+                allocated = Round_Up_To_Large_Page(needed);
+                grown = Map_Growing_Block(allocated);
+            }
+            if (grown != nullptr) {
+                if (FileSize > 0) {
+                    std::memcpy(grown, FileBuffer, static_cast<size_t>(FileSize));
+                }
+                Release_Buffer();
+                FileBufferMapped = true;
+            }
+        }
+        if (grown == nullptr && !FileBufferMapped) {
+            allocated = needed;
+            grown = static_cast<unsigned char*>(std::realloc(FileBuffer, allocated));
+        }
+        if (grown == nullptr) {
+            Assert_Failed("FileBuffer", __FILE__, __LINE__);
+            return false;
+        }
+        FileBuffer = grown;
+        FileBufferAllocated = allocated;
     }
-    FileBuffer = static_cast<unsigned char*>(grown);
     FileBufferSize = static_cast<int>(capacity);
     return true;
+}
+
+void RAMFileClass::Release_Buffer()
+{
+    if (FileBufferMapped) {
+        munmap(FileBuffer, FileBufferAllocated);
+    } else {
+        std::free(FileBuffer);
+    }
+    FileBuffer = nullptr;
+    FileBufferAllocated = 0;
+    FileBufferMapped = false;
 }
 
 void RAMFileClass::Read_From_File(FileClass& other)
@@ -205,6 +281,7 @@ void RAMFileClass::Read_From_File(FileClass& other)
                 return;
             }
             FileBufferSize = static_cast<int>(capacity);
+            FileBufferAllocated = static_cast<size_t>(capacity);
             Prefer_Large_Pages(FileBuffer, static_cast<size_t>(FileBufferSize));
         }
         FilePointer = 0;

@@ -14,6 +14,7 @@
 
 #include "ROZuv/File.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -52,10 +53,13 @@ public:
 
 private:
     bool Grow(int extra);   // room for `extra` more bytes; false (contents kept) when it cannot
+    void Release_Buffer();  // frees the block however it was allocated
 
     unsigned char* FileBuffer;      // the contents; null until first opened or loaded
     int            FilePointer;     // current position
     int            FileSize;        // valid bytes
     int            FileBufferSize;  // capacity of FileBuffer
+    size_t         FileBufferAllocated; // bytes allocated, at least FileBufferSize
+    bool           FileBufferMapped;    // a growing block in address space of its own
     bool           IsOpen;
 };

@@ -1,7 +1,8 @@
 // Chunk file throughput: writing and reading a 64 MiB nested chunk file through
 // ChunkWriterClass / ChunkReaderClass on a disk FileClass, beside a plain buffered
 // copy of the same bytes (stdio, 64 KiB blocks) as the physical limit, then the ratio
-// of each chunk run to its copy (at least 0.8 is the goal; 1.0 is the copy's speed).
+// of each chunk run to its copy (at least 0.8 is the goal; 1.0 is the copy's speed),
+// from the median wall times of interleaved repetitions.
 //
 // Each direction runs twice: straight on a disk file (a 256 KiB write buffer; reads
 // through the file layer's read-ahead), and through a memory file as save games do
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,7 +49,10 @@ const std::string& Folder()
     return folder;
 }
 
+// The file both read runs read, written once: how a file was written changes how fast
+// the system hands it out again, so the write runs write files of their own.
 std::string Chunk_Path() { return Folder() + "/nested.chk"; }
+std::string Chunk_Out_Path() { return Folder() + "/written.chk"; }
 std::string Copy_Path() { return Folder() + "/copy.bin"; }
 
 const std::vector<unsigned char>& Piece()
@@ -178,7 +183,7 @@ void BM_Chunk_Write(benchmark::State& state)
 {
     const int64_t size = static_cast<int64_t>(Image().size());
     for (auto _ : state) {
-        if (!Write_Chunk_File(Chunk_Path())) state.SkipWithError("chunk write failed");
+        if (!Write_Chunk_File(Chunk_Out_Path())) state.SkipWithError("chunk write failed");
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -187,7 +192,7 @@ void BM_Chunk_Write_Memory(benchmark::State& state)
 {
     const int64_t size = static_cast<int64_t>(Image().size());
     for (auto _ : state) {
-        if (!Write_Chunk_File_Through_Memory(Chunk_Path())) state.SkipWithError("chunk write failed");
+        if (!Write_Chunk_File_Through_Memory(Chunk_Out_Path())) state.SkipWithError("chunk write failed");
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -243,23 +248,44 @@ void BM_Copy_Read(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 
-// File input and output on a shared machine is noisy: each time is the mean of at
-// least two seconds of iterations.
-constexpr double MIN_SECONDS = 2.0;
-BENCHMARK(BM_Chunk_Write)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
-BENCHMARK(BM_Chunk_Write_Memory)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
-BENCHMARK(BM_Copy_Write)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
-BENCHMARK(BM_Chunk_Read)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
-BENCHMARK(BM_Chunk_Read_Memory)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
-BENCHMARK(BM_Copy_Read)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS);
+// File input and output on a shared machine is noisy, and the load drifts while the
+// benchmarks run one after the other: each runs in several short repetitions, the
+// repetitions of all of them interleaved in random order, and each time is the median
+// of its repetitions. So a chunk run and its copy meet the same conditions.
+constexpr double MIN_SECONDS = 0.5;
+constexpr int REPETITIONS = 7;
+#define QV_CHUNK_BENCHMARK(function) \
+    BENCHMARK(function)->Unit(benchmark::kMillisecond)->MinTime(MIN_SECONDS)->Repetitions(REPETITIONS) \
+        ->ReportAggregatesOnly(true)
+QV_CHUNK_BENCHMARK(BM_Chunk_Write);
+QV_CHUNK_BENCHMARK(BM_Chunk_Write_Memory);
+QV_CHUNK_BENCHMARK(BM_Copy_Write);
+QV_CHUNK_BENCHMARK(BM_Chunk_Read);
+QV_CHUNK_BENCHMARK(BM_Chunk_Read_Memory);
+QV_CHUNK_BENCHMARK(BM_Copy_Read);
 
-// The time per iteration of a benchmark, whatever its name's run suffix; 0 when it did not run.
-double Time_Of(const RatioReporter& reporter, const std::string& name)
+// Keeps the median wall time of each benchmark's repetitions.
+class MedianReporter : public RatioReporter
 {
-    for (const auto& [run_name, time] : reporter.Times) {
-        if (run_name == name || run_name.rfind(name + "/", 0) == 0) return time;
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                Medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
     }
-    return 0.0;
+
+    std::map<std::string, double> Medians;   // by function name
+};
+
+// The median time per iteration of a benchmark; 0 when it did not run.
+double Time_Of(const MedianReporter& reporter, const std::string& name)
+{
+    const auto found = reporter.Medians.find(name);
+    return found != reporter.Medians.end() ? found->second : 0.0;
 }
 
 } // namespace
@@ -267,8 +293,14 @@ double Time_Of(const RatioReporter& reporter, const std::string& name)
 int main(int argc, char** argv)
 {
     std::printf("chunk file: %.1f MiB\n", static_cast<double>(Image().size()) / (1024.0 * 1024.0));
-    RatioReporter reporter;
-    Run_Benchmarks(argc, argv, reporter);
+    // Interleaved unless the command line says otherwise (its flags come later and win).
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    MedianReporter reporter;
+    Run_Benchmarks(count, arguments.data(), reporter);
     const std::pair<const char*, const char*> pairs[] = {
         {"BM_Chunk_Write", "BM_Copy_Write"}, {"BM_Chunk_Write_Memory", "BM_Copy_Write"},
         {"BM_Chunk_Read", "BM_Copy_Read"},   {"BM_Chunk_Read_Memory", "BM_Copy_Read"}};
@@ -280,6 +312,7 @@ int main(int argc, char** argv)
                     copy_time / our_time);
     }
     std::remove(Chunk_Path().c_str());
+    std::remove(Chunk_Out_Path().c_str());
     std::remove(Copy_Path().c_str());
     rmdir(Folder().c_str());
     return 0;

@@ -97,6 +97,45 @@ TEST_F(RAMFileTest, TheBufferGrowsInWholeBlocksAndKeepsItsContents)
     EXPECT_EQ(contents, first + big);
 }
 
+// A memory file that grows to megabytes moves to larger blocks several times on the
+// way; its capacity still grows in 64 KiB steps, and bytes patched after a move, as a
+// chunk writer patches its headers, land where they belong.
+TEST_F(RAMFileTest, AFileGrowingToMegabytesKeepsEveryByteAndItsCapacitySteps)
+{
+    RAMFileClass file;
+    ASSERT_TRUE(file.Open(FILE_OPEN_GENERIC_WRITE));
+    std::string expected;
+    std::string piece(40000, '\0');
+    int capacity = 65536;
+    for (int round = 0; round < 250; ++round) {
+        for (size_t i = 0; i < piece.size(); ++i) {
+            piece[i] = static_cast<char>(i * 13 + static_cast<size_t>(round) * 7);
+        }
+        const int at = static_cast<int>(expected.size());
+        if (static_cast<int>(piece.size()) > capacity - at) {
+            capacity += ((static_cast<int>(piece.size()) - (capacity - at)) / 65536) * 65536 + 65536;
+        }
+        ASSERT_EQ(file.Write(piece.data(), static_cast<int>(piece.size())), static_cast<int>(piece.size()));
+        ASSERT_EQ(file.Get_Buffer_Size(), capacity) << "round " << round;
+        expected += piece;
+        if (round % 50 == 49) {
+            // Patch a byte far back, then go on at the end.
+            const int back = at / 3;
+            ASSERT_EQ(file.Seek(back, FILE_SEEK_BEGIN), back);
+            ASSERT_EQ(file.Write("P", 1), 1);
+            expected[static_cast<size_t>(back)] = 'P';
+            ASSERT_EQ(file.Tell(), back + 1);
+            ASSERT_EQ(file.Seek(static_cast<int>(expected.size()), FILE_SEEK_BEGIN), static_cast<int>(expected.size()));
+        }
+    }
+    EXPECT_EQ(file.Get_Size(), static_cast<int>(expected.size()));
+    ASSERT_TRUE(file.Close());
+    ASSERT_TRUE(file.Open(FILE_OPEN_GENERIC_READ));
+    std::string contents(expected.size(), '\0');
+    EXPECT_EQ(file.Read(contents.data(), static_cast<int>(contents.size())), static_cast<int>(contents.size()));
+    EXPECT_TRUE(contents == expected);
+}
+
 TEST_F(RAMFileTest, LoadsAndSavesWholeFiles)
 {
     std::string bytes(65536, '\0');
