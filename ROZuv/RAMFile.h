@@ -9,6 +9,8 @@
 // Closing keeps the contents: a memory file can be written, closed and reopened for
 // reading. Opening for writing empties it. The block grows in whole 64 KiB steps and
 // never shrinks; when it cannot grow, nothing is written and the contents stay intact.
+// Past a large page (2 MiB) it is given generous address space with large pages, so
+// that a file assembled in memory grows in place instead of moving at every step.
 // Unlike a disk file, a seek from the end counts back from the last byte. Of the
 // inherited state only the access and the name are used. One thread at a time.
 
