@@ -153,31 +153,30 @@ XML_ALWAYS_INLINE unsigned First_Bit(unsigned mask)
     return static_cast<unsigned>(__builtin_ctz(mask));
 }
 
-XML_ALWAYS_INLINE uint64_t Load_Word(const char* position)
+template <class WordType>
+XML_ALWAYS_INLINE bool Words_Equal(const char* a, const char* b)
 {
-    uint64_t word;
-    std::memcpy(&word, position, 8);
-    return word;
+    WordType word_a;
+    WordType word_b;
+    std::memcpy(&word_a, a, sizeof(WordType));
+    std::memcpy(&word_b, b, sizeof(WordType));
+    return word_a == word_b;
 }
 
-// Names are short: compared eight bytes at a time, the last word overlapping the one
-// before it. Both texts lie in the padded data, so eight bytes can be read from either
-// even when the names are shorter; only the first `length` count.
+// Names are short: compared a word at a time, the last word overlapping the one
+// before it. No read goes past the `length` bytes: the NUL just written behind a
+// name would make a wider read wait until that write is done.
 XML_ALWAYS_INLINE bool Bytes_Equal(const char* a, const char* b, size_t length)
 {
-    if (length < 8) {
-        if (length == 0) return true;
-        const uint64_t differ = Load_Word(a) ^ Load_Word(b);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        return (differ & (~uint64_t(0) >> (64 - 8 * length))) == 0;
-#else
-        return (differ & (~uint64_t(0) << (64 - 8 * length))) == 0;
-#endif
+    if (length >= 8) {
+        for (size_t i = 0; i + 8 < length; i += 8) {
+            if (!Words_Equal<uint64_t>(a + i, b + i)) return false;
+        }
+        return Words_Equal<uint64_t>(a + length - 8, b + length - 8);
     }
-    for (size_t i = 0; i + 8 < length; i += 8) {
-        if (Load_Word(a + i) != Load_Word(b + i)) return false;
-    }
-    return Load_Word(a + length - 8) == Load_Word(b + length - 8);
+    if (length >= 4) return Words_Equal<uint32_t>(a, b) && Words_Equal<uint32_t>(a + length - 4, b + length - 4);
+    if (length >= 2) return Words_Equal<uint16_t>(a, b) && Words_Equal<uint16_t>(a + length - 2, b + length - 2);
+    return length == 0 || a[0] == b[0];
 }
 
 // Byte for byte up to the first NUL of either, as the names are terminated in place.
@@ -577,7 +576,8 @@ XMLResultType XMLDatabase::Parse_Loaded_Data()
         ~ParsingScope() { ParsingDocument = Previous; }
     } parsing(this);
     NodeMemory.Start(static_cast<size_t>(ParseEnd - ParsePosition));
-    OpenElements.clear();
+    OpenElements.resize(MAX_ELEMENT_DEPTH);   // room for the deepest nesting accepted
+    OpenCount = 0;
     ChildStack.clear();
     AttributeList.clear();
 
@@ -673,97 +673,109 @@ XMLResultType XMLDatabase::Parse_Element_Tree(ScannerClass& outer, XMLNodeClass*
 {
     ScannerClass scanner = outer;   // a local copy stays in registers
     XMLResultType result = XML_OK;
-    XMLNodeClass* starting = root;  // an element whose start tag comes next, or null
+    XMLNodeClass* starting = root;  // the element whose start tag comes next
 
-    for (;;) {
-        if (starting != nullptr) {
-            bool empty_element = false;
-            result = Parse_Start_Tag(scanner, starting, empty_element);
-            if (FAILED(result)) break;
-            starting = nullptr;
-            if (empty_element && OpenElements.empty()) break;   // "<Root/>"
-            continue;
-        }
+    for (bool done = false; !done;) {
+        bool closed = false;
+        result = Parse_Start_Tag(scanner, starting, closed);
+        if (FAILED(result)) break;
+        if (closed && OpenCount == 0) break;   // the root closed at once
 
-        OpenElementStruct& open = OpenElements.back();
-        if (!scanner.Skip_White_Space()) {
-            scanner.Report("XML", "Unexpected end of file while looking for end tag.\n");
-            result = XML_E_PARSE_ERROR;
-            break;
-        }
-
-        if (*scanner.Position != '<' && scanner.Position != open.ErasedBracket) {
-            scanner.Report("XML", "The game parser doesn't allow character data to be mixed in with child xml, all char data (value) must be first!\n");
-            if (!scanner.Advance_To('<')) {
-                result = XML_E_UNEXPECTED_END;
-                break;
+        // The content of the innermost open element, up to a child's start tag or the
+        // end of the outermost element.
+        for (;;) {
+            OpenElementStruct& open = OpenElements[OpenCount - 1];
+            if (scanner.Position != open.ErasedBracket) {
+                if (!scanner.Skip_White_Space()) {
+                    scanner.Report("XML", "Unexpected end of file while looking for end tag.\n");
+                    result = XML_E_PARSE_ERROR;
+                    break;
+                }
+                if (*scanner.Position != '<' && scanner.Position != open.ErasedBracket) {
+                    scanner.Report("XML", "The game parser doesn't allow character data to be mixed in with child xml, all char data (value) must be first!\n");
+                    if (!scanner.Advance_To('<')) {
+                        result = XML_E_UNEXPECTED_END;
+                        break;
+                    }
+                    continue;
+                }
+                if (scanner.At_Comment_Opener()) {
+                    result = scanner.Parse_Comment();
+                    if (FAILED(result)) break;
+                    continue;
+                }
             }
-            continue;
-        }
+            // Here stands a '<', or the NUL the value's end put in its place (which
+            // is neither white space nor the end of the data nor a comment).
 
-        if (scanner.At_Comment_Opener()) {
-            result = scanner.Parse_Comment();
-            if (FAILED(result)) break;
-            continue;
-        }
-
-        ++scanner.Position;   // the '<' (or the NUL standing in its place)
-        if (*scanner.Position != '/') {
-            XMLNodeClass* child = Create_Node(open.Node, static_cast<int32_t>(ChildStack.size() - open.FirstChild));
-            ChildStack.push_back(child);
-            starting = child;
-            continue;
-        }
-
-        // The end tag; its name must equal the start tag's, byte for byte.
-        ++scanner.Position;
-        const char* end_name = scanner.Position;
-        char terminator = 0;
-        bool same_name  = false;
-        if (!scanner.Read_End_Name(open.Node->Name, open.NameLength, terminator, same_name)) {
-            result = XML_E_PARSE_ERROR;
-            break;
-        }
-        if (terminator != '>') {
-            if (!scanner.Skip_White_Space()) {
-                result = XML_E_PARSE_ERROR;
-                break;
-            }
-            if (*scanner.Position != '>') {
-                scanner.Report("XML", "Couldn't find a \">\" at the end of the end-element marker.\n");
-                result = XML_E_PARSE_ERROR;
-                break;
-            }
             ++scanner.Position;
+            if (*scanner.Position != '/') {
+                starting = Create_Node(open.Node, static_cast<int32_t>(ChildStack.size() - open.FirstChild));
+                ChildStack.push_back(starting);
+                break;
+            }
+
+            result = Parse_End_Tag(scanner, open);
+            if (FAILED(result)) break;
+            Store_Children(open.Node, open.FirstChild);
+            if (--OpenCount == 0) {
+                done = true;
+                break;
+            }
         }
-        if (!same_name && !Names_Equal(open.Node->Name, end_name)) {
-            const std::string message = std::string("The start tag (") + open.Node->Name + ") doesn't match the end tag ("
-                                      + end_name + ")\n";
-            scanner.Report("XML", message.c_str());
-            result = XML_E_PARSE_ERROR;
-            break;
-        }
-        Store_Children(open.Node, open.FirstChild);
-        OpenElements.pop_back();
-        if (OpenElements.empty()) break;
+        if (FAILED(result)) break;
     }
 
-    while (!OpenElements.empty()) {
-        Store_Children(OpenElements.back().Node, OpenElements.back().FirstChild);
-        OpenElements.pop_back();
+    while (OpenCount != 0) {
+        --OpenCount;
+        Store_Children(OpenElements[OpenCount].Node, OpenElements[OpenCount].FirstChild);
     }
     outer = scanner;
     return result;
 }
 
 /*
+** An end tag, positioned at the '/' after its '<'; its name must equal the start
+** tag's, byte for byte.
+*/
+XML_ALWAYS_INLINE XMLResultType XMLDatabase::Parse_End_Tag(ScannerClass& scanner, const OpenElementStruct& open)
+{
+    ++scanner.Position;
+    const char* end_name = scanner.Position;
+    char terminator = 0;
+    bool same_name  = false;
+    if (!scanner.Read_End_Name(open.Node->Name, open.NameLength, terminator, same_name)) {
+        return XML_E_PARSE_ERROR;
+    }
+    if (terminator != '>') {
+        if (!scanner.Skip_White_Space()) {
+            return XML_E_PARSE_ERROR;
+        }
+        if (*scanner.Position != '>') {
+            scanner.Report("XML", "Couldn't find a \">\" at the end of the end-element marker.\n");
+            return XML_E_PARSE_ERROR;
+        }
+        ++scanner.Position;
+    }
+    if (!same_name && !Names_Equal(open.Node->Name, end_name)) {
+        const std::string message = std::string("The start tag (") + open.Node->Name + ") doesn't match the end tag ("
+                                  + end_name + ")\n";
+        scanner.Report("XML", message.c_str());
+        return XML_E_PARSE_ERROR;
+    }
+    return XML_OK;
+}
+
+/*
 ** One start tag, positioned just after its '<': the name, the attributes and, unless
 ** the tag is an empty-element tag, the value, after which the element is open.
+** `closed` is set when the element has ended already (an empty-element tag, or an
+** end tag right after the value).
 */
 XML_ALWAYS_INLINE XMLResultType XMLDatabase::Parse_Start_Tag(ScannerClass& scanner, XMLNodeClass* node,
-                                                            bool& empty_element)
+                                                            bool& closed)
 {
-    if (OpenElements.size() >= static_cast<size_t>(MAX_ELEMENT_DEPTH)) {
+    if (OpenCount >= static_cast<size_t>(MAX_ELEMENT_DEPTH)) {
         const std::string message = "Elements are nested more than " + std::to_string(MAX_ELEMENT_DEPTH) + " levels deep.\n";
         scanner.Report("XML", message.c_str());
         return XML_E_PARSE_ERROR;
@@ -795,14 +807,25 @@ XML_ALWAYS_INLINE XMLResultType XMLDatabase::Parse_Start_Tag(ScannerClass& scann
             return XML_E_PARSE_ERROR;
         }
         scanner.Advance();
-        empty_element = true;
+        closed = true;
         return XML_OK;
     }
 
     bool open_bracket_erased = false;
     XMLResultType result = Parse_Value(scanner, node, open_bracket_erased);
     if (FAILED(result)) return result;
-    OpenElements.push_back({node, name_length, ChildStack.size(), open_bracket_erased ? scanner.Position : nullptr});
+    OpenElementStruct open{node, name_length, ChildStack.size(), open_bracket_erased ? scanner.Position : nullptr};
+
+    // Most elements hold a value and no children: when the end tag follows the value
+    // at once, it is read here, and the element never joins the open ones.
+    if (open_bracket_erased && scanner.Position[1] == '/') {
+        ++scanner.Position;
+        result = Parse_End_Tag(scanner, open);
+        if (FAILED(result)) return result;
+        closed = true;
+        return XML_OK;
+    }
+    OpenElements[OpenCount++] = open;
     return XML_OK;
 }
 
@@ -910,23 +933,29 @@ XML_ALWAYS_INLINE XMLResultType XMLDatabase::Parse_Value(ScannerClass& scanner, 
         value_end += length;
     }
 
-    *value_end          = 0;
     open_bracket_erased = (value_end == scanner.Position);
+    if (!TrimValues) {
+        *value_end = 0;
+        return XML_OK;
+    }
 
-    if (TrimValues) {
-        // Groups may be read past the value's end: the data is padded, and the NUL at
-        // the end of the value stops the run.
-        char* first = const_cast<char*>(node->Value);
+    // White space at the front is found before the value's NUL is written, so the
+    // groups read (which may reach past the value: the data is padded) need not wait
+    // for that write.
+    char* first = const_cast<char*>(node->Value);
+    if (Is_White_Space(*first)) {
         for (;;) {
             const unsigned run = First_Bit(~Group_White_Space(first));
             first += run;
             if (run < 16) break;
         }
-        char* last = value_end;
-        while (last > first && Is_White_Space(last[-1])) --last;
-        *last       = 0;
-        node->Value = first;
+        if (first > value_end) first = value_end;
     }
+    char* last = value_end;
+    while (last > first && Is_White_Space(last[-1])) --last;
+    *value_end  = 0;
+    *last       = 0;
+    node->Value = first;
     return XML_OK;
 }
 

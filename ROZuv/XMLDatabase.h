@@ -154,7 +154,8 @@ private:
     XMLResultType  Parse_Loaded_Data();
     XMLResultType  Parse_Document(ScannerClass& scanner);
     XMLResultType  Parse_Element_Tree(ScannerClass& outer, XMLNodeClass* root);
-    XMLResultType  Parse_Start_Tag(ScannerClass& scanner, XMLNodeClass* node, bool& empty_element);
+    XMLResultType  Parse_Start_Tag(ScannerClass& scanner, XMLNodeClass* node, bool& closed);
+    XMLResultType  Parse_End_Tag(ScannerClass& scanner, const OpenElementStruct& open);
     XMLResultType  Parse_Attributes(ScannerClass& scanner, XMLNodeClass* node);
     XMLResultType  Parse_Value(ScannerClass& scanner, XMLNodeClass* node, bool& open_bracket_erased);
     void           Report_Summary(const char* text) const;
@@ -174,7 +175,8 @@ private:
     int32_t                  ColumnNumber;    // 0 at the start of a line; brought up to date for messages
     bool                     TrimValues;      // cut white space around element values
     DocumentMemoryClass      NodeMemory;      // every node and its vectors' storage
-    std::vector<OpenElementStruct>   OpenElements;     // the elements being parsed, outermost first
+    std::vector<OpenElementStruct>   OpenElements;     // the elements being parsed, outermost first:
+    size_t                           OpenCount = 0;    // the first OpenCount entries
     std::vector<XMLNodeClass*>       ChildStack;       // children of the elements being parsed
     std::vector<XMLAttributeClass>   AttributeList;    // attributes of the current start tag
 };
