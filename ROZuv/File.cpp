@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -41,6 +41,9 @@ bool Starts_With_Ignoring_Case(const std::string& text, const char* prefix)
 {
     return Find_Substring(text, prefix, true, false) == 0;
 }
+
+// Alignment of the read-ahead buffer: a cache line.
+constexpr size_t READ_AHEAD_ALIGNMENT = 64;
 
 /// Index of the first flag from `from` (below `end`) that is set (0xFF) or clear (0), or
 /// `end` when there is none. A flush scans every flag of the buffer, so whole words of
@@ -333,7 +336,9 @@ int FileClass::Read_Ahead(unsigned char* buffer, int byte_count)
 {
     if (ReadAheadBuffer == nullptr) {
         off_t position = lseek(OpenDiskFileHandle, 0, SEEK_CUR);
-        ReadAheadBuffer = position < 0 ? nullptr : new (std::nothrow) unsigned char[READ_AHEAD_SIZE];
+        // On a cache-line boundary: the system copies into a misaligned buffer far slower.
+        ReadAheadBuffer = position < 0 ? nullptr
+                                       : static_cast<unsigned char*>(std::aligned_alloc(READ_AHEAD_ALIGNMENT, READ_AHEAD_SIZE));
         if (ReadAheadBuffer == nullptr) {
             ReadAheadStopped = true;
             ssize_t got = Read_Once(OpenDiskFileHandle, buffer, static_cast<size_t>(byte_count));
@@ -412,7 +417,7 @@ bool FileClass::Stop_Read_Ahead()
 
 void FileClass::Release_Read_Ahead()
 {
-    delete[] ReadAheadBuffer;
+    std::free(ReadAheadBuffer);
     ReadAheadBuffer = nullptr;
     ReadAheadStart = 0;
     ReadAheadIndex = 0;

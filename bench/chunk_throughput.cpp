@@ -232,7 +232,9 @@ void BM_Chunk_Read_Memory(benchmark::State& state)
 void BM_Copy_Read(benchmark::State& state)
 {
     const int64_t size = static_cast<int64_t>(Image().size());
-    std::vector<unsigned char> block(COPY_BLOCK);
+    // On a cache-line boundary, as the file layer's read-ahead buffer: the system
+    // copies into a misaligned buffer far slower, which would lower the limit.
+    unsigned char* block = static_cast<unsigned char*>(std::aligned_alloc(64, COPY_BLOCK));
     for (auto _ : state) {
         FILE* in = std::fopen(Chunk_Path().c_str(), "rb");
         if (in == nullptr) {
@@ -241,10 +243,11 @@ void BM_Copy_Read(benchmark::State& state)
         }
         uint64_t sum = 0;
         size_t got;
-        while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) sum += block[got - 1];
+        while ((got = std::fread(block, 1, COPY_BLOCK, in)) > 0) sum += block[got - 1];
         std::fclose(in);
         benchmark::DoNotOptimize(sum);
     }
+    std::free(block);
     state.SetBytesProcessed(state.iterations() * size);
 }
 
