@@ -41,7 +41,7 @@ size_t Round_Up_To_Large_Page(size_t size)
 /// Address space of `size` bytes (a multiple of LARGE_PAGE_SIZE) starting on a large
 /// page and asking for large pages. Only the pages written to take memory, so the
 /// space may be generous. Null when the system refuses.
-unsigned char* Map_Growing_Block(size_t size)
+unsigned char* Map_Large_Block(size_t size)
 {
     const size_t mapped = size + LARGE_PAGE_SIZE;
     void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -203,7 +203,7 @@ int RAMFileClass::Seek(int distance, int origin)
 /// when the new one cannot be had.
 ///
 /// The capacity follows the 64 KiB steps, but once a block passes a large page it moves
-/// into generous address space of its own (Map_Growing_Block) and grows there in place:
+/// into generous address space of its own (Map_Large_Block) and grows there in place:
 /// a memory file growing to many megabytes (a save game being assembled) then takes
 /// one fault per 2 MiB instead of one per 4 KiB, and its contents are not copied at
 /// every step. Resizing a block that holds large pages with realloc would split them
@@ -222,10 +222,10 @@ bool RAMFileClass::Grow(int extra)
         size_t allocated = needed;
         if (needed >= LARGE_PAGE_SIZE) {
             allocated = Round_Up_To_Large_Page(std::max({needed, GROWING_BLOCK_RESERVE, 2 * FileBufferAllocated}));
-            grown = Map_Growing_Block(allocated);
+            grown = Map_Large_Block(allocated);
             if (grown == nullptr) {
                 allocated = Round_Up_To_Large_Page(needed);
-                grown = Map_Growing_Block(allocated);
+                grown = Map_Large_Block(allocated);
             }
             if (grown != nullptr) {
                 if (FileSize > 0) {
@@ -275,14 +275,25 @@ void RAMFileClass::Read_From_File(FileClass& other)
                 Assert_Failed("FileBuffer", __FILE__, __LINE__);
                 return;
             }
-            FileBuffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(capacity)));
+            // A large file lands on a large page: wholly in large pages, and the system
+            // copies into an aligned block faster.
+            size_t allocated = static_cast<size_t>(capacity);
+            if (allocated >= LARGE_PAGE_SIZE) {
+                allocated = Round_Up_To_Large_Page(allocated);
+                FileBuffer = Map_Large_Block(allocated);
+                FileBufferMapped = FileBuffer != nullptr;
+            }
+            if (FileBuffer == nullptr) {
+                allocated = static_cast<size_t>(capacity);
+                FileBuffer = static_cast<unsigned char*>(std::malloc(allocated));
+                Prefer_Large_Pages(FileBuffer, allocated);
+            }
             QV_ASSERT(FileBuffer);
             if (FileBuffer == nullptr) {
                 return;
             }
             FileBufferSize = static_cast<int>(capacity);
-            FileBufferAllocated = static_cast<size_t>(capacity);
-            Prefer_Large_Pages(FileBuffer, static_cast<size_t>(FileBufferSize));
+            FileBufferAllocated = allocated;
         }
         FilePointer = 0;
         IsOpen = true;

@@ -62,6 +62,6 @@ private:
     int            FileSize;        // valid bytes
     int            FileBufferSize;  // capacity of FileBuffer
     size_t         FileBufferAllocated; // bytes allocated, at least FileBufferSize
-    bool           FileBufferMapped;    // a growing block in address space of its own
+    bool           FileBufferMapped;    // a large block in address space of its own
     bool           IsOpen;
 };

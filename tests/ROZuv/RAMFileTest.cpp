@@ -136,6 +136,34 @@ TEST_F(RAMFileTest, AFileGrowingToMegabytesKeepsEveryByteAndItsCapacitySteps)
     EXPECT_TRUE(contents == expected);
 }
 
+// A file of several megabytes loads into a block of its own; reading on from where the
+// load stands and growing that block later keep every byte.
+TEST_F(RAMFileTest, ALargeFileLoadsWholeAndItsBlockGrowsLater)
+{
+    std::string bytes(3 * 1024 * 1024 + 12345, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 31 + i / 4096);
+    }
+    Make_File("big.sav", bytes);
+    FileClass disk;
+    ASSERT_TRUE(disk.Open("big.sav", FILE_OPEN_GENERIC_READ));
+    RAMFileClass memory;
+    memory.Read_From_File(disk);
+    disk.Close();
+    EXPECT_EQ(memory.Get_Buffer_Size(), static_cast<int>(bytes.size() / 65536 * 65536 + 65536));
+    EXPECT_EQ(memory.Get_Size(), static_cast<int>(bytes.size()));
+    EXPECT_TRUE(Read_Rest(memory) == bytes);
+
+    // Written again and grown past the loaded block: the block moves, the bytes stay.
+    ASSERT_TRUE(memory.Close());
+    ASSERT_TRUE(memory.Open(FILE_OPEN_GENERIC_WRITE));
+    ASSERT_EQ(memory.Write(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    ASSERT_EQ(memory.Write(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    EXPECT_EQ(memory.Get_Size(), static_cast<int>(2 * bytes.size()));
+    ASSERT_EQ(memory.Seek(0, FILE_SEEK_BEGIN), 0);
+    EXPECT_TRUE(Read_Rest(memory) == bytes + bytes);
+}
+
 TEST_F(RAMFileTest, LoadsAndSavesWholeFiles)
 {
     std::string bytes(65536, '\0');
