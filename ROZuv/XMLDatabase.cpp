@@ -91,16 +91,14 @@ XML_ALWAYS_INLINE unsigned Mask_Of(__m128i matches)
     return static_cast<unsigned>(_mm_movemask_epi8(matches));
 }
 
-// `wanted` or NUL.
-XML_ALWAYS_INLINE unsigned Group_Stops(const char* position, char wanted)
+XML_ALWAYS_INLINE unsigned Group_Equal(const char* position, char wanted)
 {
-    const __m128i bytes = Load_Group(position);
-    return Mask_Of(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(wanted)), _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return Mask_Of(_mm_cmpeq_epi8(Load_Group(position), _mm_set1_epi8(wanted)));
 }
 
 XML_ALWAYS_INLINE unsigned Group_Line_Feeds(const char* position)
 {
-    return Mask_Of(_mm_cmpeq_epi8(Load_Group(position), _mm_set1_epi8('\n')));
+    return Group_Equal(position, '\n');
 }
 
 XML_ALWAYS_INLINE unsigned Group_White_Space(const char* position)
@@ -110,15 +108,13 @@ XML_ALWAYS_INLINE unsigned Group_White_Space(const char* position)
                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))));
 }
 
-// Bytes that may end a name: anything up to ' ' (white space, NUL and other control
-// bytes, which the caller tells apart) and '/', '>', '='.
-XML_ALWAYS_INLINE unsigned Group_Name_Stops(const char* position)
+// The bytes that end a name: white space, '/', '>' and '='.
+XML_ALWAYS_INLINE unsigned Group_Name_Ends(const char* position)
 {
-    const __m128i bytes   = Load_Group(position);
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
-    const __m128i marks   = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
-                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
-    return Mask_Of(_mm_or_si128(control, marks));
+    const __m128i bytes = Load_Group(position);
+    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
+                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
+    return Mask_Of(marks) | Group_White_Space(position);
 }
 #else
 template <class Test>
@@ -130,21 +126,21 @@ inline unsigned Group_Mask(const char* position, Test test)
     }
     return mask;
 }
-inline unsigned Group_Stops(const char* position, char wanted)
+inline unsigned Group_Equal(const char* position, char wanted)
 {
-    return Group_Mask(position, [wanted](unsigned char c) { return c == static_cast<unsigned char>(wanted) || c == 0; });
+    return Group_Mask(position, [wanted](unsigned char c) { return c == static_cast<unsigned char>(wanted); });
 }
 inline unsigned Group_Line_Feeds(const char* position)
 {
-    return Group_Mask(position, [](unsigned char c) { return c == '\n'; });
+    return Group_Equal(position, '\n');
 }
 inline unsigned Group_White_Space(const char* position)
 {
     return Group_Mask(position, [](unsigned char c) { return Is_White_Space(static_cast<char>(c)); });
 }
-inline unsigned Group_Name_Stops(const char* position)
+inline unsigned Group_Name_Ends(const char* position)
 {
-    return Group_Mask(position, [](unsigned char c) { return c <= ' ' || c == '/' || c == '>' || c == '='; });
+    return Group_Mask(position, [](unsigned char c) { return Is_Name_End(static_cast<char>(c)); });
 }
 #endif
 
@@ -282,7 +278,8 @@ public:
     {
         char* position = Position;
         for (;;) {
-            const unsigned stops = Group_Stops(position, wanted);
+            const unsigned found = Group_Equal(position, wanted);
+            const unsigned stops = found | Group_Equal(position, 0);
             const unsigned feeds = Group_Line_Feeds(position);
             if (stops == 0) {
                 Count_Line_Feeds(position, feeds);
@@ -292,8 +289,8 @@ public:
             const unsigned at = First_Bit(stops);
             Count_Line_Feeds(position, feeds & ((1u << at) - 1u));
             position += at;
-            if (*position == wanted || position >= End) break;
-            ++position;
+            if (((found >> at) & 1u) != 0 || position >= End) break;
+            ++position;   // a NUL inside the data
         }
         Position = position;
         return position < End;
@@ -321,14 +318,16 @@ public:
     {
         char* position = Position;
         for (;;) {
-            const unsigned stops = Group_Name_Stops(position);
+            const unsigned ends  = Group_Name_Ends(position);
+            const unsigned stops = ends | Group_Equal(position, 0);
             if (stops == 0) {
                 position += 16;
                 continue;
             }
-            position += First_Bit(stops);
-            if (Is_Name_End(*position) || position >= End) break;
-            ++position;   // another control byte, or a NUL inside the data: part of the name
+            const unsigned at = First_Bit(stops);
+            position += at;
+            if (((ends >> at) & 1u) != 0 || position >= End) break;
+            ++position;   // a NUL inside the data: part of the name
         }
         Position = position;
         if (At_End(false)) return false;
