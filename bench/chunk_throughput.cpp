@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -200,6 +201,10 @@ void BM_Chunk_Write_Memory(benchmark::State& state)
 void BM_Copy_Write(benchmark::State& state)
 {
     const std::vector<unsigned char>& image = Image();
+    // The bytes on a cache-line boundary, as the memory file's large block: the system
+    // copies from a misaligned buffer slower, which would lower the limit.
+    unsigned char* bytes = static_cast<unsigned char*>(std::aligned_alloc(64, (image.size() + 63) / 64 * 64));
+    std::copy(image.begin(), image.end(), bytes);
     for (auto _ : state) {
         FILE* out = std::fopen(Copy_Path().c_str(), "wb");
         if (out == nullptr) {
@@ -208,10 +213,11 @@ void BM_Copy_Write(benchmark::State& state)
         }
         for (size_t at = 0; at < image.size(); at += COPY_BLOCK) {
             const size_t count = std::min<size_t>(COPY_BLOCK, image.size() - at);
-            std::fwrite(image.data() + at, 1, count, out);
+            std::fwrite(bytes + at, 1, count, out);
         }
         std::fclose(out);
     }
+    std::free(bytes);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(image.size()));
 }
 
