@@ -255,10 +255,14 @@ public:
     }
 
     // Passes over tab, LF, CR and space; false (logged) when that reaches the end.
+    // Where white space is rare (inside a tag) the first byte is looked at alone;
+    // between elements, where indentation nearly always stands, the groups are read
+    // straight away (`likely_white`).
+    template <bool likely_white = false>
     XML_ALWAYS_INLINE bool Skip_White_Space()
     {
         char* position = Position;
-        if (Is_White_Space(*position)) {
+        if (likely_white || Is_White_Space(*position)) {
             for (;;) {
                 const unsigned white = Group_White_Space(position);
                 const unsigned run   = First_Bit(~white);   // the NUL at End is no white space
@@ -685,7 +689,7 @@ XMLResultType XMLDatabase::Parse_Element_Tree(ScannerClass& outer, XMLNodeClass*
         for (;;) {
             OpenElementStruct& open = OpenElements[OpenCount - 1];
             if (scanner.Position != open.ErasedBracket) {
-                if (!scanner.Skip_White_Space()) {
+                if (!scanner.Skip_White_Space<true>()) {
                     scanner.Report("XML", "Unexpected end of file while looking for end tag.\n");
                     result = XML_E_PARSE_ERROR;
                     break;
