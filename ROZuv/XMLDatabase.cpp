@@ -54,6 +54,7 @@ enum : uint8_t
 {
     CLASS_WHITE_SPACE = 0x01,   // tab, LF, CR, space
     CLASS_NAME_END    = 0x02,   // white space, '/', '>', '='
+    CLASS_NUL         = 0x04,
 };
 
 struct ByteClassTable
@@ -63,6 +64,7 @@ struct ByteClassTable
     {
         for (unsigned char c : {'\t', '\n', '\r', ' '}) Class[c] = CLASS_WHITE_SPACE | CLASS_NAME_END;
         for (unsigned char c : {'/', '>', '='}) Class[c] |= CLASS_NAME_END;
+        Class[0] |= CLASS_NUL;
     }
 };
 constexpr ByteClassTable ByteClasses;
@@ -108,14 +110,6 @@ XML_ALWAYS_INLINE unsigned Group_White_Space(const char* position)
                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))));
 }
 
-// The bytes that end a name: white space, '/', '>' and '='.
-XML_ALWAYS_INLINE unsigned Group_Name_Ends(const char* position)
-{
-    const __m128i bytes = Load_Group(position);
-    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
-                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
-    return Mask_Of(marks) | Group_White_Space(position);
-}
 #else
 template <class Test>
 inline unsigned Group_Mask(const char* position, Test test)
@@ -137,10 +131,6 @@ inline unsigned Group_Line_Feeds(const char* position)
 inline unsigned Group_White_Space(const char* position)
 {
     return Group_Mask(position, [](unsigned char c) { return Is_White_Space(static_cast<char>(c)); });
-}
-inline unsigned Group_Name_Ends(const char* position)
-{
-    return Group_Mask(position, [](unsigned char c) { return Is_Name_End(static_cast<char>(c)); });
 }
 #endif
 
@@ -255,24 +245,20 @@ public:
     }
 
     // Passes over tab, LF, CR and space; false (logged) when that reaches the end.
-    // Where white space is rare (inside a tag) the first byte is looked at alone;
-    // between elements, where indentation nearly always stands, the groups are read
-    // straight away (`likely_white`).
-    template <bool likely_white = false>
+    // Runs of white space are short (a line break and indentation): byte by byte
+    // beats reading groups here.
     XML_ALWAYS_INLINE bool Skip_White_Space()
     {
         char* position = Position;
-        if (likely_white || Is_White_Space(*position)) {
-            for (;;) {
-                const unsigned white = Group_White_Space(position);
-                const unsigned run   = First_Bit(~white);   // the NUL at End is no white space
-                const unsigned feeds = Group_Line_Feeds(position);
-                Count_Line_Feeds(position, run < 16 ? feeds & ((1u << run) - 1u) : feeds);
-                position += run;
-                if (run < 16) break;
+        while (Is_White_Space(*position)) {
+            if (*position == '\n') {
+                ++Line;
+                LineStart = position + 1;
+                Skipped   = 0;
             }
-            Position = position;
+            ++position;
         }
+        Position = position;
         return !At_End(false);
     }
 
@@ -317,20 +303,13 @@ public:
 
     // Advances to white space, '/', '>' or '='; that terminator is returned, replaced
     // by NUL and stepped over. False (logged) at the end. A name holds no line feed:
-    // one would end it.
+    // one would end it. Names are short: byte by byte beats reading groups here.
     XML_ALWAYS_INLINE bool Read_Name(char& terminator)
     {
         char* position = Position;
         for (;;) {
-            const unsigned ends  = Group_Name_Ends(position);
-            const unsigned stops = ends | Group_Equal(position, 0);
-            if (stops == 0) {
-                position += 16;
-                continue;
-            }
-            const unsigned at = First_Bit(stops);
-            position += at;
-            if (((ends >> at) & 1u) != 0 || position >= End) break;
+            while ((ByteClasses.Class[static_cast<unsigned char>(*position)] & (CLASS_NAME_END | CLASS_NUL)) == 0) ++position;
+            if (*position != 0 || position >= End) break;
             ++position;   // a NUL inside the data: part of the name
         }
         Position = position;
@@ -689,7 +668,7 @@ XMLResultType XMLDatabase::Parse_Element_Tree(ScannerClass& outer, XMLNodeClass*
         for (;;) {
             OpenElementStruct& open = OpenElements[OpenCount - 1];
             if (scanner.Position != open.ErasedBracket) {
-                if (!scanner.Skip_White_Space<true>()) {
+                if (!scanner.Skip_White_Space()) {
                     scanner.Report("XML", "Unexpected end of file while looking for end tag.\n");
                     result = XML_E_PARSE_ERROR;
                     break;
