@@ -276,43 +276,13 @@ QV_CHUNK_BENCHMARK(BM_Chunk_Read);
 QV_CHUNK_BENCHMARK(BM_Chunk_Read_Memory);
 QV_CHUNK_BENCHMARK(BM_Copy_Read);
 
-// Keeps the median wall time of each benchmark's repetitions.
-class MedianReporter : public RatioReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                Medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    std::map<std::string, double> Medians;   // by function name
-};
-
-// The median time per iteration of a benchmark; 0 when it did not run.
-double Time_Of(const MedianReporter& reporter, const std::string& name)
-{
-    const auto found = reporter.Medians.find(name);
-    return found != reporter.Medians.end() ? found->second : 0.0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::printf("chunk file: %.1f MiB\n", static_cast<double>(Image().size()) / (1024.0 * 1024.0));
-    // Interleaved unless the command line says otherwise (its flags come later and win).
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    MedianReporter reporter;
-    Run_Benchmarks(count, arguments.data(), reporter);
+    RatioReporter reporter;
+    Run_Benchmarks_Interleaved(argc, argv, reporter);
     struct RatioLine
     {
         const char* Ours;
@@ -325,8 +295,8 @@ int main(int argc, char** argv)
         {"BM_Chunk_Read", "BM_Copy_Read", "target at least 0.80"},
         {"BM_Chunk_Read_Memory", "BM_Copy_Read", "for reference: loads the whole file, then walks it"}};
     for (const RatioLine& line : lines) {
-        const double our_time = Time_Of(reporter, line.Ours);
-        const double copy_time = Time_Of(reporter, line.Copy);
+        const double our_time = Median_Of(reporter.Medians, line.Ours);
+        const double copy_time = Median_Of(reporter.Medians, line.Copy);
         if (our_time <= 0.0 || copy_time <= 0.0) continue;
         std::printf("ratio %s speed / %s speed: %.2f (%s)\n", line.Ours + 3, line.Copy + 3, copy_time / our_time,
                     line.Note);

@@ -1,12 +1,13 @@
 // XML parse throughput: our reader against pugixml on the same generated document of
 // several megabytes (game-data shaped: a header, comments, a root with thousands of
 // typed entries, attributes, short values, a few nested lists), side by side in one
-// run, then the ratio of processor times (above 1.0: we are faster).
+// run, then the ratio of median processor times (above 1.0: we are faster).
 //
 // Both parse from a copy of the bytes (Parse_Memory copies; pugixml's load_buffer
-// copies). pugixml runs twice: with its default options (entity and line-end
-// translation, which our reader does not do) and with parse_minimal, the closest to
-// our reader's job.
+// copies), and again from a file (Parse_File; pugixml's load_file). pugixml runs with
+// its default options (entity and line-end translation, which our reader does not do)
+// and with parse_minimal, the closest to our reader's job. Our reader trims values
+// (as nearly every caller asks) and keeps line and column for its messages.
 #include "ROZuv/Log.h"
 #include "ROZuv/XMLDatabase.h"
 #include "bench/RatioReporter.h"
@@ -17,9 +18,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,12 +157,17 @@ void BM_pugixml_File_Minimal(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
 }
 
-BENCHMARK(BM_XMLDatabase_Parse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pugixml_Default)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pugixml_Minimal)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XMLDatabase_Parse_File)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pugixml_File_Default)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pugixml_File_Minimal)->Unit(benchmark::kMillisecond);
+// The load of a shared machine drifts while the benchmarks run one after the other:
+// each runs in several short repetitions, the repetitions of all of them interleaved
+// in random order, and each time is the median of its repetitions.
+#define QV_XML_BENCHMARK(function) \
+    BENCHMARK(function)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7)->ReportAggregatesOnly(true)
+QV_XML_BENCHMARK(BM_XMLDatabase_Parse);
+QV_XML_BENCHMARK(BM_pugixml_Default);
+QV_XML_BENCHMARK(BM_pugixml_Minimal);
+QV_XML_BENCHMARK(BM_XMLDatabase_Parse_File);
+QV_XML_BENCHMARK(BM_pugixml_File_Default);
+QV_XML_BENCHMARK(BM_pugixml_File_Minimal);
 
 } // namespace
 
@@ -190,15 +198,21 @@ int main(int argc, char** argv)
     // Processor times: the parsers allocate heavily, and wall time on a shared machine
     // mostly measures the neighbours.
     RatioReporter reporter;
-    Run_Benchmarks(argc, argv, reporter);
-    const auto ours = reporter.CpuTimes.find("BM_XMLDatabase_Parse");
-    if (ours != reporter.CpuTimes.end() && ours->second > 0.0) {
-        for (const char* other : {"BM_pugixml_Default", "BM_pugixml_Minimal"}) {
-            const auto it = reporter.CpuTimes.find(other);
-            if (it == reporter.CpuTimes.end()) continue;
-            std::printf("ratio %s / XMLDatabase: %.2f (above 1.0: our reader is faster)\n", other + 3,
-                        it->second / ours->second);
-        }
+    Run_Benchmarks_Interleaved(argc, argv, reporter);
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_pugixml_Default", "BM_XMLDatabase_Parse"},
+        {"BM_pugixml_Minimal", "BM_XMLDatabase_Parse"},
+        {"BM_pugixml_File_Default", "BM_XMLDatabase_Parse_File"},
+        {"BM_pugixml_File_Minimal", "BM_XMLDatabase_Parse_File"}};
+    for (const auto& [other, ours] : pairs) {
+        const double other_time = Median_Of(reporter.CpuMedians, other);
+        const double our_time   = Median_Of(reporter.CpuMedians, ours);
+        if (other_time <= 0.0 || our_time <= 0.0) continue;
+        std::printf("ratio %s / %s: %.2f (above 1.0: our reader is faster)\n", other + 3, ours + 3,
+                    other_time / our_time);
     }
+    const std::string folder = Document_Path().substr(0, Document_Path().rfind('/'));
+    std::remove(Document_Path().c_str());
+    rmdir(folder.c_str());
     return 0;
 }
