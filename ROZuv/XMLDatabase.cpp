@@ -187,10 +187,9 @@ XML_COLD void Log_Parse_Error(const char* file_name, const char* opening, int32_
 /*
 ** The scanner: a position in FileData and the line and column reached.
 **
-** Lines are counted as the scans pass them: each group of sixteen bytes a scan looks
-** at also yields its line feeds, and those before the byte where the scan stops are
-** counted at once. So every byte is counted when it is passed, before the parser
-** overwrites or moves it. The column is the distance from the start of the line less
+** Lines are counted as the scans pass them (the scans that read sixteen-byte groups
+** take the line feeds before their stop from the same group), so every byte is
+** counted when it is passed, before the parser overwrites or moves it. The column is the distance from the start of the line less
 ** the name terminators passed on that line, which are stepped over without counting.
 **
 ** Every method is inlined into the parser so the scanner lives in registers; messages
