@@ -3,7 +3,8 @@
 #   ./build.sh run     build the programs (RelWithDebInfo, in build/) and run galdrun on sample/
 #   ./build.sh test    build with AddressSanitizer + UBSan (in build-test/) and run every test
 #   ./build.sh bench   build the benchmarks (RelWithDebInfo, in build/) without running them
-# QV_BUILD_DIR overrides the build folder (so several builds can run side by side).
+# QV_BUILD_DIR overrides the build folder (so several builds can run side by side);
+# QV_JOBS limits the parallel jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -30,7 +31,7 @@ configure() { # <build dir> <cmake options...>
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
-jobs=$(nproc)
+jobs=${QV_JOBS:-$(nproc)}  # QV_JOBS limits parallel jobs when several builds share the machine
 case "${1:-}" in
   run)
     install_missing "${BUILD_PACKAGES[@]}"
