@@ -1,5 +1,8 @@
 #include "Game/SaveLoadManager.h"
 
+#include "Game/CommandLine.h"
+#include "ROZuv/Edition.h"
+
 #include "ROZuv/Assert.h"
 #include "ROZuv/ChunkFile.h"
 #include "ROZuv/File.h"
@@ -29,17 +32,12 @@ SaveLoadManagerClass TheSaveLoadManager;
 bool Recorded_Game = false;
 void (*Load_Progress_Callback)(float fraction) = nullptr;
 
-std::string SaveLoadManagerClass::Save_Folder_Name = "Save";
-bool        SaveLoadManagerClass::Use_Local_User_Data = true;
+bool SaveLoadManagerClass::Use_Local_User_Data = true;
 
-const char* const    SaveLoadManagerClass::SAVE_FILE_EXTENSION = "QuorvaneVtr64Save";
 const wchar_t* const SaveLoadManagerClass::AUTO_SAVE_DESCRIPTION = L"[AutoSave]";
 const wchar_t* const SaveLoadManagerClass::QUICK_SAVE_DESCRIPTION = L"[QuickSave]";
 
 namespace {
-
-// The game's folder inside the per-user data folder.
-const char* const LOCAL_USER_DATA = "Quorvane/Quellmere - Morrowvane";
 
 // Suffix of the file a save is written to before it replaces the real one. It does
 // not end in the save extension, so a file left behind by a crash is never listed.
@@ -190,6 +188,11 @@ const SaveLoadManagerClass::ChunkOwnerStruct* SaveLoadManagerClass::Find_Owner(u
     return nullptr;
 }
 
+const char* SaveLoadManagerClass::Get_Save_File_Extension()
+{
+    return Get_Edition().SaveGameExtension;
+}
+
 void SaveLoadManagerClass::Set_Thumbnail(unsigned char* buffer, uint32_t size)
 {
     delete[] Thumbnail;
@@ -219,18 +222,19 @@ std::string SaveLoadManagerClass::Get_Save_Folder(const char* name)
         path = std::string(home) + "/.local/share";
     }
     path += "/";
-    path += LOCAL_USER_DATA;
+    path += Get_Edition().SaveGameSubFolder;
     if (name != nullptr) {
         path += "/";
         path += name;
     }
-    if (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    path = Platform_Normalize_Separators(path);
+    if (!path.empty() && path.back() == '/') path.pop_back();
     return path;
 }
 
 void SaveLoadManagerClass::Update_Save_Folder()
 {
-    Save_Folder = Get_Save_Folder(Save_Folder_Name.c_str());
+    Save_Folder = Get_Save_Folder(TheCommandLine.SaveFolder.c_str());
     Create_Directory_Path(Save_Folder.c_str());
 }
 
@@ -253,7 +257,7 @@ std::string SaveLoadManagerClass::Make_Save_File_Base_Name(const std::wstring& d
         safe.assign(safe.size(), L'_');
     }
 
-    const size_t limit = FILE_NAME_LIMIT - 1 - std::strlen(SAVE_FILE_EXTENSION) - std::strlen(TEMPORARY_SUFFIX);
+    const size_t limit = FILE_NAME_LIMIT - 1 - std::strlen(Get_Save_File_Extension()) - std::strlen(TEMPORARY_SUFFIX);
     std::string name;
     for (wchar_t c : safe) {
         const wchar_t one[2] = {c, 0};
@@ -266,7 +270,7 @@ std::string SaveLoadManagerClass::Make_Save_File_Base_Name(const std::wstring& d
 
 std::string SaveLoadManagerClass::Make_Save_Path(const std::string& base_name) const
 {
-    return Save_Folder + "/" + base_name + "." + SAVE_FILE_EXTENSION;
+    return Save_Folder + "/" + base_name + "." + Get_Save_File_Extension();
 }
 
 // ---------------------------------------------------------------------------------
@@ -277,20 +281,20 @@ void SaveLoadManagerClass::Refresh_Game_List()
     GameList.Delete_All();
     Update_Save_Folder();
 
-    const std::string pattern = Save_Folder + "/*." + SAVE_FILE_EXTENSION;
+    const std::string pattern = Save_Folder + "/*." + Get_Save_File_Extension();
     FindFileDataStruct found;
     FindHandleType handle = Platform_Find_First_File(pattern, &found);
     if (handle == INVALID_HANDLE_VALUE) return;
 
     int slot = 0;
-    const std::string extension = std::string(".") + SAVE_FILE_EXTENSION;
+    const std::string extension = std::string(".") + Get_Save_File_Extension();
     do {
         const std::string name = found.cFileName;
         if (name == "." || name == "..") continue;
 
         SaveGameStruct record;
         record.Slot = slot++;
-        const size_t cut = name.find(SAVE_FILE_EXTENSION);
+        const size_t cut = name.find(Get_Save_File_Extension());
         record.File_Name = cut != std::string::npos && cut > 0 && name[cut - 1] == '.' ? name.substr(0, cut - 1) : name;
 
         FileClass file;

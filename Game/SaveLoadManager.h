@@ -3,7 +3,7 @@
 // map loading.
 //
 // A saved game is one file in the save folder named after its description (a dot and
-// SAVE_FILE_EXTENSION). It holds a fixed 8232-byte header that the desktop's game
+// the edition's save extension). It holds a fixed 8232-byte header that the desktop's game
 // browser understands (magic "RGMH": game name, save name, a thumbnail after it), the
 // thumbnail bitmap, then the game state as top-level chunks written in a fixed order:
 // the game information (1000), the player list (1002), the game modes (1001), the
@@ -222,12 +222,12 @@ public:
     // The full path of a save of that base name in the save folder.
     std::string Make_Save_Path(const std::string& base_name) const;
 
-    // Shell-wide settings of the save folder.
-    static std::string Save_Folder_Name;    // "Save"; the command line's SAVEFOLDER=
+    // The save folder's name is the command line's SAVEFOLDER= ("Save").
     static bool        Use_Local_User_Data; // true; off makes every folder a plain relative name
     const std::string& Get_Save_Folder_Path() const { return Save_Folder; }
 
-    static const char* const SAVE_FILE_EXTENSION;   // "QuorvaneVtr64Save"
+    // The edition's save extension, without its dot ("QuorvaneVtr64Save").
+    static const char* Get_Save_File_Extension();
     static const wchar_t* const AUTO_SAVE_DESCRIPTION;   // "[AutoSave]"
     static const wchar_t* const QUICK_SAVE_DESCRIPTION;  // "[QuickSave]"
 

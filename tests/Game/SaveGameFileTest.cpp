@@ -2,6 +2,7 @@
 // game information, and saving that never costs the previous file.
 #include "Game/SaveLoadManager.h"
 
+#include "Game/CommandLine.h"
 #include "ROZuv/ChunkFile.h"
 #include "ROZuv/Version.h"
 #include "support/ChunkBytes.h"
@@ -81,7 +82,6 @@ protected:
         FileLayerSandbox::SetUp();
         setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
         SaveLoadManagerClass::Use_Local_User_Data = true;
-        SaveLoadManagerClass::Save_Folder_Name = "Save";
         TheSaveLoadManager.Reset_For_Test();
         TheSaveLoadManager.Register_Chunk_Owner(SaveLoadManagerClass::CHUNK_PLAYER_LIST, Save_Players, Load_Players);
         TheSaveLoadManager.Register_Chunk_Owner(SaveLoadManagerClass::CHUNK_GAME_MODES, Save_Modes, Load_Modes);

@@ -2,6 +2,7 @@
 // and the quick and automatic saves.
 #include "Game/SaveLoadManager.h"
 
+#include "Game/CommandLine.h"
 #include "support/FileLayerSandbox.h"
 
 #include <gtest/gtest.h>
@@ -212,10 +213,10 @@ TEST_F(SaveGameListTest, QuickAndAutomaticSavesDoNothingInMultiplayerGames)
 TEST_F(SaveGameListTest, WithoutLocalUserDataTheSavesGoToTheRelativeFolder)
 {
     SaveLoadManagerClass::Use_Local_User_Data = false;
-    SaveLoadManagerClass::Save_Folder_Name = "MySaves";
+    TheCommandLine.SaveFolder = "MySaves";
     const bool saved = TheSaveLoadManager.Save(0, L"Here");
     SaveLoadManagerClass::Use_Local_User_Data = true;
-    SaveLoadManagerClass::Save_Folder_Name = "Save";
+    TheCommandLine.SaveFolder = "Save";
     ASSERT_TRUE(saved);
     EXPECT_NE(Read_Whole_File(Root + "/MySaves/Here.QuorvaneVtr64Save"), "");
 }
