@@ -1,0 +1,17 @@
+#pragma once
+// One object type: a kind of unit, building, planet, projectile or effect, read from
+// one XML entry. Only the name is kept so far; the object-type loader fills the rest.
+
+#include <string>
+
+class GameObjectTypeClass
+{
+public:
+    explicit GameObjectTypeClass(const std::string& name) : Name(name) {}
+    virtual ~GameObjectTypeClass() = default;
+
+    const std::string& Get_Name() const { return Name; }
+
+private:
+    std::string Name;   // as written in the XML
+};
