@@ -227,8 +227,7 @@ bool LuaExternalFunction::Load(LuaScriptClass* script, ChunkReaderClass* reader)
             TargetScript = nullptr;
             ok &= Read_Saved_Address(reader, old_address);
             if (old_address != 0) {
-                const IRefCountClass* dummy = static_cast<const IRefCountClass*>(reinterpret_cast<const LuaScriptClass*>(16));
-                SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&TargetScript, dummy, old_address, __FILE__, __LINE__);
+                SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&TargetScript, old_address, __FILE__, __LINE__);
             }
             break;
         case EXTERNAL_MICRO_TARGET_FUNCTION:

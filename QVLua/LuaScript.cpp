@@ -1429,7 +1429,9 @@ bool LuaScriptClass::Load_Header(ChunkReaderClass* reader, int& thread_count)
             uint64_t old_address = 0;
             ok &= Read_Saved_Address(reader, old_address);
             if (old_address == 0) QV_LUA_REPORT("this_ptr");
+            // Fields hold the script as a value or as a script.
             SaveLoadClass::Register_Pointer(old_address, static_cast<LuaVar*>(this));
+            SaveLoadClass::Register_Pointer(old_address, this);
             break;
         }
         case SCRIPT_MICRO_GENERATOR: {

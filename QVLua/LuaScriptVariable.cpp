@@ -748,8 +748,7 @@ void Run_Post_Load(void* data)
 void Request_Var_Fixup(SmartPtr<LuaVar>* destination, uint64_t old_address)
 {
     *destination = nullptr;
-    const IRefCountClass* dummy = static_cast<const IRefCountClass*>(reinterpret_cast<const LuaVar*>(16));
-    SaveLoadClass::Request_Ref_Counted_Pointer_Remap(destination, dummy, old_address, __FILE__, __LINE__);
+    SaveLoadClass::Request_Ref_Counted_Pointer_Remap(destination, old_address, __FILE__, __LINE__);
 }
 
 bool Read_Int(ChunkReaderClass* reader, int32_t& value)
@@ -879,7 +878,7 @@ bool Load_Lua_Var(ChunkReaderClass* reader, SmartPtr<LuaVar>& destination, LuaSc
         } else if (length != 0) {
             ok = false;
         }
-        SaveLoadClass::Register_Pointer(old_address, text);
+        SaveLoadClass::Register_Pointer(old_address, static_cast<LuaVar*>(text));
         break;
     }
     case LUA_VAR_TYPE_POINTER: {

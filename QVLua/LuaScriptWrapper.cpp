@@ -266,8 +266,7 @@ bool LuaScriptWrapper::Load(LuaScriptClass* script, ChunkReaderClass* reader)
             Object = nullptr;
             ok &= Read_Saved_Address(reader, old_address);
             if (old_address != 0) {
-                const IRefCountClass* dummy = static_cast<const IRefCountClass*>(reinterpret_cast<const LuaScriptClass*>(16));
-                SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&Object, dummy, old_address, __FILE__, __LINE__);
+                SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&Object, old_address, __FILE__, __LINE__);
             }
             break;
         case WRAPPER_MICRO_LISTENER:
