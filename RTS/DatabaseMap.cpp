@@ -2,6 +2,7 @@
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
+#include "ROZuv/Log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -149,4 +150,36 @@ const DatabaseMapSearchEntryStruct* DatabaseMapperClass::Get_Search_Table(int ta
         return nullptr;
     }
     return SearchTables[static_cast<size_t>(table_id)];
+}
+
+bool Parse_Database_Entry_Children(XMLDatabase& xml, const char* class_name, const std::string& object_name,
+                                   const char* no_children, const char* map_failure, DatabaseEntryMapType map,
+                                   void* context)
+{
+    if (!SUCCEEDED(xml.Enter_First_Child())) {
+        Assert_Failed(no_children, __FILE__, __LINE__);
+        return false;
+    }
+    do {
+        std::string key;
+        if (!SUCCEEDED(xml.Get_Key(&key))) {
+            Assert_Failed("!SUCCEEDED(xml.Get_Key(&key))", __FILE__, __LINE__);
+            continue;
+        }
+        std::string value;
+        if (!SUCCEEDED(xml.Get_Value(&value))) {
+            Assert_Failed("!SUCCEEDED(xml.Get_Value(&value))", __FILE__, __LINE__);
+            continue;
+        }
+        if (value == "TBD") {
+            Debug_Printf("Warning: %s::Parse_Database_Entry() - %s key %s value is TBD.\n", class_name,
+                         object_name.c_str(), key.c_str());
+            value.clear();
+        }
+        if (!map(context, key, value, xml)) {
+            Assert_Failed(map_failure, __FILE__, __LINE__);
+        }
+    } while (SUCCEEDED(xml.Next_Sibling()));
+    xml.Return_To_Parent();
+    return true;
 }
