@@ -58,12 +58,12 @@ std::wstring Changed_Text(const std::vector<std::string>& names)
 
 void Object_Types_Box_Closed(int button)
 {
-    if (button == 1) GameObjectTypeManager->Reload_Object_Types();
+    if (button == 1) GameObjectTypeManager::Reload_Object_Types();
 }
 
 void AI_Data_Box_Closed(int button)
 {
-    if (button == 1) TheAIDataManager->Reload_Changed_Data();
+    if (button == 1) TheAIDataManager.Reload_Changed_Data();
 }
 
 // Offers a reload behind the yes/no box; a box already open suppresses it (the changes
@@ -116,10 +116,10 @@ void Check_For_Asset_Reload()
     }
     if (TheGUIDialogManager->Is_System_Initialized()) {
         std::vector<std::string> changed;
-        GameObjectTypeManager->Get_Changed_Files(changed);
+        GameObjectTypeManager::Get_Changed_Files(changed);
         Offer_Reload(changed, Changed_Object_Types_Text, Object_Types_Box_Closed);
         changed.clear();
-        TheAIDataManager->Get_Changed_Files(changed);
+        TheAIDataManager.Get_Changed_Files(changed);
         Offer_Reload(changed, Changed_AI_Data_Text, AI_Data_Box_Closed);
     }
     // Shader and texture sources are copied in by the asset-processing tool and

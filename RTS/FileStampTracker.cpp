@@ -1,6 +1,10 @@
 #include "RTS/FileStampTracker.h"
 
 #include "platform/FileSystem.h"
+#include "ROZuv/Log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -56,4 +60,44 @@ bool FileStampTrackerClass::Is_Tracked(const std::string& name) const
         if (entry.Name == name) return true;
     }
     return false;
+}
+
+namespace
+{
+
+// Takes the file's bytes; false when it cannot be opened or read to its end.
+bool Take_File_Bytes(const std::string& name)
+{
+    int fd = Platform_Open_File(name, O_RDONLY, 0);
+    if (fd < 0) return false;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof(buffer))) > 0) {
+    }
+    ::close(fd);
+    return got == 0;
+}
+
+} // namespace
+
+bool TrackedDataFilesClass::Read_File(const std::string& name)
+{
+    FileStampStruct before = FileStampTrackerClass::Read_Stamp(name);
+    if (!before.Exists || !Take_File_Bytes(name)) {
+        Debug_Printf("Unable to read data file '%s'\n", name.c_str());
+        Files.Record_Read(name, FileStampStruct());
+        return false;
+    }
+    if (!Files.Record_Read(name, before)) {
+        Debug_Printf("Data file '%s' changed while it was read; it is read again at the next check\n", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+void TrackedDataFilesClass::Reread_Changed_Files()
+{
+    std::vector<std::string> changed;
+    Files.Get_Changed_Files(changed);
+    for (const std::string& name : changed) Read_File(name);
 }

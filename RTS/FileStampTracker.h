@@ -53,3 +53,20 @@ private:
     EntryStruct* Find(const std::string& name);
     std::vector<EntryStruct> Files;
 };
+
+// A set of data files read whole, for a manager whose parser is not built yet: reading
+// a file takes its bytes and records its stamp, and a re-read takes up the changed files.
+class TrackedDataFilesClass
+{
+public:
+    // Reads one file whole and records its stamp; false (logged) when it cannot be read
+    // or was written while being read.
+    bool Read_File(const std::string& name);
+    bool Get_Changed_Files(std::vector<std::string>& changed) const { return Files.Get_Changed_Files(changed); }
+    // Reads every changed file again.
+    void Reread_Changed_Files();
+    void Clear() { Files.Clear(); }
+
+private:
+    FileStampTrackerClass Files;
+};

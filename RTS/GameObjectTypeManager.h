@@ -1,35 +1,73 @@
 #pragma once
-// The object-type manager as the shell's hot reload sees it so far: which object-type
-// files changed on disk since they were read, and re-reading the object types.
+// The object types by name: the CRC-32 of the upper-cased name finds a type.
 //
-// The least interface until the object types are built: the manager tracks the files
-// it was given and "reads" a file by taking its bytes, so the change check and the
-// re-read are real while there is nothing yet to parse them into.
+// The table does not own the types; the object-type loader adds each type it has read.
 
 #include "RTS/FileStampTracker.h"
+#include "RTS/GameObjectType.h"
+#include "ROZuv/Assert.h"
+#include "ROZuv/CRC.h"
+#include "ROZuv/StringHelpers.h"
 
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
-class GameObjectTypeManagerClass
+class GameObjectTypeManager
 {
 public:
-    virtual ~GameObjectTypeManagerClass() = default;
+    // The type stored under the CRC of the upper-cased name; null for a null or empty
+    // name, one of 128 characters or more, or one that no type has.
+    static GameObjectTypeClass* Find_Object_Type(const char* name)
+    {
+        QV_ASSERT(name != nullptr);
+        if (name == nullptr || name[0] == '\0') {
+            return nullptr;
+        }
+        const size_t length = std::strlen(name);
+        if (length >= 128) {
+            Assert_Failed("strlen(find_object_name) < 128", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return Find_Object_Type_By_CRC(Name_CRC(name));
+    }
+    static GameObjectTypeClass* Find_Object_Type_By_CRC(uint32_t crc)
+    {
+        auto entry = Types().find(crc);
+        return entry != Types().end() ? entry->second : nullptr;
+    }
+    // Adds a type under its name; a name already present keeps its first type.
+    static void Add_Object_Type(GameObjectTypeClass* type)
+    {
+        if (type != nullptr) {
+            Types().emplace(Name_CRC(type->Get_Name()), type);
+        }
+    }
+    // Forgets every type (the types themselves belong to the loader).
+    static void Remove_All_Object_Types() { Types().clear(); }
 
-    // Reads one object-type file and records its stamp; false when it cannot be read
-    // whole (missing, or written while being read).
-    virtual bool Read_File(const std::string& name);
-    // Adds the names of the object-type files changed since they were read; true when
-    // any did.
-    virtual bool Get_Changed_Files(std::vector<std::string>& changed) const { return Files.Get_Changed_Files(changed); }
-    // Re-reads the object types: every changed file is read again.
-    virtual void Reload_Object_Types();
-    int Get_Reload_Count() const { return Reloads; }
+    // Hot reload: the object-type files read so far, the names of those changed on disk
+    // since (true when any), and re-reading the object types. Until the object-type
+    // loader exists the files are read whole and a re-read takes up the changed ones.
+    static TrackedDataFilesClass& Get_Data_Files()
+    {
+        static TrackedDataFilesClass files;
+        return files;
+    }
+    static bool Get_Changed_Files(std::vector<std::string>& changed) { return Get_Data_Files().Get_Changed_Files(changed); }
+    static void Reload_Object_Types() { Get_Data_Files().Reread_Changed_Files(); }
 
-protected:
-    FileStampTrackerClass Files;
-    int Reloads = 0;
+private:
+    static uint32_t Name_CRC(const std::string& name)
+    {
+        const std::string& upper = Build_Uppercase_String(name);
+        return CRC32_Bytes(upper.data(), static_cast<int>(upper.size()), 0);
+    }
+    static std::map<uint32_t, GameObjectTypeClass*>& Types()
+    {
+        static std::map<uint32_t, GameObjectTypeClass*> types;
+        return types;
+    }
 };
-
-inline GameObjectTypeManagerClass  DefaultGameObjectTypeManager;
-inline GameObjectTypeManagerClass* GameObjectTypeManager = &DefaultGameObjectTypeManager;

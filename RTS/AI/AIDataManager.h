@@ -3,18 +3,27 @@
 // data files (perception equations included) changed since they were read, and
 // re-reading the changed ones.
 //
-// The least interface until the AI data is built, on the same file tracking as the
-// object types.
+// The least interface until the AI data is built: the files are read whole and a
+// re-read takes up the changed ones.
 
-#include "RTS/GameObjectTypeManager.h"
+#include "RTS/FileStampTracker.h"
 
-class AIDataManagerClass : public GameObjectTypeManagerClass
+#include <string>
+#include <vector>
+
+class AIDataManagerClass
 {
 public:
+    // Reads one registered AI file; false (logged) when it cannot be read whole.
+    bool Read_File(const std::string& name) { return Files.Read_File(name); }
+    bool Get_Changed_Files(std::vector<std::string>& changed) const { return Files.Get_Changed_Files(changed); }
     // Re-reads the changed perception functions, goal types and other AI data.
-    virtual void Reload_Changed_Data() { Reload_Object_Types(); }
+    void Reload_Changed_Data() { Files.Reread_Changed_Files(); }
+    void Clear() { Files.Clear(); }
+
+private:
+    TrackedDataFilesClass Files;
 };
 
-inline AIDataManagerClass  DefaultAIDataManager;
-inline AIDataManagerClass* TheAIDataManager = &DefaultAIDataManager;
-inline AIDataManagerClass* Get_AI_Data_Manager() { return TheAIDataManager; }
+inline AIDataManagerClass TheAIDataManager;
+inline AIDataManagerClass* Get_AI_Data_Manager() { return &TheAIDataManager; }

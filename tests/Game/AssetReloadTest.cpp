@@ -34,14 +34,14 @@ protected:
     {
         Reset_Shell_Globals_For_Test();
         Cancel_Asset_Reload_Request();
-        GameObjectTypeManager = &Types;
-        TheAIDataManager = &AI;
+        GameObjectTypeManager::Get_Data_Files().Clear();
+        TheAIDataManager.Clear();
     }
     void TearDown() override
     {
         Close_Message_Box(0);
-        GameObjectTypeManager = &DefaultGameObjectTypeManager;
-        TheAIDataManager = &DefaultAIDataManager;
+        GameObjectTypeManager::Get_Data_Files().Clear();
+        TheAIDataManager.Clear();
         while (GameModeManager.Get_Mode_Count() > 0) GameModeManager.Pop_Mode();
         GameModeManager.Set_Game_Type(GAME_TYPE_SOLO);
         Cancel_Asset_Reload_Request();
@@ -51,8 +51,8 @@ protected:
 
     RecordingLog               Log;
     RecordingConsumers         Consumers;   // the GUI counts as started
-    GameObjectTypeManagerClass Types;
-    AIDataManagerClass         AI;
+    TrackedDataFilesClass& Types = GameObjectTypeManager::Get_Data_Files();
+    AIDataManagerClass&    AI = TheAIDataManager;
 };
 
 TEST_F(AssetReloadTest, RunsOnceAfterMoreThanASecondWithFocusAndAUsableDevice)
@@ -109,12 +109,12 @@ TEST_F(AssetReloadTest, ObjectTypesAreReReadOnlyWhenChangedAndOnlyAfterYes)
     std::string ships = File("Ships.xml");
     EXPECT_EQ(Get_Changed_Object_Type_Text(), L"Changed: " + std::wstring(ships.begin(), ships.end()));
     Close_Message_Box(3);   // No
-    EXPECT_EQ(Types.Get_Reload_Count(), 0);
+    std::vector<std::string> changed;
+    EXPECT_TRUE(Types.Get_Changed_Files(changed)) << "not re-read";
 
     Check_For_Asset_Reload();
     Close_Message_Box(1);   // Yes
-    EXPECT_EQ(Types.Get_Reload_Count(), 1);
-    std::vector<std::string> changed;
+    changed.clear();
     EXPECT_FALSE(Types.Get_Changed_Files(changed)) << "re-read, so no longer changed";
 }
 
@@ -130,13 +130,13 @@ TEST_F(AssetReloadTest, AnOpenBoxSuppressesTheAIBoxUntilALaterCheck)
     ASSERT_TRUE(Is_Message_Box_Active());
     EXPECT_TRUE(Get_Changed_AI_Data_Text().empty());
     Close_Message_Box(1);
-    EXPECT_EQ(Types.Get_Reload_Count(), 1);
 
     Check_For_Asset_Reload();
     ASSERT_TRUE(Is_Message_Box_Active());
     EXPECT_NE(Get_Changed_AI_Data_Text().find(L"Goals.xml"), std::wstring::npos);
     Close_Message_Box(1);
-    EXPECT_EQ(AI.Get_Reload_Count(), 1);
+    Check_For_Asset_Reload();
+    EXPECT_FALSE(Is_Message_Box_Active()) << "both re-read";
 }
 
 TEST_F(AssetReloadTest, AFileWrittenDuringItsReadOrGoneIsTakenUpLater)
@@ -168,10 +168,10 @@ TEST_F(AssetReloadTest, AFileWrittenDuringItsReadOrGoneIsTakenUpLater)
     Write_File(File("Gone.xml"), "x");
     ASSERT_TRUE(Types.Read_File(File("Gone.xml")));
     std::filesystem::remove(File("Gone.xml"));
-    Types.Reload_Object_Types();
+    GameObjectTypeManager::Reload_Object_Types();
     changed.clear();
     EXPECT_TRUE(Types.Get_Changed_Files(changed));
-    EXPECT_TRUE(Log.Contains("unable to read"));
+    EXPECT_TRUE(Log.Contains("Unable to read data file"));
 }
 
 } // namespace
