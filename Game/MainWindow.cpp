@@ -6,6 +6,7 @@
 #include "Game/DemoAttract.h"
 #include "Game/Dialogs/FrontEndDialogs.h"
 #include "Game/Globals.h"
+#include "Game/Init.h"
 #include "Game/InputDispatch.h"
 #include "GUIDialog/GUIDialogManager.h"
 #include "platform/KeyboardLayout.h"
@@ -28,9 +29,6 @@ float                Default_Aspect_Ratio = 0.0f;
 bool                 Widescreen_Detected = false;
 bool                 Audio_Paused_For_Focus = false;
 bool                 Keep_Active_For_Debug_Window = false;
-
-// Set when the graphics start-up has completed (the start-up's own flag joins here).
-bool IsGameInitialized = false;
 
 const char* const MAIN_WINDOW_TITLE = "Korvadyn: Quellmere: Morrowvane - Internal / DebugHybrid build";
 

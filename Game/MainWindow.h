@@ -40,8 +40,6 @@ extern float                Default_Aspect_Ratio;
 extern bool                 Widescreen_Detected;
 extern bool                 Audio_Paused_For_Focus;
 extern bool                 Keep_Active_For_Debug_Window;   // the AI debug window is active
-// Set once the graphics start-up has completed; size changes are ignored before.
-extern bool                 IsGameInitialized;
 
 // Display_Width/Height from "SCREENWIDTH="/"SCREENHEIGHT=", else from the profile's
 // window size (windowed) or screen size; the refresh rate from the profile. Tells the

@@ -6,6 +6,7 @@
 #include "Game/AssetReload.h"
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
+#include "Game/Init.h"
 #include "QVRender/MousePointer.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/PlayerProfile.h"
