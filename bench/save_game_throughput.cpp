@@ -245,7 +245,7 @@ void Walk_Floor(const unsigned char* image, size_t size)
             while (at < object_end) {
                 const int id = image[at];
                 const int length = image[at + 1];
-                if (id < FIELDS) std::memcpy(object + offsets[id], image + at + 2, static_cast<size_t>(length));
+                if (id < FIELDS) Copy_Small_Field(object + offsets[id], image + at + 2, length);
                 at += 2 + static_cast<size_t>(length);
             }
             object += OBJECT_BYTES;
