@@ -9,6 +9,7 @@
 #include "Game/MainLoop.h"
 #include "Game/MainWindow.h"
 #include "Game/MainWindowHost.h"
+#include "Game/StaticGameCRC.h"
 #include "Game/NetworkProfile.h"
 #include "Game/VistaUtils.h"
 #include "Game/Dialogs/FrontEndDialogs.h"
@@ -192,7 +193,7 @@ StartUpResultType Start_Up(int argument_count, const char* const* arguments)
     Choose_Display_Size();
     const WindowShowType show = ThePlayerProfile.Maximized || !Windowed ? WINDOW_SHOW_MAXIMIZED : WINDOW_SHOW_NORMAL;
     // The game logic's callbacks come from their own subsystems as they are built.
-    StaticGameCRC = 0;
+    StaticGameCRC = Get_Static_Game_CRC();
     if (!Create_Main_Window(nullptr, show)) return START_UP_FAILED;
     // With a real window its messages drive the loop; headless the loop's own host ends
     // the run, since nothing could ever arrive.
