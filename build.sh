@@ -38,8 +38,13 @@ case "${1:-}" in
     dir=${QV_BUILD_DIR:-build}
     configure "$dir" -DQV_BUILD_TESTS=OFF
     cmake --build "$dir" -j "$jobs" --target galdrun halbrun
+    # An installed game runs from its own folder, its data beside the program: the
+    # programs are copied into the sample installation, which names its stand-in for
+    # the base edition's installation. Without a window the run ends after one pass
+    # of the main loop; the log is sample/_LogFile.txt.
+    cp -f "$dir/galdrun" "$dir/halbrun" "$dir/libaugurlib.so" sample/
     cd sample
-    exec "../$dir/galdrun" "${@:2}"
+    exec ./galdrun 'ORIGINAL_ASSET_PATH=Base\' "${@:2}"
     ;;
   test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

@@ -319,6 +319,26 @@ DatabaseUIntConversionClass* Database_Converter()
     return ConverterPointer;
 }
 
+// A getter for the converter registered under a name (a named-record manager, or an
+// enum whose converter lives with its owner), looked up at the time of each mapping.
+template <size_t N>
+struct DatabaseConverterNameStruct
+{
+    constexpr DatabaseConverterNameStruct(const char (&text)[N])
+    {
+        for (size_t i = 0; i < N; ++i) {
+            Text[i] = text[i];
+        }
+    }
+    char Text[N] = {};
+};
+
+template <DatabaseConverterNameStruct Name>
+DatabaseUIntConversionClass* Database_Converter_Named()
+{
+    return DatabaseUIntConversionClass::Find_Converter(Name.Text);
+}
+
 // One row of a field table.
 struct DatabaseMapEntryStruct
 {

@@ -3,6 +3,7 @@
 //
 // The table does not own the types; the object-type loader adds each type it has read.
 
+#include "RTS/FileStampTracker.h"
 #include "RTS/GameObjectType.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 class GameObjectTypeManager
 {
@@ -44,6 +47,17 @@ public:
     }
     // Forgets every type (the types themselves belong to the loader).
     static void Remove_All_Object_Types() { Types().clear(); }
+
+    // Hot reload: the object-type files read so far, the names of those changed on disk
+    // since (true when any), and re-reading the object types. Until the object-type
+    // loader exists the files are read whole and a re-read takes up the changed ones.
+    static TrackedDataFilesClass& Get_Data_Files()
+    {
+        static TrackedDataFilesClass files;
+        return files;
+    }
+    static bool Get_Changed_Files(std::vector<std::string>& changed) { return Get_Data_Files().Get_Changed_Files(changed); }
+    static void Reload_Object_Types() { Get_Data_Files().Reread_Changed_Files(); }
 
 private:
     static uint32_t Name_CRC(const std::string& name)

@@ -81,6 +81,15 @@ constexpr intptr_t KEYDATA_ALT_DOWN          = 1 << 29;      // Alt held (the sy
 constexpr intptr_t KEYDATA_PREVIOUS_DOWN     = 1 << 30;      // the key was already down: an auto-repeat
 constexpr intptr_t KEYDATA_RELEASED          = intptr_t(1) << 31;
 
+// WM_SIZING lparam: the dragged frame rectangle, desktop coordinates.
+struct SizingRectStruct
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
 struct WindowMessageStruct
 {
     PlatformWindowClass* Window  = nullptr;   // null for messages to no window (WM_QUIT)
