@@ -189,6 +189,7 @@ int Game_Main(int argument_count, const char* const* arguments)
         case START_UP_DONE:
             break;
     }
+    Run_Console_Command_File(nullptr);
     Open_First_Screen();
 
     Debug_Printf("Entering main loop.\n");
