@@ -353,7 +353,7 @@ int RecordingGraphicsDeviceClass::Count_Calls(const std::string& prefix) const
 {
     int count = 0;
     for (const std::string& call : Calls) {
-        if (call.compare(0, prefix.size(), prefix) == 0) ++count;
+        if (call.compare(0, prefix.size(), prefix) == 0 && (call.size() == prefix.size() || call[prefix.size()] == ' ')) ++count;
     }
     return count;
 }

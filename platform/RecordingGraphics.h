@@ -57,7 +57,7 @@ public:
     bool                     Recording = true;
     uint64_t                 CallCount = 0;
     void Clear_Calls() { Calls.clear(); CallCount = 0; }
-    int  Count_Calls(const std::string& prefix) const;   // lines that start with prefix
+    int  Count_Calls(const std::string& prefix) const;   // lines that are prefix or start with prefix and a space
 
     // Configuration.
     D3DCAPS9                       Caps;

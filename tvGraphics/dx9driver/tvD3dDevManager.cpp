@@ -641,43 +641,43 @@ void tvD3dDevManager::Shutdown()
 // -----------------------------------------------------------------------------------
 // Windows
 
-bool tvD3dDevManager::Add_Window(void* hwnd)
+bool tvD3dDevManager::Add_Window(void* hWnd)
 {
     if (!m_bWindowed) return true;
     QV_ASSERT(m_pd3dDevice != NULL);
     QV_ASSERT(m_bWindowed);
     if (m_pd3dDevice == nullptr) return false;
     if (_MainRenderSurface == nullptr) m_pd3dDevice->Get_Back_Buffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &_MainRenderSurface);
-    if (hwnd == _MainWindow.hWnd) return true;
-    QV_ASSERT(_SwapChains.find(hwnd) == _SwapChains.end());
-    if (_SwapChains.find(hwnd) != _SwapChains.end()) return false;
+    if (hWnd == _MainWindow.hWnd) return true;
+    QV_ASSERT(_SwapChains.find(hWnd) == _SwapChains.end());
+    if (_SwapChains.find(hWnd) != _SwapChains.end()) return false;
     tvD3dWindowRecord record;
-    record.hWnd = hwnd;
-    record.hWndFocus = hwnd;
+    record.hWnd = hWnd;
+    record.hWndFocus = hWnd;
     Refresh_Window_Rects(record);
     const D3DPRESENT_PARAMETERS saved = _PresentParams;
-    Build_Present_Parameters(hwnd, &record.ClientRect);
+    Build_Present_Parameters(hWnd, &record.ClientRect);
     HRESULT res = m_pd3dDevice->Create_Additional_Swap_Chain(_PresentParams, &record.SwapChain);
     _PresentParams = saved;
     QV_ASSERT(res == S_OK);
     if (FAILED(res)) return false;
-    _SwapChains[hwnd] = record;
+    _SwapChains[hWnd] = record;
     return true;
 }
 
-bool tvD3dDevManager::Set_Current_Window(void* hwnd)
+bool tvD3dDevManager::Set_Current_Window(void* hWnd)
 {
     if (!m_bWindowed) return true;
-    if (_CurrentWindow == nullptr || _CurrentWindow->hWnd == hwnd) return true;
-    if (hwnd == _MainWindow.hWnd) {
+    if (_CurrentWindow == nullptr || _CurrentWindow->hWnd == hWnd) return true;
+    if (hWnd == _MainWindow.hWnd) {
         _CurrentWindow = &_MainWindow;
         QV_ASSERT(_MainRenderSurface);
         HRESULT res = m_pd3dDevice->Set_Render_Target(0, _MainRenderSurface);
         QV_ASSERT(res == S_OK);
         return SUCCEEDED(res);
     }
-    auto found = _SwapChains.find(hwnd);
-    QV_ASSERT(_SwapChains.find(hwnd) != _SwapChains.end());
+    auto found = _SwapChains.find(hWnd);
+    QV_ASSERT(_SwapChains.find(hWnd) != _SwapChains.end());
     if (found == _SwapChains.end()) return false;
     _CurrentWindow = &found->second;
     GraphicsSurfaceClass* back = nullptr;
@@ -690,11 +690,11 @@ bool tvD3dDevManager::Set_Current_Window(void* hwnd)
     return SUCCEEDED(res);
 }
 
-bool tvD3dDevManager::Remove_Window(void* hwnd)
+bool tvD3dDevManager::Remove_Window(void* hWnd)
 {
     if (!m_bWindowed) return true;
-    if (hwnd == _MainWindow.hWnd) return true;
-    auto found = _SwapChains.find(hwnd);
+    if (hWnd == _MainWindow.hWnd) return true;
+    auto found = _SwapChains.find(hWnd);
     if (found == _SwapChains.end()) return true;
     if (_CurrentWindow == &found->second) _CurrentWindow = &_MainWindow;
     Safe_Release(found->second.SwapChain);
