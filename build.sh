@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages each command needs. Only what is missing is installed.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libboost-dev libsodium-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libboost-dev libsodium-dev libsdl2-dev libgl1-mesa-dri)
 TEST_PACKAGES=(libgtest-dev libgmock-dev)
 BENCH_PACKAGES=(libbenchmark-dev lua5.1 libpugixml-dev)
 
@@ -38,8 +38,13 @@ case "${1:-}" in
     dir=${QV_BUILD_DIR:-build}
     configure "$dir" -DQV_BUILD_TESTS=OFF
     cmake --build "$dir" -j "$jobs" --target galdrun halbrun
+    # An installed game runs from its own folder, its data beside the program: the
+    # programs are copied into the sample installation, which names its stand-in for
+    # the base edition's installation. Without a window the run ends after one pass
+    # of the main loop; the log is sample/_LogFile.txt.
+    cp -f "$dir/galdrun" "$dir/halbrun" "$dir/libaugurlib.so" sample/
     cd sample
-    exec "../$dir/galdrun" "${@:2}"
+    exec ./galdrun 'ORIGINAL_ASSET_PATH=Base\' "${@:2}"
     ;;
   test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

@@ -1,9 +1,11 @@
-// galdrun: the expansion edition.
-//
-// The program entry starts only what has been built so far and exits 0; the ordered
-// start-up of the managers and the main loop join it as their subsystems land.
+// galdrun: the expansion edition. The shared code's default edition is the expansion's,
+// so its record is installed as it stands.
 
-int main()
+#include "Game/Korvadyn.h"
+#include "ROZuv/Edition.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    Install_Edition(&ExpansionEdition);
+    return Game_Main(argc - 1, argv + 1);
 }

@@ -3,6 +3,7 @@
 #include "ROZuv/Assert.h"
 #include "ROZuv/ByteOrder.h"
 #include "ROZuv/ChunkFile.h"
+#include "ROZuv/Edition.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/Registry.h"
 #include "platform/KeyboardLayout.h"
@@ -13,13 +14,6 @@
 
 namespace
 {
-
-struct DefaultKeyStruct
-{
-    int Command;
-    int KeyCode;
-    int Modifier;
-};
 
 constexpr int NONE = KEY_MODIFIER_NONE;
 constexpr int SHIFT = KEY_MODIFIER_SHIFT;
@@ -90,7 +84,13 @@ const DefaultKeyStruct DEFAULT_KEYS[] = {
 };
 
 constexpr int FIRST_ORDINARY_COMMAND = GROUP_COMMAND_COUNT;   // 10
-constexpr int LAST_ORDINARY_COMMAND = FIRST_CTRL_GROUP_COMMAND - 1;   // 122
+
+// The edition's numbering; read on every use, since the edition is installed after
+// the static tables (the player profile's) were first built.
+const KeyBindingTableStruct& Bindings()
+{
+    return *Get_Edition().KeyBindings;
+}
 
 // Chunk form of the table. Each micro chunk holds one 4-byte little-endian integer.
 enum KeyChunkType : uint32_t
@@ -195,6 +195,15 @@ bool Translate(int virtual_key, int key_data, int layout, wchar_t* out)
 
 } // namespace
 
+const KeyBindingTableStruct ExpansionKeyBindings = {
+    GAME_COMMAND_COUNT,
+    FIRST_CTRL_GROUP_COMMAND,
+    FIRST_SHIFT_GROUP_COMMAND,
+    FIRST_ALT_GROUP_COMMAND,
+    DEFAULT_KEYS,
+    static_cast<int>(sizeof(DEFAULT_KEYS) / sizeof(DEFAULT_KEYS[0])),
+};
+
 KeyboardMappingClass::KeyboardMappingClass()
 {
     Reset_To_Defaults();
@@ -209,7 +218,7 @@ KeyboardMappingClass& KeyboardMappingClass::operator=(const KeyboardMappingClass
 {
     if (this == &other) return *this;
     Reset_To_Defaults();
-    for (int i = 0; i < GAME_COMMAND_COUNT && i < other.KeyboardMap.Count(); ++i) {
+    for (int i = 0; i < Bindings().CommandCount && i < other.KeyboardMap.Count(); ++i) {
         KeyboardMap[i] = other.KeyboardMap[i];
     }
     return *this;
@@ -227,7 +236,7 @@ bool KeyboardMappingClass::operator==(const KeyboardMappingClass& other) const
 void KeyboardMappingClass::Reset_To_Defaults()
 {
     KeyboardMap.Delete_All();
-    for (int i = 0; i < GAME_COMMAND_COUNT; ++i) {
+    for (int i = 0; i < Bindings().CommandCount; ++i) {
         KeyboardMap.Add(MappedKeyClass());
     }
     // Groups 1..9 on the digits 1..9, then group 0 on the digit 0, each followed by its
@@ -235,11 +244,13 @@ void KeyboardMappingClass::Reset_To_Defaults()
     for (int n = 0; n < GROUP_COMMAND_COUNT; ++n) {
         int digit = (n == GROUP_0_SELECT) ? '0' : '1' + n;
         Set_Key(n, digit, KEY_MODIFIER_NONE);
-        Set_Key(FIRST_CTRL_GROUP_COMMAND + n, digit, KEY_MODIFIER_CTRL);
-        Set_Key(FIRST_SHIFT_GROUP_COMMAND + n, digit, KEY_MODIFIER_SHIFT);
-        Set_Key(FIRST_ALT_GROUP_COMMAND + n, digit, KEY_MODIFIER_ALT);
+        Set_Key(Bindings().FirstCtrlGroupCommand + n, digit, KEY_MODIFIER_CTRL);
+        Set_Key(Bindings().FirstShiftGroupCommand + n, digit, KEY_MODIFIER_SHIFT);
+        Set_Key(Bindings().FirstAltGroupCommand + n, digit, KEY_MODIFIER_ALT);
     }
-    for (const DefaultKeyStruct& key : DEFAULT_KEYS) {
+    const KeyBindingTableStruct& bindings = Bindings();
+    for (int i = 0; i < bindings.DefaultKeyCount; ++i) {
+        const DefaultKeyStruct& key = bindings.DefaultKeys[i];
         Set_Key(key.Command, key.KeyCode, key.Modifier);
     }
 }
@@ -257,7 +268,7 @@ void KeyboardMappingClass::Set_Key(int command, int key_code, int modifier)
 void KeyboardMappingClass::Set_Key(int command, const MappedKeyClass& key)
 {
     KeyboardMap[command] = key;
-    for (int i = 0; i < GAME_COMMAND_COUNT; ++i) {
+    for (int i = 0; i < Bindings().CommandCount; ++i) {
         if (i == command) {
             if (command >= 0 && command < GROUP_COMMAND_COUNT) Set_Group_Key(command, key.KeyCode);
         } else if (KeyboardMap[i] == key) {
@@ -271,15 +282,15 @@ void KeyboardMappingClass::Set_Group_Key(int group, int key_code)
 {
     if (group < 0 || group >= GROUP_COMMAND_COUNT) return;
     if (key_code == -1) {
-        KeyboardMap[FIRST_CTRL_GROUP_COMMAND + group] = MappedKeyClass();
-        KeyboardMap[FIRST_SHIFT_GROUP_COMMAND + group] = MappedKeyClass();
-        KeyboardMap[FIRST_ALT_GROUP_COMMAND + group] = MappedKeyClass();
+        KeyboardMap[Bindings().FirstCtrlGroupCommand + group] = MappedKeyClass();
+        KeyboardMap[Bindings().FirstShiftGroupCommand + group] = MappedKeyClass();
+        KeyboardMap[Bindings().FirstAltGroupCommand + group] = MappedKeyClass();
         return;
     }
-    KeyboardMap[FIRST_CTRL_GROUP_COMMAND + group] = MappedKeyClass(key_code, KEY_MODIFIER_CTRL);
-    KeyboardMap[FIRST_SHIFT_GROUP_COMMAND + group] = MappedKeyClass(key_code, KEY_MODIFIER_SHIFT);
-    KeyboardMap[FIRST_ALT_GROUP_COMMAND + group] = MappedKeyClass(key_code, KEY_MODIFIER_ALT);
-    for (int i = FIRST_ORDINARY_COMMAND; i <= LAST_ORDINARY_COMMAND; ++i) {
+    KeyboardMap[Bindings().FirstCtrlGroupCommand + group] = MappedKeyClass(key_code, KEY_MODIFIER_CTRL);
+    KeyboardMap[Bindings().FirstShiftGroupCommand + group] = MappedKeyClass(key_code, KEY_MODIFIER_SHIFT);
+    KeyboardMap[Bindings().FirstAltGroupCommand + group] = MappedKeyClass(key_code, KEY_MODIFIER_ALT);
+    for (int i = FIRST_ORDINARY_COMMAND; i < Bindings().FirstCtrlGroupCommand; ++i) {
         if (KeyboardMap[i].KeyCode == key_code) KeyboardMap[i] = MappedKeyClass();
     }
 }
@@ -324,8 +335,8 @@ bool KeyboardMappingClass::Is_Fully_Mapped() const
 void KeyboardMappingClass::Load_From_Registry(RegistryClass& registry)
 {
     Reset_To_Defaults();
-    int count = registry.Get_Int("KeySettingsCount", GAME_COMMAND_COUNT);
-    if (count > GAME_COMMAND_COUNT) count = GAME_COMMAND_COUNT;
+    int count = registry.Get_Int("KeySettingsCount", Bindings().CommandCount);
+    if (count > Bindings().CommandCount) count = Bindings().CommandCount;
     char name[64];
     for (int i = 0; i < count; ++i) {
         std::snprintf(name, sizeof(name), "%s%d", "KeySettingKeycode", i);
@@ -339,7 +350,7 @@ void KeyboardMappingClass::Load_From_Registry(RegistryClass& registry)
 void KeyboardMappingClass::Save_To_Registry(RegistryClass& registry)
 {
     int count = KeyboardMap.Count();
-    QV_ASSERT(count == GAME_COMMAND_COUNT && "KeyboardMappingClass::Save_To_Registry - Invalid mapped key count");
+    QV_ASSERT(count == Bindings().CommandCount && "KeyboardMappingClass::Save_To_Registry - Invalid mapped key count");
     registry.Set_Int("KeySettingsCount", count);
     char name[64];
     for (int i = 0; i < count; ++i) {
@@ -407,13 +418,13 @@ bool KeyboardMappingClass::Load(ChunkReaderClass* reader)
     const char* problem = !ended                       ? "no end mark (truncated or damaged data)"
                         : !counted                     ? "no count chunk"
                         : !fields_whole                ? "a damaged count or binding chunk"
-                        : count != GAME_COMMAND_COUNT  ? "a stored count other than the table's"
+                        : count != Bindings().CommandCount  ? "a stored count other than the table's"
                         : read != count                ? "fewer or more bindings than the stored count"
                                                        : nullptr;
     if (problem == nullptr) return true;
     const char* file_name = reader->Get_File_Name();
     Debug_Printf("KeyboardMappingClass::Load - %s in \"%s\": count %d, %d bindings read; keeping up to %d of them and the defaults after them\n",
-                 problem, file_name != nullptr ? file_name : "", count, read, GAME_COMMAND_COUNT);
+                 problem, file_name != nullptr ? file_name : "", count, read, Bindings().CommandCount);
     Keep_Read_Bindings();
     return false;
 }
@@ -422,7 +433,7 @@ void KeyboardMappingClass::Keep_Read_Bindings()
 {
     const DynamicVectorClass<MappedKeyClass> read = KeyboardMap;
     Reset_To_Defaults();
-    for (int i = 0; i < read.Count() && i < GAME_COMMAND_COUNT; ++i) {
+    for (int i = 0; i < read.Count() && i < Bindings().CommandCount; ++i) {
         KeyboardMap[i] = read[i];
     }
 }

@@ -7,10 +7,14 @@
 // settings. The player profile owns two tables: the active one that key presses are
 // looked up in, and an edit copy that the key-binding dialogs change and then apply.
 //
-// Commands 0..9 select control groups 1..9 and 0. Commands 123..152 are derived from
-// them and always follow the group's key: 123 + n is group n's key with Ctrl, 133 + n
-// with Shift, 143 + n with Alt. Binding a group to a key takes that key, with any
-// modifier, away from the ordinary commands 10..122.
+// Commands 0..9 select control groups 1..9 and 0. The last thirty commands are derived
+// from them and always follow the group's key: in the expansion 123 + n is group n's
+// key with Ctrl, 133 + n with Shift, 143 + n with Alt. Binding a group to a key takes
+// that key, with any modifier, away from the ordinary commands between (10..122).
+//
+// The numbering and the default bindings are the edition's (KeyBindingTableStruct):
+// the expansion numbers its commands as GameCommandType below, the base edition has a
+// shorter table of its own (119 commands, groups' variants from 89).
 //
 // The table is stored in the player's settings, and as chunks (Save/Load) where it
 // travels inside a chunk file: chunk 0 holds the number of bindings (micro chunk 0),
@@ -69,6 +73,28 @@ enum GameCommandType
     GAME_COMMAND_COUNT         = 153,
 };
 
+// A default binding of an ordinary command.
+struct DefaultKeyStruct
+{
+    int Command;
+    int KeyCode;
+    int Modifier;
+};
+
+// An edition's command numbering and default bindings.
+struct KeyBindingTableStruct
+{
+    int CommandCount;                  // commands in the table
+    int FirstCtrlGroupCommand;         // + group: the group's key with Ctrl
+    int FirstShiftGroupCommand;        // + group: with Shift
+    int FirstAltGroupCommand;          // + group: with Alt
+    const DefaultKeyStruct* DefaultKeys;   // applied in order through Set_Key
+    int DefaultKeyCount;
+};
+
+// The expansion's numbering (GameCommandType) and defaults.
+extern const KeyBindingTableStruct ExpansionKeyBindings;
+
 // One binding: a virtual-key code (-1: unbound) and a KeyModifierType.
 class MappedKeyClass
 {
@@ -92,7 +118,7 @@ public:
     KeyboardMappingClass();                               // the default bindings
     KeyboardMappingClass(const KeyboardMappingClass& other);
 
-    // Resets to defaults, then copies the other table's bindings (commands 0..152).
+    // Resets to defaults, then copies the other table's bindings (as many as the table holds).
     KeyboardMappingClass& operator=(const KeyboardMappingClass& other);
     // True when both tables hold the same number of bindings and every one is equal.
     bool operator==(const KeyboardMappingClass& other) const;
@@ -108,7 +134,7 @@ public:
     void Set_Key(int command, const MappedKeyClass& key);
     void Set_Key(int command, int key_code, int modifier);
     // Rebinds group n's three variants to the key (all three unbound for -1) and takes
-    // the key away from commands 10..122. Nothing happens for n outside 0..9.
+    // the key away from the ordinary commands. Nothing happens for n outside 0..9.
     void Set_Group_Key(int group, int key_code);
 
     // The lowest other command with an equal binding, or -1.

@@ -1,6 +1,7 @@
 #include "ROZuv/Language.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/Edition.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/QVDebug/ProfileScope.h"
 #include "ROZuv/StringHelpers.h"
@@ -144,7 +145,7 @@ LanguageType Detect_Language()
         QV_ASSERT(supported_language >= LANGUAGE_FIRST);
         QV_ASSERT(supported_language < LANGUAGE_TOTAL);
         int variant = static_cast<int>(entry->Variant);
-        if (Is_Refused_At_Start(supported_language)) {
+        if (Get_Edition().RefusesAsianLanguages && Is_Refused_At_Start(supported_language)) {
             Debug_Printf("Overriding detected language %s to %s\n", LanguageNames[supported_language].c_str(),
                          LanguageNames[LANGUAGE_ENGLISH].c_str());
             supported_language = LANGUAGE_ENGLISH;

@@ -4,9 +4,9 @@
 // display of integers.
 //
 // The language index chooses the text database and the localised samples; its name
-// is part of file and folder names ("MasterTextFile_GERMAN.DAT"). Detection refuses
-// the four Asian languages (the game ships no fonts for them at start-up) and answers
-// English instead. Main thread only: the sample-name and number functions return
+// is part of file and folder names ("MasterTextFile_GERMAN.DAT"). In the expansion,
+// detection refuses the four Asian languages (it ships no fonts for them at start-up)
+// and answers English instead; the base edition keeps them. Main thread only: the sample-name and number functions return
 // static buffers.
 
 #include <cstdint>
@@ -41,7 +41,8 @@ extern int GameLanguage;
 extern int LanguageVariant;
 
 // The user's language from the platform; unknown ids are reported and give English.
-// Japanese, Korean, Chinese and Thai are logged and replaced by English (variant 0).
+// In the expansion, Japanese, Korean, Chinese and Thai are logged and replaced by
+// English (variant 0).
 LanguageType  Detect_Language();
 
 // Index of the name compared without regard to (ASCII) case; -1 for none or null.

@@ -4,6 +4,7 @@
 #include "ROZuv/DynamicVector.h"
 #include "ROZuv/File.h"
 #include "ROZuv/SyncLog.h"
+#include "ROZuv/SystemUtilities.h"
 #include "ROZuv/TextConvert.h"
 #include "ROZuv/ThreadLock.h"
 #include "platform/Clock.h"
@@ -153,20 +154,33 @@ bool First_Write_Check(LogStateStruct& state)
     if (state.HeldMutexes.count(name) != 0) {
         return true;
     }
+    // Another process may create the mutex between our failed open and our create
+    // (or its holder may end in between): then the open is tried again, so a writer
+    // that starts alongside others appends instead of losing its lines.
     auto mutex = std::make_unique<NamedMutexClass>();
-    if (mutex->Open(name.c_str())) {
-        state.HeldMutexes[name] = std::move(mutex);
-        return true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (mutex->Open(name.c_str())) {
+            state.HeldMutexes[name] = std::move(mutex);
+            // The other writer may be another installation's, whose folder holds the
+            // file: here it may not exist yet, and appending needs it.
+            if (!File_Exists(name.c_str())) {
+                FileClass file;
+                if (file.Open(name, FILE_OPEN_GENERIC_WRITE)) {
+                    file.Close();
+                }
+            }
+            return true;
+        }
+        if (mutex->Create(name.c_str())) {
+            state.HeldMutexes[name] = std::move(mutex);
+            FileClass file;
+            if (file.Open(name, FILE_OPEN_GENERIC_WRITE)) {
+                file.Close();
+            }
+            return true;
+        }
     }
-    if (!mutex->Create(name.c_str())) {
-        return false;
-    }
-    state.HeldMutexes[name] = std::move(mutex);
-    FileClass file;
-    if (file.Open(name, FILE_OPEN_GENERIC_WRITE)) {
-        file.Close();
-    }
-    return true;
+    return false;
 }
 
 // The prefix and the text with every "\n" as "\r\n".

@@ -1,12 +1,16 @@
 #include "ROZuv/RegistryProfile.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/Edition.h"
 #include "ROZuv/Registry.h"
 
 #include <cstdint>
 #include <cstdio>
 
-const char* const RegistryProfileClass::PROFILES_KEY_NAME = "Software\\Quorvane\\Korvadyn VTR\\Profiles";
+const char* RegistryProfileClass::Get_Profiles_Key_Name()
+{
+    return Get_Edition().ProfilesKeyName;
+}
 
 DynamicVectorClass<RegistryProfileClass*> RegistryProfileClass::RegisteredProfiles;
 int RegistryProfileClass::CurrentProfile = 0;
@@ -16,7 +20,7 @@ RegistryProfileClass TheRegistryProfile;
 
 void RegistryProfileClass::Load_From_Registry()
 {
-    RegistryClass profiles(PROFILES_KEY_NAME, true);
+    RegistryClass profiles(Get_Profiles_Key_Name(), true);
     CurrentProfile = profiles.Get_Int("CurrentProfile", 0);
 
     // A missing profile key is created and filled with every profile's defaults here.
@@ -30,7 +34,7 @@ void RegistryProfileClass::Load_From_Registry()
 
 void RegistryProfileClass::Save_To_Registry()
 {
-    RegistryClass profiles(PROFILES_KEY_NAME, true);
+    RegistryClass profiles(Get_Profiles_Key_Name(), true);
     profiles.Set_Int("CurrentProfile", CurrentProfile);
 
     std::string key_name;
@@ -69,7 +73,7 @@ void RegistryProfileClass::Get_Profile_Key_Name(int profile, std::string& key_na
 {
     char suffix[32];
     std::snprintf(suffix, sizeof(suffix), "\\Profile%d", profile);
-    key_name = PROFILES_KEY_NAME;
+    key_name = Get_Profiles_Key_Name();
     key_name += suffix;
 }
 

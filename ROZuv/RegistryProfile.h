@@ -1,7 +1,8 @@
 #pragma once
 // Registry profiles: numbered groups of the player's saved options.
 //
-// Each profile is the key "Software\Quorvane\Korvadyn VTR\Profiles\Profile<n>"; inside it
+// Each profile is the key "<profiles key>\Profile<n>" (the profiles key is the edition's,
+// "Software\Quorvane\Korvadyn VTR\Profiles" in the expansion); inside it
 // every kind of options object owns one sub-key, named by its Get_Sub_Key_Name
 // ("Player", "Network"). RegistryProfileClass is the base of those options objects and,
 // as a plain object of the base class (TheRegistryProfile), the manager that loads and
@@ -24,8 +25,9 @@ class RegistryClass;
 class RegistryProfileClass
 {
 public:
-    // Key of the profiles, holding "CurrentProfile".
-    static const char* const PROFILES_KEY_NAME;
+    // Key of the profiles, holding "CurrentProfile": the edition's
+    // ("Software\Quorvane\Korvadyn VTR\Profiles" in the expansion).
+    static const char* Get_Profiles_Key_Name();
 
     // On the manager: loads, respectively saves, every registered profile. On a derived
     // profile: its own values from, respectively into, its sub-key.

@@ -5,6 +5,7 @@
 #include "ROZuv/RefCount.h"
 
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -13,6 +14,13 @@
 namespace {
 
 typedef SaveLoadClass::ObjectPointerPairClass PairClass;
+
+// One registration of an old address: the object's new address as one kind.
+struct RegistrationStruct
+{
+    const SaveLoadKindStruct* Kind;
+    void*                     NewPointer;
+};
 
 struct LinkageTestStruct
 {
@@ -25,7 +33,7 @@ struct LinkageTestStruct
 // into the order of any work, so hashed containers are fine.
 struct PhaseTablesStruct
 {
-    std::unordered_map<uint64_t, void*>                                   PointerTable;
+    std::unordered_map<uint64_t, std::vector<RegistrationStruct>>         PointerTable;   // in registration order
     DynamicVectorClass<PairClass>                                         PointerFixups;
     DynamicVectorClass<PairClass>                                         RefFixups;
     std::vector<std::pair<SaveLoadClass::PostLoadCallbackType, void*>>    Callbacks;
@@ -86,7 +94,38 @@ const char* Name_Or_Empty(const char* file)
     return file != nullptr ? file : "";
 }
 
+// The registration of old_pointer as kind in the current phase, or null.
+const RegistrationStruct* Find_Registration(uint64_t old_pointer, const SaveLoadKindStruct* kind)
+{
+    const auto& table = Current().PointerTable;
+    auto found = table.find(old_pointer);
+    if (found == table.end()) return nullptr;
+    for (const RegistrationStruct& registration : found->second) {
+        if (registration.Kind == kind) return &registration;
+    }
+    return nullptr;
+}
+
+// The first kind old_pointer was registered as in the current phase, or null.
+const SaveLoadKindStruct* Any_Registered_Kind(uint64_t old_pointer)
+{
+    const auto& table = Current().PointerTable;
+    auto found = table.find(old_pointer);
+    if (found == table.end() || found->second.empty()) return nullptr;
+    return found->second.front().Kind;
+}
+
 } // namespace
+
+std::string Save_Load_Kind_Name(const SaveLoadKindStruct* kind)
+{
+    if (kind == nullptr || kind->Signature == nullptr) return "(no kind)";
+    const std::string signature = kind->Signature;
+    const size_t start = signature.find("T = ");
+    if (start == std::string::npos) return signature;
+    const size_t end = signature.find_first_of(";]", start);
+    return signature.substr(start + 4, end == std::string::npos ? std::string::npos : end - start - 4);
+}
 
 // ---------------------------------------------------------------------------------
 // Loading
@@ -102,32 +141,34 @@ void SaveLoadClass::Reset()
     }
 }
 
-void SaveLoadClass::Register_Pointer(uint64_t old_pointer, void* new_pointer)
+void SaveLoadClass::Register_Kind_Pointer(uint64_t old_pointer, const SaveLoadKindStruct* kind, void* new_pointer)
 {
     if (old_pointer == 0) return;
     QV_ASSERT(new_pointer);
 
-    auto& table = Current().PointerTable;
-    auto found = table.find(old_pointer);
-    if (found == table.end()) {
-        table.emplace(old_pointer, new_pointer);
+    std::vector<RegistrationStruct>& registrations = Current().PointerTable[old_pointer];
+    for (const RegistrationStruct& registration : registrations) {
+        if (registration.Kind != kind) continue;
+        if (registration.NewPointer == new_pointer) return;
+        Debug_Printf("Pointer fixup collision: 0x%016llX (old) is currently pointing to 0x%016llX, "
+                     "but 0x%016llX is also trying to reference it\n",
+                     static_cast<unsigned long long>(old_pointer),
+                     static_cast<unsigned long long>(Address_Value(registration.NewPointer)),
+                     static_cast<unsigned long long>(Address_Value(new_pointer)));
+        QV_ASSERT(false);
         return;
     }
-    if (found->second == new_pointer) return;
-    Debug_Printf("Pointer fixup collision: 0x%016llX (old) is currently pointing to 0x%016llX, "
-                 "but 0x%016llX is also trying to reference it\n",
-                 static_cast<unsigned long long>(old_pointer),
-                 static_cast<unsigned long long>(Address_Value(found->second)),
-                 static_cast<unsigned long long>(Address_Value(new_pointer)));
-    QV_ASSERT(false);
+    registrations.push_back({kind, new_pointer});
 }
 
-int SaveLoadClass::Request_Pointer_Remap(void* fixup_pointer, uint64_t old_pointer, const char* file, int line)
+int SaveLoadClass::Request_Kind_Remap(void* fixup_pointer, uint64_t old_pointer, const SaveLoadKindStruct* kind,
+                                      const char* file, int line)
 {
     QV_ASSERT(fixup_pointer != NULL);
     PairClass request;
     request.PointerToFix = fixup_pointer;
     request.OldPointer = old_pointer;
+    request.Kind = kind;
     request.File = file;
     request.Line = line;
     DynamicVectorClass<PairClass>& list = Current().PointerFixups;
@@ -135,8 +176,8 @@ int SaveLoadClass::Request_Pointer_Remap(void* fixup_pointer, uint64_t old_point
     return list.Count() - 1;
 }
 
-bool SaveLoadClass::Request_Ref_Counted_Pointer_Remap(void* fixup_pointer, const IRefCountClass* converted_dummy,
-                                                      uint64_t id, const char* file, int line)
+bool SaveLoadClass::Request_Counted_Remap(void* fixup_pointer, uint64_t id, const SaveLoadKindStruct* kind,
+                                          CountedInterfaceType counted, const char* file, int line)
 {
     QV_ASSERT(fixup_pointer != NULL);
     DynamicVectorClass<PairClass>& list = Current().RefFixups;
@@ -146,11 +187,14 @@ bool SaveLoadClass::Request_Ref_Counted_Pointer_Remap(void* fixup_pointer, const
         Assert_Failed(MapPhase ? "MapRefFixupList[i].File == id" : "RefFixupList[i].File == id", __FILE__, __LINE__);
         return false;
     }
-    Request_Pointer_Remap(fixup_pointer, id, file, line);
+    Request_Kind_Remap(fixup_pointer, id, kind, file, line);
     PairClass request;
     request.PointerToFix = fixup_pointer;
     request.OldPointer = id;
-    request.InterfaceAdjust = static_cast<int64_t>(Address_Value(converted_dummy)) - 16;
+    request.Kind = kind;
+    request.Counted = counted;
+    request.File = file;
+    request.Line = line;
     list.Add(request);
     return true;
 }
@@ -160,14 +204,23 @@ void SaveLoadClass::Register_Post_Load_Callback(PostLoadCallbackType callback, v
     Current().Callbacks.emplace_back(callback, user_data);
 }
 
-void* SaveLoadClass::Map_Pointer(uint64_t old_pointer, const char* file, int line)
+void* SaveLoadClass::Map_Kind_Pointer(uint64_t old_pointer, const SaveLoadKindStruct* kind, const char* file,
+                                      int line)
 {
     if (old_pointer == 0 || old_pointer == INVALID_OBJECT_ID) return nullptr;
-    const auto& table = Current().PointerTable;
-    auto found = table.find(old_pointer);
-    if (found != table.end()) return found->second;
-    Debug_Printf("%s(%d) : SaveLoadClass::Map_Pointer -- Request to fixup old pointer 0x%8.8X failed!\n",
-                 Name_Or_Empty(file), line, static_cast<unsigned>(old_pointer & 0xFFFFFFFFu));
+    if (const RegistrationStruct* registration = Find_Registration(old_pointer, kind)) {
+        return registration->NewPointer;
+    }
+    const SaveLoadKindStruct* other = Any_Registered_Kind(old_pointer);
+    if (other == nullptr) {
+        Debug_Printf("%s(%d) : SaveLoadClass::Map_Pointer -- Request to fixup old pointer 0x%8.8X failed!\n",
+                     Name_Or_Empty(file), line, static_cast<unsigned>(old_pointer & 0xFFFFFFFFu));
+    } else {
+        Debug_Printf("%s(%d) : SaveLoadClass::Map_Pointer -- Old pointer 0x%8.8X names a %s, not the %s the field "
+                     "holds; the field stays null\n",
+                     Name_Or_Empty(file), line, static_cast<unsigned>(old_pointer & 0xFFFFFFFFu),
+                     Save_Load_Kind_Name(other).c_str(), Save_Load_Kind_Name(kind).c_str());
+    }
     QV_ASSERT(false);
     return nullptr;
 }
@@ -181,24 +234,36 @@ void SaveLoadClass::Apply_Plain_Fixups(bool map_phase)
     for (int i = 0; i < list.Count(); ++i) {
         const PairClass& request = list[i];
         if (request.PointerToFix == nullptr) continue;
-        Write_Field(request.PointerToFix, Map_Pointer(request.OldPointer, request.File, request.Line));
+        Write_Field(request.PointerToFix,
+                    Map_Kind_Pointer(request.OldPointer, request.Kind, request.File, request.Line));
     }
 }
 
 /// One reference per counted field that ended up holding an object, under the
-/// field's address as owner tag.
+/// field's address as owner tag. The reference is taken only on the very object the
+/// field's own kind maps to, through that kind's conversion, so nothing but a counted
+/// object of the field's type is ever counted, whatever else wrote the field.
 void SaveLoadClass::Add_Counted_References(bool map_phase)
 {
+    const bool saved_phase = MapPhase;
+    MapPhase = map_phase;
     DynamicVectorClass<PairClass>& list = Tables(map_phase).RefFixups;
     for (int i = 0; i < list.Count(); ++i) {
         const PairClass& request = list[i];
-        if (request.PointerToFix == nullptr) continue;
+        if (request.PointerToFix == nullptr || request.Counted == nullptr) continue;
         void* object = Read_Field(request.PointerToFix);
         if (object == nullptr) continue;
-        IRefCountClass* counted =
-            reinterpret_cast<IRefCountClass*>(static_cast<char*>(object) + request.InterfaceAdjust);
-        counted->Add_Ref(Address_Value(request.PointerToFix));
+        const RegistrationStruct* registration = Find_Registration(request.OldPointer, request.Kind);
+        if (registration == nullptr || registration->NewPointer != object) {
+            Debug_Printf("%s(%d) : SaveLoadClass::Process_Pointer_Fixups -- counted field holds an object it was "
+                         "not given as a %s; no reference taken\n",
+                         Name_Or_Empty(request.File), request.Line, Save_Load_Kind_Name(request.Kind).c_str());
+            QV_ASSERT(false);
+            continue;
+        }
+        request.Counted(object)->Add_Ref(Address_Value(request.PointerToFix));
     }
+    MapPhase = saved_phase;
 }
 
 void SaveLoadClass::Process_Pointer_Fixups()
@@ -229,7 +294,9 @@ bool SaveLoadClass::Has_Fixup_In_Range(const void* start, int size)
         if (Overlaps(from, size, Address_Value(tables.PointerFixups[i].PointerToFix))) return true;
     }
     for (const auto& entry : tables.PointerTable) {
-        if (Overlaps(from, size, Address_Value(entry.second))) return true;
+        for (const RegistrationStruct& registration : entry.second) {
+            if (Overlaps(from, size, Address_Value(registration.NewPointer))) return true;
+        }
     }
     return false;
 }

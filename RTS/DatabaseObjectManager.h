@@ -6,8 +6,12 @@
 // written. Being a named converter, it also turns a record's name into the record's
 // address and back, so data that names a record can be linked to it.
 //
-// Walking the records follows the hash map's own order, not the order of insertion;
-// nothing that must agree between machines may depend on it.
+// Records are kept in the order of their keys (byte order of the upper-cased names),
+// so walking them, and so UInt_To_String's choice among records at one address, is
+// the same on every machine and in every run, whatever order the files were read in.
+//
+// A manager that reads its records from a list of XML files keeps a
+// DatabaseListFileClass (RTS/DatabaseListFile.h) beside this map.
 //
 // Each concrete manager derives from its instance and says how a record is deleted
 // (Cleanup_Object). Not copyable: two managers would delete the same records.
@@ -18,13 +22,13 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <map>
 
 template <class T>
 class DatabaseObjectManagerClass : public DatabaseUIntConversionClass
 {
 public:
-    using MapType       = std::unordered_map<std::string, T*>;
+    using MapType       = std::map<std::string, T*>;
     using ConstIterator = typename MapType::const_iterator;
 
     // Registers the manager as a converter under type_name; no records.
@@ -37,7 +41,7 @@ public:
 
     // The record stored under the upper-cased name, or null.
     T*            Get_Managed_Object(const std::string& name) const;
-    // (upper-case name, record) pairs, from the first and past the last.
+    // (upper-case name, record) pairs in key order, from the first and past the last.
     ConstIterator Get_Iterator() const;
     ConstIterator Get_Iterator_End() const;
     // False when absent; otherwise the record is deleted and its entry erased.
@@ -45,19 +49,19 @@ public:
 
     // A name's record address as the value; false (value untouched) for an unknown name.
     bool        String_To_UInt(const std::string& name, uint64_t& value) const override;
-    // The key of the first record at that address; CONVERTER_BAD_VALUE_TEXT for none.
+    // The key of the first record (in key order) at that address; CONVERTER_BAD_VALUE_TEXT for none.
     std::string UInt_To_String(uint64_t value) const override;
 
 protected:
     // Takes ownership. A null record or a name already present asserts and adds nothing.
     void         Add_Managed_Object(const std::string& name, T* object);
-    // Deletes every record through Cleanup_Object and empties the map.
+    // Deletes every record through Cleanup_Object, in key order, and empties the map.
     void         Cleanup();
     // How a record of this manager is deleted (null is ignored).
     virtual void Cleanup_Object(T* object) const = 0;
 
 private:
-    MapType ManagedObjects;   // upper-case name -> owned record
+    MapType ManagedObjects;   // upper-case name -> owned record, in key order
 };
 
 template <class T>

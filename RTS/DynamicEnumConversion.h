@@ -12,3 +12,12 @@ public:
     explicit DynamicEnumConversionClass(const std::string& name) : EnumConversionClass<E>(name) {}
     ~DynamicEnumConversionClass() override = default;
 };
+
+// The bit-set form: words from data files, each a bit (or several) of the set.
+template <class E>
+class DynamicBitfieldConversionClass : public BitfieldConversionClass<E>
+{
+public:
+    explicit DynamicBitfieldConversionClass(const std::string& name) : BitfieldConversionClass<E>(name) {}
+    ~DynamicBitfieldConversionClass() override = default;
+};

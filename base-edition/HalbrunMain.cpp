@@ -1,9 +1,11 @@
-// halbrun: the base edition, built from the same shared code as galdrun.
-//
-// The program entry starts only what has been built so far and exits 0; the ordered
-// start-up of the managers and the main loop join it as their subsystems land.
+// halbrun: the base edition, built from the same shared code as galdrun. Its record is
+// installed before anything reads the edition; the start-up is the shared one.
 
-int main()
+#include "Game/Korvadyn.h"
+#include "base-edition/BaseEdition.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    Install_Edition(&BaseEdition);
+    return Game_Main(argc - 1, argv + 1);
 }

@@ -399,6 +399,11 @@ void luaC_link(lua_State* L, GCObject* o, lu_byte tt)
     g->rootgc = o;
     o->marked = g->sweeping ? static_cast<lu_byte>(1u << MARKBIT) : 0;
     o->tt = tt;
+    o->hashid = 0;
+    if (tt == LUA_TTABLE || tt == LUA_TFUNCTION || tt == LUA_TTHREAD)
+    {
+        o->hashid = g->nexthashid++;    // prototypes and upvalues are never keys: they take none
+    }
 }
 
 // Moves unreached userdata with a "__gc" metamethod to the finalisation list.

@@ -127,51 +127,88 @@ const char* lua_setlocal(lua_State* L, const lua_Debug* ar, int n)
 // Names of values
 // ---------------------------------------------------------------------------------------
 
-// The last instruction before `lastpc' that writes register `reg', or -1.
-static int findsetreg(const Proto* p, int lastpc, int reg)
+// Symbolic execution of the code up to `lastpc': the last instruction before it that
+// sets register `reg', following the forward jumps that do not pass `lastpc' (so a
+// value that either arm of `a or b' may have set is last set by the test, and has no
+// name). When nothing sets it, the function's final return, which names nothing.
+// Loaded code has been checked, so operands are in range.
+static Instruction symbexec(const Proto* p, int lastpc, int reg)
 {
-    int setreg = -1;
+    int last = p->sizecode - 1;
     for (int pc = 0; pc < lastpc && pc < p->sizecode; pc++)
     {
         Instruction i = p->code[pc];
         OpCode op = GET_OPCODE(i);
         int a = GETARG_A(i);
+        int b = 0;
+        if (getOpMode(op) == iABC)
+        {
+            b = GETARG_B(i);
+        }
+        else if (getOpMode(op) == iABx)
+        {
+            b = GETARG_Bx(i);
+        }
+        else
+        {
+            b = GETARG_sBx(i);
+        }
+        if (testOpMode(op, OpModesetA) && a == reg)
+        {
+            last = pc;
+        }
         switch (op)
         {
             case OP_LOADNIL:
-                if (a <= reg && reg <= GETARG_B(i))
+                if (a <= reg && reg <= b)
                 {
-                    setreg = pc;
+                    last = pc;
+                }
+                break;
+            case OP_SELF:
+                if (reg == a + 1)
+                {
+                    last = pc;
                 }
                 break;
             case OP_TFORLOOP:
-                if (reg >= a + 2)
+            case OP_FORLOOP:
+            case OP_JMP:
+            {
+                if (op == OP_TFORLOOP && reg >= a)
                 {
-                    setreg = pc;
+                    last = pc;
+                }
+                int dest = pc + 1 + b;
+                if (pc < dest && dest <= lastpc)
+                {
+                    pc += b;
                 }
                 break;
+            }
             case OP_CALL:
             case OP_TAILCALL:
                 if (reg >= a)
                 {
-                    setreg = pc;
-                }
-                break;
-            case OP_SELF:
-                if (reg == a || reg == a + 1)
-                {
-                    setreg = pc;
+                    last = pc;
                 }
                 break;
             default:
-                if (testOpMode(op, OpModesetA) && reg == a)
-                {
-                    setreg = pc;
-                }
                 break;
         }
     }
-    return setreg;
+    return p->code[last];
+}
+
+// The name of constant `c' as a key: "?" for a register or a constant that is no string.
+static const char* kname(const Proto* p, int c)
+{
+    c -= MAXSTACK;
+    if (c >= 0 && c < p->sizek && ttisstring(&p->k[c]))
+    {
+        return getstr(tsvalue(&p->k[c]));
+    }
+    return "?";
 }
 
 static const char* getobjname(CallInfo* ci, int stackpos, const char** name)
@@ -187,12 +224,11 @@ static const char* getobjname(CallInfo* ci, int stackpos, const char** name)
     {
         return "local";
     }
-    int setpc = findsetreg(p, pc, stackpos);
-    if (setpc < 0)
+    if (p->sizecode <= 0)
     {
         return nullptr;
     }
-    Instruction i = p->code[setpc];
+    Instruction i = symbexec(p, pc, stackpos);
     switch (GET_OPCODE(i))
     {
         case OP_GETGLOBAL:
@@ -216,16 +252,11 @@ static const char* getobjname(CallInfo* ci, int stackpos, const char** name)
             return nullptr;
         }
         case OP_GETTABLE:
+            *name = kname(p, GETARG_C(i));
+            return "field";
         case OP_SELF:
-        {
-            int c = GETARG_C(i);
-            if (c >= MAXSTACK && c - MAXSTACK < p->sizek && ttisstring(&p->k[c - MAXSTACK]))
-            {
-                *name = getstr(tsvalue(&p->k[c - MAXSTACK]));
-                return (GET_OPCODE(i) == OP_GETTABLE) ? "field" : "method";
-            }
-            return nullptr;
-        }
+            *name = kname(p, GETARG_C(i));
+            return "method";
         default:
             return nullptr;
     }
@@ -248,6 +279,26 @@ static const char* getfuncname(CallInfo* ci, const char** name)
     if (GET_OPCODE(i) == OP_CALL || GET_OPCODE(i) == OP_TAILCALL)
     {
         return getobjname(ci, GETARG_A(i), name);
+    }
+    return nullptr;
+}
+
+// A function's name when its caller gives none: the key of a global holding it, the
+// first that `next' reaches (globals keys being strings, all in the hash part).
+static const char* travglobals(lua_State* L, const TValue* o)
+{
+    if (!ttistable(gt(L)))
+    {
+        return nullptr;
+    }
+    Table* g = hvalue(gt(L));
+    for (int i = 0; i < sizenode(g); i++)
+    {
+        Node* n = gnode(g, i);
+        if (ttisstring(gkey(n)) && luaO_rawequalObj(o, gval(n)))
+        {
+            return getstr(tsvalue(gkey(n)));
+        }
     }
     return nullptr;
 }
@@ -330,11 +381,16 @@ int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar)
                 ar->nups = (f != nullptr) ? clvalue(f)->nupvalues : 0;
                 break;
             case 'n':
+                if (f == nullptr)
+                {
+                    ar->namewhat = ar->name = "";    // a lost tail call
+                    break;
+                }
                 ar->namewhat = (ci != nullptr) ? getfuncname(ci, &ar->name) : nullptr;
                 if (ar->namewhat == nullptr)
                 {
-                    ar->namewhat = "";
-                    ar->name = nullptr;
+                    ar->name = travglobals(L, f);
+                    ar->namewhat = (ar->name != nullptr) ? "global" : "";
                 }
                 break;
             case 'f':

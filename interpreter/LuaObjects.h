@@ -41,6 +41,11 @@ struct GCObject
     GCObject* next;
     lu_byte tt;
     lu_byte marked;
+    // Tables, functions, userdata and threads: the number the state gave the object at
+    // creation (whole-state load restores it). Table keys of these kinds hash by it, so
+    // `next' visits them in an order that no memory address decides. It sits in what
+    // would be the header's padding.
+    uint32_t hashid;
 };
 
 // Mark byte bits.
@@ -284,6 +289,7 @@ struct global_State
     GCObject* weakList;           // weak tables found while marking
     int sweeping;                 // objects linked while sweeping survive this sweep
     int resumeDepth;              // nested coroutine resumes (each uses the native stack)
+    uint32_t nexthashid;          // the number the next table, function, userdata or thread gets
 };
 
 #define G(L) ((L)->l_G)
@@ -412,6 +418,8 @@ Table* luaH_new(lua_State* L, int narray, int lnhash);
 void luaH_free(lua_State* L, Table* t);
 int luaH_next(lua_State* L, Table* t, StkId key);
 void luaH_resize(lua_State* L, Table* t, int nasize, int nhsize);
+// Puts every entry back in its main position: after the hash numbers of keys changed.
+void luaH_rehashkeys(lua_State* L, Table* t);
 
 // ---- metamethods (LuaState.cpp) ----
 const TValue* luaT_gettm(Table* events, TMS event, TString* ename);

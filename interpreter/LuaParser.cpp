@@ -1146,7 +1146,6 @@ static void localfunc(LexState* ls)
     adjustlocalvars(ls, 1);
     body(ls, &b, 0, ls->linenumber);
     luaK_storevar(fs, &v, &b);
-    getlocvar(fs, fs->nactvar - 1).startpc = fs->pc;    // debug info sees it from here
 }
 
 static void localstat(LexState* ls)

@@ -17,6 +17,11 @@
 #define MAXLOADUDATA (1 << 24)
 // Host closures hold host closures only a few levels deep.
 #define MAXVALUEDEPTH 32
+// Lua closures held directly in one another's upvalues, as deep as nested calls go.
+#define MAXCLOSUREDEPTH LUA_MAXCCALLS
+// Upvalue kinds in a saved Lua closure.
+#define UPVALUE_CLOSED 0    // a number in the save's upvalue list, its value after a new one
+#define UPVALUE_OPEN 1      // a slot of the saved thread's stack
 // Call record state bits a saved record may carry.
 #define CI_ALLBITS (CI_C | CI_HASFRAME | CI_CALLING | CI_SAVEDPC | CI_YIELD)
 
@@ -103,7 +108,7 @@ static void unblock_collection(lua_State* L, const GCBlock* b)
 struct CollectFrame
 {
     GCObject* obj;
-    int isClosure;
+    int isClosure;  // 0 a table, 1 a host closure, 2 a Lua closure
     int stage;      // tables: 0 fetch the next pair, 1 visit its value
     int upvalue;    // closures: next upvalue
     TValue kv[2];
@@ -126,6 +131,12 @@ struct SaveState
     int* nested;            // prototype section: registry slot -> nested flag
     int sizenested;
     int last;
+    Table* lclosures;       // Lua closures written so far -> their number in the save
+    int nlclosures;
+    Table* upvals;          // closed upvalues written so far (by address) -> their number
+    int nupvals;
+    int closureDepth;
+    uint32_t nexthashid;    // the state's creation counter when the save began
 };
 
 static void push_frame(SaveState* S, GCObject* o, int isClosure)
@@ -197,16 +208,23 @@ static void visit(SaveState* S, const TValue* v)
             collect_udata(S, uvalue(v));
             break;
         case LUA_TFUNCTION:
-            // a host closure can hold itself: collect its upvalues once
-            if (clvalue(v)->isC && number_of(S->seenClosures, clvalue(v), LUA_TFUNCTION) == 0)
+            // a closure can hold itself: collect its upvalues once
+            if (number_of(S->seenClosures, clvalue(v), LUA_TFUNCTION) == 0)
             {
                 set_number(S->L, S->seenClosures, clvalue(v), LUA_TFUNCTION, 1);
-                push_frame(S, clvalue(v), 1);
+                push_frame(S, clvalue(v), clvalue(v)->isC ? 1 : 2);
             }
             break;
         default:
             break;
     }
+}
+
+// An open upvalue of the saved thread is written as its stack slot, which the stack's
+// own values cover; any other (closed, or open on another thread's stack) by value.
+static int open_on_stack(lua_State* L, const UpVal* uv)
+{
+    return uv->v != &uv->value && uv->v >= L->stack && uv->v < L->top;
 }
 
 // Runs the work list until it is empty. Frames are copied out before a visit, which
@@ -217,7 +235,22 @@ static void collect_pending(SaveState* S)
     {
         CollectFrame* f = &S->frames[S->nframes - 1];
         TValue v;
-        if (f->isClosure)
+        if (f->isClosure == 2)
+        {
+            LClosure* c = static_cast<LClosure*>(f->obj);
+            if (f->upvalue >= c->nupvalues)
+            {
+                S->nframes--;
+                continue;
+            }
+            UpVal* uv = c->upvals()[f->upvalue++];
+            if (open_on_stack(S->L, uv))
+            {
+                continue;
+            }
+            v = *uv->v;
+        }
+        else if (f->isClosure)
         {
             CClosure* c = static_cast<CClosure*>(f->obj);
             if (f->upvalue >= c->nupvalues)
@@ -263,14 +296,68 @@ static void collect(SaveState* S)
 
 static void write_value(SaveState* S, const TValue* v);
 
+static void write_hashid(DumpState* D, uint32_t id)
+{
+    unsigned char b[4] = {static_cast<unsigned char>(id), static_cast<unsigned char>(id >> 8),
+                          static_cast<unsigned char>(id >> 16), static_cast<unsigned char>(id >> 24)};
+    luaU_dumpblock(D, b, sizeof(b));
+}
+
+// Prototype id and upvalue count, then the closure's number in the save; the first
+// time a closure is met, its creation number and its upvalues follow: an open one of
+// the saved thread as its stack slot, a closed one as its number in the save and,
+// the first time, its value. Closures and upvalues shared in the state are shared
+// again after a load.
+static void write_lua_closure(SaveState* S, LClosure* cl)
+{
+    DumpState* D = &S->D;
+    luaU_dumpint(D, cl->p->id);
+    luaU_dumpint(D, cl->nupvalues);
+    int n = number_of(S->lclosures, cl, LUA_TFUNCTION);
+    if (n != 0)
+    {
+        luaU_dumpint(D, n);
+        return;
+    }
+    n = ++S->nlclosures;
+    set_number(S->L, S->lclosures, cl, LUA_TFUNCTION, n);
+    luaU_dumpint(D, n);
+    write_hashid(D, cl->hashid);
+    if (++S->closureDepth > MAXCLOSUREDEPTH)
+    {
+        luaG_runerror(S->L, "closures nested too deeply in upvalues to save");
+    }
+    for (int i = 0; i < cl->nupvalues; i++)
+    {
+        UpVal* uv = cl->upvals()[i];
+        if (open_on_stack(S->L, uv))
+        {
+            luaU_dumpbyte(D, UPVALUE_OPEN);
+            luaU_dumpint(D, static_cast<int>(uv->v - S->L->stack));
+            continue;
+        }
+        luaU_dumpbyte(D, UPVALUE_CLOSED);
+        TValue key;
+        setpvalue(&key, uv);
+        const TValue* known = luaH_get(S->upvals, &key);
+        if (ttisnumber(known))
+        {
+            luaU_dumpint(D, static_cast<int>(nvalue(known)));
+            continue;
+        }
+        setnvalue(luaH_set(S->L, S->upvals, &key), ++S->nupvals);
+        luaU_dumpint(D, S->nupvals);
+        write_value(S, uv->v);
+    }
+    S->closureDepth--;
+}
+
 static void write_function(SaveState* S, Closure* cl)
 {
     luaU_dumpbyte(&S->D, cl->isC);
     if (!cl->isC)
     {
-        LClosure* l = static_cast<LClosure*>(cl);
-        luaU_dumpint(&S->D, l->p->id);
-        luaU_dumpint(&S->D, cl->nupvalues);
+        write_lua_closure(S, static_cast<LClosure*>(cl));
         return;
     }
     CClosure* c = static_cast<CClosure*>(cl);
@@ -457,6 +544,8 @@ static void f_save(lua_State* L, void* ud)
     S->uIndex = luaH_new(L, 0, 0);
     S->seenClosures = luaH_new(L, 0, 0);
     S->writing = luaH_new(L, 0, 0);
+    S->lclosures = luaH_new(L, 0, 0);
+    S->upvals = luaH_new(L, 0, 0);
     collect(S);
 
     luaU_dumpheader(D);
@@ -465,6 +554,20 @@ static void f_save(lua_State* L, void* ud)
     luaU_dumpint(D, L->metatableList.count);
     luaU_dumpint(D, L->tableList.count);
     luaU_dumpint(D, L->udataList.count);
+    // the creation numbers: the state's counter, then those of M, T and U in order
+    write_hashid(D, S->nexthashid);
+    for (int i = 0; i < L->metatableList.count; i++)
+    {
+        write_hashid(D, static_cast<GCObject*>(L->metatableList.items[i])->hashid);
+    }
+    for (int i = 0; i < L->tableList.count; i++)
+    {
+        write_hashid(D, static_cast<GCObject*>(L->tableList.items[i])->hashid);
+    }
+    for (int i = 0; i < L->udataList.count; i++)
+    {
+        write_hashid(D, static_cast<GCObject*>(L->udataList.items[i])->hashid);
+    }
     for (int i = 0; i < L->udataList.count; i++)
     {
         Udata* u = static_cast<Udata*>(L->udataList.items[i]);
@@ -526,12 +629,14 @@ int lua_savestate(lua_State* L, lua_Chunkwriter writer, void* ud, lua_HostObject
     S.callback = callback;
     S.ud = ud;
     S.last = last;
+    S.nexthashid = G(L)->nexthashid;
     GCBlock block;
     block_collection(L, &block);
     int status = luaD_rawrunprotected(L, f_save, &S);
     luaM_freearray(L, S.frames, S.sizeframes, CollectFrame);
     luaM_freearray(L, S.nested, S.sizenested, int);
     unblock_collection(L, &block);
+    G(L)->nexthashid = S.nexthashid;    // the save's own tables leave no trace in later numbers
     if (status != 0)
     {
         luaD_throw(L, status);
@@ -628,6 +733,15 @@ struct SavedCall
     int tailcalls;
 };
 
+// An upvalue of a loaded Lua closure that is open on the loaded stack: it is connected
+// to its slot once the stack is the thread's.
+struct OpenUpvalue
+{
+    LClosure* closure;
+    int index;
+    int slot;
+};
+
 // A host closure whose saved upvalues wait in PersistLoad::upvalues.
 struct PendingClosure
 {
@@ -667,6 +781,20 @@ struct PersistLoad
     TableFlow* flows;      // flows of the running prototypes of the call records
     int nflows;
     int sizeflows;
+    uint32_t savedhashid;  // the saving state's creation counter
+    uint32_t* hashids;     // creation numbers of M, T and U, in that order
+    int nhashids;
+    int sizehashids;
+    LClosure** lclosures;  // Lua closures by their number in the save
+    int nlclosures;
+    int sizelclosures;
+    UpVal** upvals;        // closed upvalues by their number in the save
+    int nupvals;
+    int sizeupvals;
+    OpenUpvalue* opens;
+    int nopens;
+    int sizeopens;
+    int closureDepth;
 };
 
 [[noreturn]] static void bad_integer(PersistLoad* P)
@@ -696,6 +824,7 @@ static Table* table_number(PersistLoad* P, int n)
         return hvalue(v);
     }
     Table* t = luaH_new(P->S.L, 0, 0);
+    t->hashid = P->hashids[P->countM + n - 1];
     sethvalue(luaH_setnum(P->S.L, P->tables, n), t);
     return t;
 }
@@ -730,6 +859,72 @@ static void read_host_closure(PersistLoad* P, TValue* out)
     }
     luaM_growvector(L, P->closures, P->nclosures, P->sizeclosures, PendingClosure, MAX_INT, "Closure size overflow");
     P->closures[P->nclosures++] = PendingClosure{c, first};
+    setclvalue(out, c);
+}
+
+static uint32_t read_hashid(PersistLoad* P)
+{
+    unsigned char b[4];
+    luaU_loadblock(&P->S, b, sizeof(b));
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+           (static_cast<uint32_t>(b[3]) << 24);
+}
+
+// A Lua closure: one met before by its number, else a new one with its saved creation
+// number and upvalues (see write_lua_closure).
+static void read_lua_closure(PersistLoad* P, TValue* out)
+{
+    lua_State* L = P->S.L;
+    Proto* p = luaF_protobyid(L, luaU_loadint(&P->S));
+    int n = luaU_loadint(&P->S);
+    if (p == nullptr || n != p->nups)
+    {
+        bad_integer(P);
+    }
+    int number = load_number_in(P, 1, P->nlclosures + 1);
+    if (number <= P->nlclosures)
+    {
+        LClosure* known = P->lclosures[number - 1];
+        if (known->p != p)
+        {
+            bad_integer(P);
+        }
+        setclvalue(out, known);
+        return;
+    }
+    LClosure* c = static_cast<LClosure*>(luaF_newclosedLclosure(L, p));
+    c->hashid = read_hashid(P);
+    luaM_growvector(L, P->lclosures, P->nlclosures, P->sizelclosures, LClosure*, MAX_INT, "Closure size overflow");
+    P->lclosures[P->nlclosures++] = c;
+    if (++P->closureDepth > MAXCLOSUREDEPTH)
+    {
+        bad_integer(P);
+    }
+    for (int i = 0; i < n; i++)
+    {
+        int kind = luaU_loadbyte(&P->S);
+        if (kind == UPVALUE_OPEN)
+        {
+            luaM_growvector(L, P->opens, P->nopens, P->sizeopens, OpenUpvalue, MAX_INT, "Closure size overflow");
+            P->opens[P->nopens++] = OpenUpvalue{c, i, load_number_in(P, 1, MAXLOADSTACK)};
+            continue;
+        }
+        if (kind != UPVALUE_CLOSED)
+        {
+            bad_integer(P);
+        }
+        int u = load_number_in(P, 1, P->nupvals + 1);
+        if (u <= P->nupvals)
+        {
+            c->upvals()[i] = P->upvals[u - 1];
+            continue;
+        }
+        UpVal* uv = c->upvals()[i];    // closed, holding nil until its value is read
+        luaM_growvector(L, P->upvals, P->nupvals, P->sizeupvals, UpVal*, MAX_INT, "Closure size overflow");
+        P->upvals[P->nupvals++] = uv;
+        read_value(P, &uv->value);
+    }
+    P->closureDepth--;
     setclvalue(out, c);
 }
 
@@ -775,13 +970,7 @@ static void read_value(PersistLoad* P, TValue* out)
                 read_host_closure(P, out);
                 break;
             }
-            Proto* p = luaF_protobyid(L, luaU_loadint(&P->S));
-            int n = luaU_loadint(&P->S);
-            if (p == nullptr || n != p->nups)
-            {
-                bad_integer(P);
-            }
-            setclvalue(out, luaF_newclosedLclosure(L, p));    // the format carries no upvalues of Lua closures
+            read_lua_closure(P, out);
             break;
         }
         case LUA_TUSERDATA:
@@ -879,10 +1068,30 @@ static void read_udata_list(PersistLoad* P)
         if (u == nullptr)
         {
             u = luaS_newudata(L, static_cast<size_t>(length));
+            u->hashid = P->hashids[P->countM + P->countT + i];
             std::memset(udata_block(u), 0, static_cast<size_t>(length));
             identity_add(L, u, address);
         }
         list_append(L, &L->udataList, u, "Udata size overflow");
+    }
+}
+
+// The creation numbers: arriving one by one, so the array grows with them and a
+// damaged count runs into the end of the stream before it costs memory.
+static void read_hashids(PersistLoad* P)
+{
+    lua_State* L = P->S.L;
+    if (P->countM < 0 || P->countU < 0 ||
+        static_cast<long long>(P->countM) + P->countT + P->countU > MAX_INT)
+    {
+        bad_integer(P);
+    }
+    P->savedhashid = read_hashid(P);
+    int total = P->countM + P->countT + P->countU;
+    for (int i = 0; i < total; i++)
+    {
+        luaM_growvector(L, P->hashids, P->nhashids, P->sizehashids, uint32_t, MAX_INT, "Table size overflow");
+        P->hashids[P->nhashids++] = read_hashid(P);
     }
 }
 
@@ -896,12 +1105,14 @@ static void read_objects(PersistLoad* P)
     {
         bad_integer(P);    // T[1] is always the globals table
     }
+    read_hashids(P);
     P->tables = luaH_new(L, 0, 0);
     sethvalue(luaH_setnum(L, P->tables, 1), hvalue(gt(L)));
     read_udata_list(P);
     for (int i = 0; i < P->countM; i++)
     {
         Table* mt = luaH_new(L, 0, 0);
+        mt->hashid = P->hashids[i];
         list_append(L, &L->metatableList, mt, "Table size overflow");
         read_entries(P, mt);
     }
@@ -1223,6 +1434,11 @@ static void commit(PersistLoad* P, const StackShape* shape, Table* globals, int 
             c->upvalue()[k] = P->upvalues[P->closures[i].first + k];
         }
     }
+    for (int i = 0; i < P->nopens; i++)
+    {
+        const OpenUpvalue* o = &P->opens[i];
+        o->closure->upvals()[o->index] = luaF_findupval(L, L->stack + o->slot);
+    }
     sethvalue(gt(L), globals);
 }
 
@@ -1235,6 +1451,13 @@ static void f_load(lua_State* L, void* ud)
     read_objects(P);
     StackShape shape;
     read_stack(P, &shape);
+    for (int i = 0; i < P->nopens; i++)
+    {
+        if (P->opens[i].slot >= shape.top)
+        {
+            bad_integer(P);    // an open upvalue lives in a slot in use
+        }
+    }
     Table* globals = table_number(P, luaU_loadint(&P->S));
     int count = 0;
     int current = 0;
@@ -1255,9 +1478,17 @@ int lua_loadstate(lua_State* L, lua_Chunkreader reader, void* ud, const char* ch
     P.callback = callback;
     P.ud = ud;
     P.last = last;
+    uint32_t nexthashid = G(L)->nexthashid;
     GCBlock block;
     block_collection(L, &block);
     int status = luaD_rawrunprotected(L, f_load, &P);
+    // later objects are numbered on from the saving state's counter (or on from ours,
+    // should that be ahead); the loader's own tables leave no trace
+    G(L)->nexthashid = (status == 0 && P.savedhashid > nexthashid) ? P.savedhashid : nexthashid;
+    luaM_freearray(L, P.hashids, P.sizehashids, uint32_t);
+    luaM_freearray(L, P.lclosures, P.sizelclosures, LClosure*);
+    luaM_freearray(L, P.upvals, P.sizeupvals, UpVal*);
+    luaM_freearray(L, P.opens, P.sizeopens, OpenUpvalue);
     luaZ_freebuffer(L, &P.buff);
     luaM_freearray(L, P.values, P.sizevalues, TValue);
     luaM_freearray(L, P.saved, P.sizesaved, SavedCall);

@@ -8,9 +8,20 @@
 // function layout and keep their ids; host closures are found again by their
 // registry ids and threads by their numbers in the thread table, so the loading
 // state must register the same host functions and create the same threads in the
-// same order first. Strings and numbers are written by value; Lua closures as their
-// prototype id and upvalue count (their upvalues are not part of the format and
-// load as nil).
+// same order first. Strings and numbers are written by value.
+//
+// Beyond the original layout (older saves do not load):
+// - after the three list counts, a section of creation numbers (4 bytes each, little-
+//   endian): the saving state's counter, then the number of every table of M, of T
+//   and of every userdata of U. The objects a load makes take these numbers, and the
+//   state numbers on from the saved counter, so keys that are objects (hashed by their
+//   numbers) come back in one order on every machine and every reload;
+// - a Lua closure is its prototype id, its upvalue count and its number in the save;
+//   the first time it is met, its creation number and its upvalues follow: byte 1 and
+//   the stack slot for an upvalue open on the saved thread's stack, byte 0 and the
+//   upvalue's number in the save for any other (closed ones, and open ones of other
+//   threads, taken by value), that number followed by the value the first time.
+//   Closures and upvalues shared in the saved state are shared after the load.
 //
 // Loading is reading outside input: every number, id, count and call record is
 // checked before the thread is touched, and the stack and call records are replaced

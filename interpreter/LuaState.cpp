@@ -226,6 +226,7 @@ static void f_luaopen(lua_State* L, void*)
     std::memset(static_cast<void*>(g), 0, sizeof(global_State));
     L->l_G = g;
     g->mainthread = L;
+    g->nexthashid = 1;    // the main thread has 0
     g->GCthreshold = 0;    // unfinished state: no collection yet
     g->strt.size = 0;
     g->strt.nuse = 0;
@@ -297,6 +298,7 @@ lua_State* lua_open(void)
     }
     L->tt = LUA_TTHREAD;
     L->marked = 0;
+    L->hashid = 0;
     L->next = nullptr;
     preinit_state(L);
     L->l_G = nullptr;

@@ -91,6 +91,7 @@ Udata* luaS_newudata(lua_State* L, size_t s)
     u->marked = 0;    // not yet finalised
     u->tt = LUA_TUSERDATA;
     u->len = s;
+    u->hashid = G(L)->nexthashid++;
     u->metatable = hvalue(defaultmeta(L));
     u->next = G(L)->rootudata;
     G(L)->rootudata = u;

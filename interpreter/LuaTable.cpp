@@ -1,7 +1,13 @@
 // Tables: an array part for the keys 1..n and a hash part of chained scatter nodes with
 // Brent's variation (a colliding node out of its main position is moved away). The
-// array part's size is the largest power of two n for which more than n/2 of the
-// slots 1..n would be used. `next' walks the array part, then the nodes in order.
+// array part's size is the largest power of two n for which at least half of the slots
+// 1..n would be used. The hash part grows as soon as its last free node is taken, so a
+// table is never full. `next' walks the array part, then the nodes in order: where a
+// key lands therefore decides the order scripts see, and saved states hold it.
+//
+// Keys that are tables, functions, userdata or threads hash by the number the state
+// gave the object at creation, never by its address, so every machine (and every
+// reload of a saved state) visits them in one order.
 
 #include "interpreter/LuaObjects.h"
 
@@ -44,6 +50,11 @@ static Node* hashpointer(const Table* t, const void* p)
     return hashmod(t, static_cast<lu_hash>(reinterpret_cast<uintptr_t>(p)));
 }
 
+static Node* hashobject(const Table* t, const GCObject* o)
+{
+    return hashmod(t, static_cast<lu_hash>(o->hashid));
+}
+
 static Node* mainposition(const Table* t, const TValue* key)
 {
     switch (ttype(key))
@@ -55,9 +66,9 @@ static Node* mainposition(const Table* t, const TValue* key)
         case LUA_TBOOLEAN:
             return hashpow2(t, static_cast<lu_hash>(bvalue(key)));
         case LUA_TLIGHTUSERDATA:
-            return hashpointer(t, pvalue(key));
+            return hashpointer(t, pvalue(key));    // the host's value: it chose it
         default:
-            return hashpointer(t, gcvalue(key));
+            return hashobject(t, gcvalue(key));
     }
 }
 
@@ -128,17 +139,20 @@ int luaH_next(lua_State* L, Table* t, StkId key)
 // Rehash
 // ---------------------------------------------------------------------------------------
 
+// nums[i]: the candidate keys in 2^(i-1) < k <= 2^i (nums[0]: the key 1); `narray' in:
+// all candidates, out: the array size. The array takes the largest power of two n that
+// candidates fill at least half of.
 static void computesizes(int nums[], int ntotal, int* narray, int* nhash)
 {
-    int a = nums[0];    // elements up to key 1
-    int na = a;
+    int a = nums[0];    // candidates up to 2^(i-1)
+    int na = a;         // candidates that go to the array part
     int n = (na == 0) ? -1 : 0;
-    for (int i = 1; i <= MAXBITS && twoto(i - 1) < *narray; i++)
+    for (int i = 1; a < *narray && *narray >= twoto(i - 1); i++)
     {
         if (nums[i] > 0)
         {
             a += nums[i];
-            if (a > twoto(i - 1))    // more than half of 1..2^i used
+            if (a >= twoto(i - 1))
             {
                 n = i;
                 na = a;
@@ -159,6 +173,8 @@ static void countkey(const TValue* key, int nums[], int* narray)
     }
 }
 
+// New sizes from the keys in use (with `extrakey' when not null, a key about to be
+// added to an empty hash part), then the resize.
 static void rehash(lua_State* L, Table* t, const TValue* extrakey)
 {
     int nums[MAXBITS + 1];
@@ -186,8 +202,11 @@ static void rehash(lua_State* L, Table* t, const TValue* extrakey)
             totaluse++;
         }
     }
-    countkey(extrakey, nums, &narray);
-    totaluse++;
+    if (extrakey != nullptr)
+    {
+        countkey(extrakey, nums, &narray);
+        totaluse++;
+    }
     int nhsize = 0;
     computesizes(nums, totaluse, &narray, &nhsize);
     luaH_resize(L, t, narray, floor_log2(static_cast<unsigned int>(nhsize)) + 1);
@@ -296,41 +315,23 @@ void luaH_free(lua_State* L, Table* t)
     luaM_freelem(L, t);
 }
 
-static Node* getfreepos(lua_State* L, Table* t)
+// Inserts a key that is not in the table. A key whose main position is taken goes to the
+// first free node; when that insertion took the last free node, the table grows with
+// the new key counted (held by a false value meanwhile).
+static TValue* newkey(lua_State* L, Table* t, const TValue* key)
 {
     if (t->node == G(L)->dummynode)
     {
-        return nullptr;
+        // the shared empty part takes no key: size the table as if it held this one
+        TValue k = *key;    // the key may live in the part being resized
+        rehash(L, t, &k);
+        return luaH_set(L, t, &k);
     }
-    for (;;)
-    {
-        if (ttisnil(gkey(t->firstfree)))
-        {
-            return t->firstfree;
-        }
-        if (t->firstfree == t->node)
-        {
-            return nullptr;
-        }
-        t->firstfree--;
-    }
-}
-
-// Inserts a key that is not in the table. A key whose main position is taken goes to a
-// free node; when none is left the table grows first.
-static TValue* newkey(lua_State* L, Table* t, const TValue* key)
-{
     Node* mp = mainposition(t, key);
-    if (!ttisnil(gval(mp)) || mp == G(L)->dummynode)
+    if (!ttisnil(gval(mp)))
     {
-        Node* n = getfreepos(L, t);
-        if (n == nullptr)
-        {
-            TValue k = *key;    // the key may live in the part being resized
-            rehash(L, t, &k);
-            return luaH_set(L, t, &k);
-        }
         Node* othern = mainposition(t, gkey(mp));
+        Node* n = t->firstfree;
         if (othern != mp)
         {
             while (othern->next != mp)
@@ -350,7 +351,31 @@ static TValue* newkey(lua_State* L, Table* t, const TValue* key)
         }
     }
     setobj(gkey(mp), key);
-    return gval(mp);
+    for (;;)
+    {
+        if (ttisnil(gkey(t->firstfree)))
+        {
+            return gval(mp);
+        }
+        if (t->firstfree == t->node)
+        {
+            break;
+        }
+        t->firstfree--;
+    }
+    TValue k = *key;
+    setbvalue(gval(mp), 0);    // counted as used by the rehash
+    rehash(L, t, nullptr);
+    TValue* v = const_cast<TValue*>(luaH_get(t, &k));
+    setnilvalue(v);
+    return v;
+}
+
+// Every entry again from an empty hash part of the same size, in the order a resize
+// takes them: for keys whose hash numbers were changed after they went in.
+void luaH_rehashkeys(lua_State* L, Table* t)
+{
+    luaH_resize(L, t, t->sizearray, (t->node == G(L)->dummynode) ? 0 : t->lsizenode);
 }
 
 static const TValue* luaH_getany(Table* t, const TValue* key)

@@ -772,7 +772,7 @@ retentry:
                     }
                 }
                 const TValue* v;
-                Protect(v = luaV_gettable(L, RA(i) + 1, rc, 0));
+                Protect(v = luaV_gettable(L, rb, rc, 0));
                 setobj(RA(i), v);
                 vmbreak;
             }

@@ -292,6 +292,17 @@ TEST_F(LogTest, SecondProcessAppendsOrDropsButNeverTruncates)
     EXPECT_EQ(Strip_Log_Prefixes(Read_Whole_File(path)), "first process\r\nsecond process after release\r\n");
 }
 
+TEST_F(LogTest, WriterJoiningAnotherFoldersLogCreatesItsOwnFile)
+{
+    // Another installation's writer holds the name; this folder has no file of it yet.
+    std::string path = Own_Log("other_installation.txt");
+    NamedMutexClass other;
+    ASSERT_TRUE(other.Create(path.c_str()));
+    Set_Log_File_Name(path.c_str());
+    Debug_Printf("joined\n");
+    EXPECT_EQ(Strip_Log_Prefixes(Read_Whole_File(path)), "joined\r\n");
+}
+
 TEST_F(LogTest, FirstWriterInAnyProcessTruncates)
 {
     std::string path = Own_Log("child_first.txt");

@@ -67,7 +67,7 @@ TEST_F(RegistryProfileTest, KeyNamesAndTheProfileInUse)
     EXPECT_EQ(name, "Software\\Quorvane\\Korvadyn VTR\\Profiles\\Profile12");
 
     {
-        RegistryClass profiles(RegistryProfileClass::PROFILES_KEY_NAME);
+        RegistryClass profiles(RegistryProfileClass::Get_Profiles_Key_Name());
         profiles.Set_Int("CurrentProfile", 2);
     }
     TheRegistryProfile.Load_From_Registry();
@@ -96,7 +96,7 @@ TEST_F(RegistryProfileTest, FirstRunCreatesTheProfileWithDefaultsThenLoadsThem)
     RegistryProfileClass::Register_Profile(&second);
 
     TheRegistryProfile.Load_From_Registry();
-    EXPECT_EQ(Stored_Int(RegistryProfileClass::PROFILES_KEY_NAME, "CurrentProfile", -1), 0);
+    EXPECT_EQ(Stored_Int(RegistryProfileClass::Get_Profiles_Key_Name(), "CurrentProfile", -1), 0);
     const char* base = "Software\\Quorvane\\Korvadyn VTR\\Profiles\\Profile0";
     EXPECT_EQ(Stored_Int((std::string(base) + "\\First").c_str(), "Value", -1), 7);
     EXPECT_EQ(Stored_Int((std::string(base) + "\\Second").c_str(), "Value", -1), 9);
@@ -116,7 +116,7 @@ TEST_F(RegistryProfileTest, OverrideCreatesItsProfileButNeverBecomesCurrent)
     CounterProfileClass profile("Counter");
     RegistryProfileClass::Register_Profile(&profile);
     {
-        RegistryClass profiles(RegistryProfileClass::PROFILES_KEY_NAME);
+        RegistryClass profiles(RegistryProfileClass::Get_Profiles_Key_Name());
         profiles.Set_Int("CurrentProfile", 1);
     }
     RegistryProfileClass::Set_Profile_Override(3);
@@ -125,7 +125,7 @@ TEST_F(RegistryProfileTest, OverrideCreatesItsProfileButNeverBecomesCurrent)
     TheRegistryProfile.Save_To_Registry();
 
     EXPECT_EQ(Stored_Int("Software\\Quorvane\\Korvadyn VTR\\Profiles\\Profile3\\Counter", "Value", -1), 33);
-    EXPECT_EQ(Stored_Int(RegistryProfileClass::PROFILES_KEY_NAME, "CurrentProfile", -1), 1);
+    EXPECT_EQ(Stored_Int(RegistryProfileClass::Get_Profiles_Key_Name(), "CurrentProfile", -1), 1);
     RegistryClass other("Software\\Quorvane\\Korvadyn VTR\\Profiles\\Profile1", false);
     EXPECT_FALSE(other.Is_Valid());
 }

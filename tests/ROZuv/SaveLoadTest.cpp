@@ -1,6 +1,9 @@
 #include "ROZuv/SaveLoad.h"
 
+#include "ROZuv/ChunkFile.h"
+#include "ROZuv/File.h"
 #include "ROZuv/RefCount.h"
+#include "ROZuv/SmartPtr.h"
 
 #include "support/RecordingLog.h"
 #include "support/ScriptedMessageBox.h"
@@ -37,16 +40,6 @@ public:
     int Id;
 };
 
-// The converted dummy a caller passes for fields pointing at CountedThingClass.
-const IRefCountClass* Counted_Dummy()
-{
-    CountedThingClass* probe = new CountedThingClass(0);
-    const char* object = reinterpret_cast<const char*>(probe);
-    const char* counted = reinterpret_cast<const char*>(static_cast<const IRefCountClass*>(probe));
-    const uintptr_t dummy = static_cast<uintptr_t>(16 + (counted - object));
-    probe->Release_Ref(0);
-    return reinterpret_cast<const IRefCountClass*>(dummy);
-}
 
 class SaveLoadTest : public ::testing::Test
 {
@@ -150,18 +143,18 @@ TEST_F(SaveLoadTest, CountedFieldsGainOneReferenceEach)
 
     SaveLoadClass::Set_Map_Phase(true);
     SaveLoadClass::Register_Pointer(0xA0, b);
-    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&in_map, Counted_Dummy(), 0xA0, __FILE__, __LINE__));
+    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&in_map, 0xA0, __FILE__, __LINE__));
     SaveLoadClass::Set_Map_Phase(false);
 
     SaveLoadClass::Register_Pointer(0xA0, a);
-    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&twice, Counted_Dummy(), 0xA0, __FILE__, __LINE__));
-    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&twice, Counted_Dummy(), 0xA0, __FILE__, __LINE__))
+    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&twice, 0xA0, __FILE__, __LINE__));
+    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&twice, 0xA0, __FILE__, __LINE__))
         << "the same request again is accepted and ignored";
-    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&null_field, Counted_Dummy(), 0, __FILE__, __LINE__));
-    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&invalid_field, Counted_Dummy(),
-                                                                 SaveLoadClass::INVALID_OBJECT_ID, __FILE__, __LINE__));
-    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&conflicting, Counted_Dummy(), 0xA0, __FILE__, __LINE__));
-    EXPECT_FALSE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&conflicting, Counted_Dummy(), 0xB0, __FILE__, __LINE__));
+    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&null_field, 0, __FILE__, __LINE__));
+    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&invalid_field, SaveLoadClass::INVALID_OBJECT_ID,
+                                                                 __FILE__, __LINE__));
+    EXPECT_TRUE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&conflicting, 0xA0, __FILE__, __LINE__));
+    EXPECT_FALSE(SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&conflicting, 0xB0, __FILE__, __LINE__));
     EXPECT_EQ(Boxes.Failed_Expressions(), std::vector<std::string>{"RefFixupList[i].File == id"});
 
     SaveLoadClass::Process_Pointer_Fixups();
@@ -195,11 +188,11 @@ TEST_F(SaveLoadTest, ProblemsAreReportedAndLoadingGoesOn)
     SaveLoadClass::Register_Pointer(0x40, &first);
     SaveLoadClass::Register_Pointer(0x40, &second);
     EXPECT_TRUE(Log.Contains("Pointer fixup collision: 0x")) << Log.Text();
-    SaveLoadClass::Register_Pointer(0x50, nullptr);
+    SaveLoadClass::Register_Pointer(0x50, static_cast<ThingStruct*>(nullptr));
     SaveLoadClass::Request_Pointer_Remap(&collided, 0x40, "loader.cpp", 10);
     SaveLoadClass::Request_Pointer_Remap(&unmapped, old_address, "loader.cpp", 11);
-    SaveLoadClass::Request_Pointer_Remap(nullptr, 0x40, "loader.cpp", 12);
-    SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&counted_unmapped, Counted_Dummy(), 0x60, "loader.cpp", 13);
+    SaveLoadClass::Request_Pointer_Remap(static_cast<ThingStruct**>(nullptr), 0x40, "loader.cpp", 12);
+    SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&counted_unmapped, 0x60, "loader.cpp", 13);
     SaveLoadClass::Process_Pointer_Fixups();
 
     EXPECT_EQ(collided, &first) << "the first registration wins";
@@ -249,7 +242,7 @@ TEST_F(SaveLoadTest, FixupInRangeSeesQueuedFieldsAndNewAddresses)
 {
     alignas(8) char block[64] = {};
     alignas(8) char object[16] = {};
-    SaveLoadClass::Request_Pointer_Remap(block + 16, 0x10, __FILE__, __LINE__);
+    SaveLoadClass::Request_Pointer_Remap(reinterpret_cast<ThingStruct**>(block + 16), 0x10, __FILE__, __LINE__);
     SaveLoadClass::Register_Pointer(0x20, object);
 
     struct CaseStruct
@@ -275,4 +268,143 @@ TEST_F(SaveLoadTest, FixupInRangeSeesQueuedFieldsAndNewAddresses)
     EXPECT_FALSE(SaveLoadClass::Has_Fixup_In_Range(block, 64)) << "only the current phase";
     SaveLoadClass::Set_Map_Phase(false);
     SaveLoadClass::Reset();
+}
+
+// A plain object and a counted one saved side by side; the counted holder's field was
+// edited to name the plain object. Loading must refuse the field instead of taking a
+// reference through the plain object's bytes.
+namespace {
+
+struct PlainThingStruct
+{
+    int64_t Words[4] = {0x41414141, 0x42424242, 0x43434343, 0x44444444};
+};
+
+constexpr uint32_t CHUNK_PLAIN = 1;
+constexpr uint32_t CHUNK_HOLDER = 2;
+
+struct HolderStruct
+{
+    SmartPtr<CountedThingClass> Shared;   // counted
+    CountedThingClass*          Raw = nullptr;   // counted, held without a smart pointer
+    PlainThingStruct*           Plain = nullptr;
+};
+
+void Write_Address(ChunkWriterClass& writer, uint64_t address)
+{
+    writer.Write(&address, 8);
+}
+
+// The holder chunk: the old addresses of its three fields.
+void Write_Save(const std::string& path, uint64_t plain_old, uint64_t counted_old, uint64_t shared_field,
+                uint64_t raw_field, uint64_t plain_field)
+{
+    FileClass file(path);
+    ChunkWriterClass writer(&file);
+    writer.Begin_Chunk(CHUNK_PLAIN);
+    Write_Address(writer, plain_old);
+    writer.End_Chunk();
+    writer.Begin_Chunk(CHUNK_PLAIN + 10);
+    Write_Address(writer, counted_old);
+    writer.End_Chunk();
+    writer.Begin_Chunk(CHUNK_HOLDER);
+    Write_Address(writer, shared_field);
+    Write_Address(writer, raw_field);
+    Write_Address(writer, plain_field);
+    writer.End_Chunk();
+}
+
+// Reads the save the way object loaders do: each object registers its old address
+// under its own kind, each field is queued with the kind it holds.
+void Read_Save(const std::string& path, PlainThingStruct& plain, CountedThingClass& counted, HolderStruct& holder)
+{
+    FileClass file(path);
+    ChunkReaderClass reader(&file);
+    while (reader.Open_Chunk()) {
+        uint64_t old[3] = {};
+        for (uint64_t& value : old) reader.Read(&value, 8);
+        switch (reader.Cur_Chunk_ID()) {
+        case CHUNK_PLAIN: SaveLoadClass::Register_Pointer(old[0], &plain); break;
+        case CHUNK_PLAIN + 10: SaveLoadClass::Register_Pointer(old[0], &counted); break;
+        case CHUNK_HOLDER:
+            SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&holder.Shared, old[0], "holder.cpp", 1);
+            SaveLoadClass::Request_Ref_Counted_Pointer_Remap(&holder.Raw, old[1], "holder.cpp", 2);
+            SaveLoadClass::Request_Pointer_Remap(&holder.Plain, old[2], "holder.cpp", 3);
+            break;
+        }
+        reader.Close_Chunk();
+    }
+    SaveLoadClass::Process_Pointer_Fixups();
+}
+
+} // namespace
+
+TEST_F(SaveLoadTest, AFieldIsOnlyGivenAnObjectOfItsOwnKind)
+{
+    const uint64_t plain_old = 0x7000, counted_old = 0x7100;
+    struct CaseStruct
+    {
+        const char* Name;
+        uint64_t    Shared, Raw, Plain;   // old addresses in the holder's fields
+        bool        Refused[3];
+    };
+    const CaseStruct cases[] = {
+        {"as saved", counted_old, counted_old, plain_old, {false, false, false}},
+        {"counted fields name the plain object", plain_old, plain_old, plain_old, {true, true, false}},
+        {"plain field names the counted object", counted_old, counted_old, counted_old, {false, false, true}},
+    };
+    for (const CaseStruct& test : cases) {
+        SCOPED_TRACE(test.Name);
+        Log.Clear();
+        const size_t boxes_before = Boxes.Failed_Expressions().size();
+        const std::string path = Log.Folder().File("holder.sav");
+        Write_Save(path, plain_old, counted_old, test.Shared, test.Raw, test.Plain);
+
+        PlainThingStruct plain;
+        CountedThingClass* counted = new CountedThingClass(5);
+        {
+            HolderStruct holder;
+            Read_Save(path, plain, *counted, holder);
+            CountedThingClass* const expected[2] = {test.Refused[0] ? nullptr : counted,
+                                                    test.Refused[1] ? nullptr : counted};
+            EXPECT_EQ(holder.Shared.Get(), expected[0]);
+            EXPECT_EQ(holder.Raw, expected[1]);
+            EXPECT_EQ(holder.Plain, test.Refused[2] ? nullptr : &plain);
+            const int refusals = test.Refused[0] + test.Refused[1] + test.Refused[2];
+            const std::vector<std::string> failed = Boxes.Failed_Expressions();
+            EXPECT_EQ(std::vector<std::string>(failed.begin() + static_cast<long>(boxes_before), failed.end()),
+                      std::vector<std::string>(static_cast<size_t>(refusals), "false"));
+            EXPECT_EQ(counted->Get_Reference_Count(), 1 + (expected[0] != nullptr) + (expected[1] != nullptr));
+            for (int field = 0; field < 3; ++field) {
+                const std::string line = "holder.cpp(" + std::to_string(field + 1) + ") : SaveLoadClass::Map_Pointer";
+                EXPECT_EQ(Log.Contains(line), test.Refused[field]) << line << "\n" << Log.Text();
+            }
+            if (test.Refused[0]) {
+                EXPECT_TRUE(Log.Contains("PlainThingStruct, not the ") && Log.Contains("CountedThingClass the field holds"))
+                    << Log.Text();
+            }
+            if (holder.Raw != nullptr) holder.Raw->Release_Ref(Address(&holder.Raw));
+        }
+        EXPECT_EQ(counted->Release_Ref(0), 0u);
+    }
+}
+
+// One object is held by fields of two types: it registers once per type, and each field
+// gets the address of its own type.
+TEST_F(SaveLoadTest, OneObjectRegisteredUnderTwoKinds)
+{
+    CountedThingClass* thing = new CountedThingClass(3);
+    PaddingStruct* as_padding = nullptr;
+    CountedThingClass* as_counted = nullptr;
+    SaveLoadClass::Register_Pointer(0x900, thing);
+    SaveLoadClass::Register_Pointer(0x900, static_cast<PaddingStruct*>(thing));
+    SaveLoadClass::Request_Pointer_Remap(&as_padding, 0x900, __FILE__, __LINE__);
+    SaveLoadClass::Request_Pointer_Remap(&as_counted, 0x900, __FILE__, __LINE__);
+    EXPECT_EQ(SaveLoadClass::Map_Pointer<const CountedThingClass>(0x900, __FILE__, __LINE__), thing)
+        << "const is no other kind";
+    SaveLoadClass::Process_Pointer_Fixups();
+    EXPECT_EQ(as_padding, static_cast<PaddingStruct*>(thing));
+    EXPECT_EQ(as_counted, thing);
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty()) << Log.Text();
+    EXPECT_EQ(thing->Release_Ref(0), 0u);
 }

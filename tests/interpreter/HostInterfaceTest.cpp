@@ -177,8 +177,9 @@ TEST(HostInterfaceTest, Tables_Upvalues_References_And_Named_Metatables)
     lua_setglobal(L, "box");
     lua_register(L, "needs_box", Needs_Box);
     s.Output.clear();
+    // called from pcall, the function is named by the global that holds it
     ASSERT_EQ(s.Run("print(needs_box(box)) print(pcall(needs_box, newproxy(true)))"), 0);
-    EXPECT_EQ(s.Output, "2.5\nfalse\tbad argument #1 to `?' (`Box' expected)\n");
+    EXPECT_EQ(s.Output, "2.5\nfalse\tbad argument #1 to `needs_box' (`Box' expected)\n");
     void* block = nullptr;
     lua_getglobal(L, "box");
     block = lua_touserdata(L, -1);

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -579,5 +582,106 @@ TEST(PersistTest, SavedFramesThatCouldNotContinueAreRefused)
         lua_settop(co, 0);
         co->ci = co->base_ci;
         co->base_ci[0].state = CI_C;
+    }
+}
+
+// Lua closures keep their upvalues: closed ones by value, shared where the state
+// shares them, a recursive local function holding itself; a saved closure that holds
+// a local of the saved coroutine keeps holding that slot after the load.
+TEST(PersistTest, LuaClosuresComeBackWithTheirUpvalues)
+{
+    PersistState original;
+    ASSERT_EQ("", original.Run(R"(
+        local count = 10
+        function inc(by) count = count + by return count end
+        function get() return count end
+        local function fact(n) if n <= 1 then return 1 end return n * fact(n - 1) end
+        rec = fact
+        local box = {v = 'boxed'}
+        function unbox() return box.v end
+        inc(2)
+        co = coroutine.create(function()
+            local x = 1
+            bump = function() x = x + 1 return x end
+            local seen = coroutine.yield()
+            return x, seen
+        end)
+        coroutine.resume(co)
+        bump()
+    )"));
+    std::string mainBytes = Save(original.L, 0);
+    std::string threadBytes = Save(Thread_Of(original.L, "co"), 1);
+
+    PersistState restored;
+    lua_State* thread = restored.New_Thread();
+    std::string error;
+    ASSERT_EQ(0, Load(restored.L, mainBytes, 0, &error)) << error;
+    ASSERT_EQ(0, Load(thread, threadBytes, 1, &error)) << error;
+    // `bump' was in the main thread's save too, where its upvalue was open on another
+    // stack (so a value); the coroutine's save, loaded last, connects it to the slot
+    const char* const check = "local a = inc(5) return a, get(), rec(5), unbox(), bump(), coroutine.resume(co, 'in')";
+    std::string expected = original.Run(check);
+    EXPECT_EQ("17,17,120,boxed,3,true,3,in", expected);
+    EXPECT_EQ(expected, restored.Run(check));
+}
+
+// Creation number of each key of global table `name', by the key's value.
+std::map<int, uint32_t> Key_Numbers(lua_State* L, const char* name)
+{
+    std::map<int, uint32_t> numbers;
+    lua_getglobal(L, name);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0)
+    {
+        numbers[static_cast<int>(lua_tonumber(L, -1))] = gcvalue(L->top - 2)->hashid;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return numbers;
+}
+
+// Keys that are objects hash by creation numbers, which a load restores: states that
+// load the same save visit such keys in one order wherever their objects lie, and the
+// objects made after the load are numbered as in the saving state.
+TEST(PersistTest, ObjectKeysVisitInOneOrderAfterALoad)
+{
+    PersistState original;
+    ASSERT_EQ("", original.Run(R"(
+        keyed = {}
+        local kind = 0
+        for i = 1, 24 do
+            local k
+            if kind == 0 then k = function() return i end
+            elseif kind == 1 then k = newobj(i)
+            else k = {} end
+            keyed[k] = i
+            kind = kind + 1
+            if kind == 4 then kind = 0 end
+        end
+        function order(t) local s = '' for k, v in pairs(t) do s = s .. v .. ' ' end return s end
+    )"));
+    std::string bytes = Save(original.L, 1);
+    const char* const fresh = "local t = {} for i = 1, 16 do t[{}] = i end t[function() end] = 0 return order(t)";
+    std::string freshOrder = original.Run(fresh);
+
+    std::string loadedOrder;
+    for (int run = 0; run < 3; run++)
+    {
+        std::vector<std::unique_ptr<char[]>> filler;    // a different heap for each state
+        for (int i = 0; i < run * 53; i++)
+        {
+            filler.emplace_back(new char[static_cast<size_t>(32 + 48 * i)]);
+        }
+        PersistState restored;
+        std::string error;
+        ASSERT_EQ(0, Load(restored.L, bytes, 1, &error)) << error;
+        EXPECT_EQ(Key_Numbers(original.L, "keyed"), Key_Numbers(restored.L, "keyed"));
+        std::string order = restored.Run("return order(keyed)");
+        if (run == 0)
+        {
+            loadedOrder = order;
+        }
+        EXPECT_EQ(loadedOrder, order) << "run " << run;
+        EXPECT_EQ(freshOrder, restored.Run(fresh)) << "run " << run;
     }
 }

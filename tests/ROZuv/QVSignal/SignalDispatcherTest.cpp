@@ -125,13 +125,18 @@ TEST_F(SignalDispatcherTest, SavedConnectionsAreRestoredOnFreshObjects)
     EXPECT_FALSE(g1.Has_Connections());
     EXPECT_EQ(Dispatcher->Get_Generator_Count(), 0);
 
-    const std::pair<const void*, void*> moves[] = {
+    const std::pair<const void*, SignalGeneratorClass*> generator_moves[] = {
         {&g1, &n1}, {&g2, &n2}, {&only_unsaved, &n_only_unsaved},
-        {static_cast<SignalListenerClass*>(&l1), static_cast<SignalListenerClass*>(&m1)},
-        {static_cast<SignalListenerClass*>(&l2), static_cast<SignalListenerClass*>(&m2)},
-        {static_cast<SignalListenerClass*>(&l3), static_cast<SignalListenerClass*>(&m3)},
     };
-    for (const auto& [old_address, new_address] : moves) SaveLoadClass::Register_Pointer(Old(old_address), new_address);
+    const std::pair<SignalListenerClass*, SignalListenerClass*> listener_moves[] = {
+        {&l1, &m1}, {&l2, &m2}, {&l3, &m3},
+    };
+    for (const auto& [old_address, new_address] : generator_moves) {
+        SaveLoadClass::Register_Pointer(Old(old_address), new_address);
+    }
+    for (const auto& [old_address, new_address] : listener_moves) {
+        SaveLoadClass::Register_Pointer(Old(old_address), new_address);
+    }
     SaveLoadClass::Process_Pointer_Fixups();
 
     Send_All(n1);
@@ -262,7 +267,7 @@ TEST_F(SignalDispatcherTest, DamagedDataIsReportedWithoutHarm)
     }
     EXPECT_TRUE(Load_Game(path));
     SaveLoadClass::Register_Pointer(Old(&old_generator), &fresh);
-    SaveLoadClass::Register_Pointer(Old(&unmapped_generator), nullptr);
+    SaveLoadClass::Register_Pointer(Old(&unmapped_generator), static_cast<SignalGeneratorClass*>(nullptr));
     SaveLoadClass::Register_Pointer(Old(&old_listener), static_cast<SignalListenerClass*>(&fresh_listener));
     SaveLoadClass::Process_Pointer_Fixups();
 

@@ -291,8 +291,10 @@ TEST_F(SignalGeneratorTest, SaveWritesSavedListenersPerKind)
         EXPECT_TRUE(SignalGeneratorClass::Load_Listener_Lists(&reader, lists));
     }
     ProbeListenerClass new_a("new A", &Heard), new_c("new C", &Heard);
-    SaveLoadClass::Register_Pointer(reinterpret_cast<uintptr_t>(static_cast<SignalListenerClass*>(&a)), &new_a);
-    SaveLoadClass::Register_Pointer(reinterpret_cast<uintptr_t>(static_cast<SignalListenerClass*>(&c)), &new_c);
+    SaveLoadClass::Register_Pointer(reinterpret_cast<uintptr_t>(static_cast<SignalListenerClass*>(&a)),
+                                    static_cast<SignalListenerClass*>(&new_a));
+    SaveLoadClass::Register_Pointer(reinterpret_cast<uintptr_t>(static_cast<SignalListenerClass*>(&c)),
+                                    static_cast<SignalListenerClass*>(&new_c));
     SaveLoadClass::Process_Pointer_Fixups();
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[2], (std::vector<SignalListenerClass*>{&new_a, &new_c}));

@@ -1,0 +1,322 @@
+#include "Game/Init.h"
+
+#include "Game/CommandLine.h"
+#include "Game/Globals.h"
+#include "ROZuv/Assert.h"
+#include "ROZuv/CRC.h"
+#include "ROZuv/Edition.h"
+#include "ROZuv/GameText.h"
+#include "ROZuv/Language.h"
+#include "ROZuv/Log.h"
+#include "ROZuv/SystemTimer.h"
+#include "platform/SystemInfo.h"
+
+#include <cstring>
+
+const char* const MEM_LOG_FILE_NAME = "_MemLog.txt";
+
+bool IsGameInitialized = false;
+
+namespace
+{
+
+bool Start_Game_Text()
+{
+    return TheGameText.System_Initialize(GameLanguage, ".\\Data\\Text\\MasterTextFile.txt");
+}
+
+bool Start_Credits_Text()
+{
+    return TheCreditsText.System_Initialize(GameLanguage, ".\\Data\\Text\\CreditsText.txt");
+}
+
+bool Start_3D_Game()
+{
+    return Init_3D_Game(Windowed, Display_Width, Display_Height, Display_Refresh_Rate, TheCommandLine.Monitor);
+}
+
+bool Add_Mod_Texts()
+{
+    Add_Default_Mod_Texts();
+    return true;
+}
+
+// "%s,%d,%d,%d": the step, the process's private and resident bytes, and the
+// millisecond time read just before them.
+void Write_Mem_Log_Line(const char* log_name)
+{
+    uint32_t now = Get_Time_Milliseconds();
+    int private_bytes = static_cast<int>(SystemInfoClass::Get_Process_Private_Bytes());
+    int working_set = static_cast<int>(SystemInfoClass::Get_Process_Working_Set_Bytes());
+    Debug_Print_To_File(MEM_LOG_FILE_NAME, "%s,%d,%d,%d\n", log_name, private_bytes, working_set,
+                        static_cast<int>(now));
+}
+
+// Steps with a short progress line: "Initialize_Systems: " and the name.
+#define PROGRESS(name) "Initialize_Systems: " name "\n"
+
+} // namespace
+
+// The start-up order. Rows without a Run function wait for their manager.
+const StartupStepStruct StartupSteps[] = {
+    // 0: processor count and speed; the input-method services on the main window.
+    { "SystemInformation", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, nullptr },
+    // 1: every converter and the perception library's manager object.
+    { "DatabaseConversionSystem", PROGRESS("DatabaseConversionSystemClass::Get().System_Initialize()"),
+      "DatabaseConversionSystemClass::Get().System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize DatabaseConversionSystem.", nullptr },
+    // 2: the constants file is TheCommandLine.ConfigFile.
+    { "TheGameConstants", PROGRESS("TheGameConstants.System_Initialize()"), "TheGameConstants.System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize TheGameConstants.", nullptr },
+    { "TheAudioConstants", PROGRESS("TheAudioConstants.System_Initialize()"), "TheAudioConstants.System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize TheAudioConstants.", nullptr },
+    { "TheMousePointerDataManager", PROGRESS("TheMousePointerDataManager.System_Initialize()"), nullptr,
+      STARTUP_STOP, "Error: Unable to initialize TheMousePointerDataManager.", nullptr },
+    { "FontManager", PROGRESS("FontManager.System_Initialize()"), "FontManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize FontManager.", nullptr },
+    // 6: the AI diagnostics font; its result is ignored.
+    { "AIDiagnosticsFont", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, nullptr },
+    { "TheDebugWindowManagerClass", PROGRESS("TheDebugWindowManagerClass.System_Initialize()"),
+      "TheDebugWindowManagerClass::Get().System_Initialize", STARTUP_WARN_ASSERT,
+      "Error: Unable to initialize DebugWindowManager.", nullptr },
+    { "TheGraphicDetailManager", nullptr, "TheGraphicDetailManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize GraphicDetailManager.", nullptr },
+    // 9: the four embedded font faces.
+    { "EmbeddedFonts", nullptr, "QLM Fonts Loaded", STARTUP_CANNOT_FAIL, nullptr, nullptr },
+    { "Init_3D_Game", PROGRESS("Init_3D_Game()"), "Init_3D_Game", STARTUP_STOP_NO_ASSERT,
+      "Error: Unable to initialize via Init_3D_Game().", Start_3D_Game },
+    { "Load_Splash", PROGRESS("Load_Splash()"), nullptr, STARTUP_CANNOT_FAIL, nullptr, nullptr },
+    // 12: the mouse pointers from the definitions of step 4 (assertions only).
+    { "MousePointers", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, nullptr },
+    { "KeyboardClass", PROGRESS("KeyboardClass::Init()"), "KeyboardClass::Init", STARTUP_CANNOT_FAIL, nullptr,
+      nullptr },
+    // 14: the script search folders.
+    { "ScriptSearchPaths", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, nullptr },
+    { "TheConsole", PROGRESS("TheConsole.System_Initialize()"), "TheConsole::Get().System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheConsole.", nullptr },
+    { "TheAudio", PROGRESS("TheAudio.System_Initialize()"), "TheAudio.System_Initialize", STARTUP_WARN,
+      "Error: Unable to successfully initialize the TheAudio system.", nullptr },
+    { "TheGameText", PROGRESS("TheGameText.System_Initialize()"), "TheGameText.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheGameText.", Start_Game_Text },
+    { "Add_Default_Mod_Texts", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, Add_Mod_Texts },
+    { "TheCreditsText", PROGRESS("TheCreditsText.System_Initialize()"), "TheCreditsText.System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize TheCreditsText.", Start_Credits_Text },
+    { "TheGUIDialogManager", PROGRESS("TheGUIDialogManager.System_Initialize()"),
+      "TheGUIDialogManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize TheGUIDialogManager.",
+      nullptr },
+    { "TheSFXEventManager", PROGRESS("TheSFXEventManager.System_Initialize()"), "TheSFXEventManager.System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize TheSFXEventManager.", nullptr },
+    { "TerrainDecalFXManager", PROGRESS("TerrainDecalFXManager.System_Initialize()"),
+      "TheTerrainDecalFXManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheTerrainDecalFXManager.", nullptr },
+    { "DynamicTrackFXManager", PROGRESS("DynamicTrackFXManager.System_Initialize()"),
+      "TheDynamicTrackFXManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheDynamicTrackFXManager.", nullptr },
+    { "Draw3DTextCrawlManager", PROGRESS("Draw3DTextCrawlManager.System_Initialize()"),
+      "TheDraw3DTextCrawlManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheDraw3DTextCrawlManager.", nullptr },
+    { "TheSurfaceFXEventManager", PROGRESS("TheSurfaceFXEventManager.System_Initialize()"),
+      "TheSurfaceFXEventManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheSurfaceFXEventManager.", nullptr },
+    { "TheShadowBlobManager", PROGRESS("TheShadowBlobManager.System_Initialize()"),
+      "TheShadowBlobManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize TheShadowBlobManager.",
+      nullptr },
+    { "TacticalCameraConstants", PROGRESS("TacticalCameraConstants"),
+      "TacticalCameraConstantsManager::System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TacticalCameraConstantsManager.", nullptr },
+    { "TheRadarMap", PROGRESS("TheRadarMap.System_Initialize()"), "TheRadarMap.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheRadarMap.", nullptr },
+    { "TheUnitAbilityTypeManager", PROGRESS("TheUnitAbilityTypeManager.System_Initialize()"),
+      "TheUnitAbilityTypeManager.System_Initialize", STARTUP_WARN,
+      "Error: Unable to successfully initialize the TheUnitAbilityTypeManager system.", nullptr },
+    { "TheMusicEventManager", PROGRESS("TheMusicEventManager.System_Initialize()"),
+      "TheMusicEventManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize TheMusicEventManager.",
+      nullptr },
+    { "TheSpeechEventManager", PROGRESS("TheSpeechEventManager.System_Initialize()"),
+      "TheSpeechEventManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize TheSpeechEventManager.",
+      nullptr },
+    { "TheSpeechConversationManager", PROGRESS("TheSpeechConversationManager.System_Initialize()"),
+      "TheSpeechConversationManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheSpeechConversationManager.", nullptr },
+    { "TheSFXConversationManager", PROGRESS("TheSFXConversationManager.System_Initialize()"),
+      "TheSFXConversationManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheSFXConversationManager.", nullptr },
+    { "TheAnimSFXMapper", PROGRESS("TheAnimSFXMapper.System_Initialize()"), "TheAnimSFXMapper.System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize TheAnimSFXMapper.", nullptr },
+    { "TheCommandBar", PROGRESS("TheCommandBar.System_Initialize()"), "TheCommandBar.System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize TheCommandBar.", nullptr },
+    { "TheTutorial", nullptr, "TheTutorial.Init", STARTUP_STOP, "Error: Unable to initialize TheTutorial.", nullptr },
+    { "CameraFXManager", nullptr, "CameraFXManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize CameraFXManager.", nullptr },
+    { "FactionList", PROGRESS("FactionList.Initialize()"), "FactionList.Initialize", STARTUP_STOP,
+      "Error: Unable to initialize FactionList.", nullptr },
+    { "TheTradeRouteLineManager", PROGRESS("TheTradeRouteLineManager.System_Initialize()"),
+      "TheTradeRouteLineManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheTradeRouteLineManager.", nullptr },
+    // 40: a missing manager counts as a failure.
+    { "TargetingPrioritySetManager", PROGRESS("TargetingPrioritySetManager.System_Initialize()"),
+      "TheTargetingPrioritySetManagerPtr->System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TargetingPrioritySetManager.", nullptr },
+    { "HardPointDataManager", PROGRESS("HardPointDataManager.System_Initialize()"),
+      "HardPointDataManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize HardPointDataManager.",
+      nullptr },
+    { "HeroClashTypeClass", PROGRESS("HeroClashTypeClass::System_Initialize()"), "HeroClashTypeClass::System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize HeroClashTypeClass.", nullptr },
+    { "GameObjectTypeManager", PROGRESS("GameObjectTypeManager.Read_Parse_Game_Object_Databases()"),
+      "GameObjectTypeManager.Read_Parse_Game_Object_Databases", STARTUP_STOP,
+      "Error: Unable to initialize GameObjectTypeManager.", nullptr },
+    { "TradeRouteManager", PROGRESS("TradeRouteManager.System_Initialize()"), "TradeRouteManager.System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize TradeRouteManager.", nullptr },
+    { "CampaignDataManager", PROGRESS("CampaignDataManager.System_Initialize()"),
+      "CampaignDataManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize CampaignDataManager.",
+      nullptr },
+    { "SpecialAbilityClass", PROGRESS("SpecialAbilityClass::System_Initialize()"),
+      "SpecialAbilityClass::System_Initialize", STARTUP_STOP_NO_BOX, "success == true", nullptr },
+    { "MovieManager", PROGRESS("MovieManagerClass::System_Initialize()"), "MovieManager.System_Initialize",
+      STARTUP_STOP_NO_BOX, "success", nullptr },
+    { "LightningTypeManager", PROGRESS("LightningTypeManager::System_Initialize()"),
+      "TheLightningTypeManager.System_Initialize", STARTUP_STOP_NO_BOX, "success", nullptr },
+    { "WeatherScenarioManager", PROGRESS("WeatherScenarioManager::System_Initialize()"),
+      "TheWeatherScenarioManager.System_Initialize", STARTUP_STOP_NO_BOX, "success", nullptr },
+    // 50: then the script system is reset and rebuilt.
+    { "TheMovementClassManagerClass", PROGRESS("TheMovementClassManagerClass::System_Initialize()"),
+      "TheMovementClassManagerClass::Get().System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheMovementClassManager.", nullptr },
+    // 51: a missing manager counts as a failure.
+    { "DifficultyAdjustmentManager", PROGRESS("DifficultyAdjustmentManagerClass::System_Initialize()"),
+      "TheDifficultyAdjustmentManagerPtr->System_Initialize", STARTUP_STOP_NO_BOX, "!success", nullptr },
+    // 52: given the address of Quit_Flag first; binds the perception library.
+    { "TheAIDataManagerClass", PROGRESS("TheAIDataManagerClass::Create_Instance()"),
+      "TheAIDataManagerClass::Get().System_Initialize", STARTUP_WARN, "Error: Unable to initialize TheAIDataManager.",
+      nullptr },
+    { "TheGameScoringManagerClass", PROGRESS("TheGameScoringManagerClass.System_Initialize()"),
+      "TheGameScoringManagerClass::Get().System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize TheGameScoringManagerClass.", nullptr },
+    { "TheWeatherSystem", PROGRESS("TheWeatherSystem.System_Initialize()"), "TheWeatherSystem.System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize TheWeatherSystem.", nullptr },
+    { "LightTypeManager", "Inialize_Systems: LightTypeManager\n", "LightTypeManager::System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize LightTypeManager.", nullptr },
+    { "LensFlareTypeManager", "Inialize_Systems: LensFlareTypeManager\n", "LensFlareTypeManager::System_Initialize",
+      STARTUP_STOP, "Error: Unable to initialize LensFlareTypeManager.", nullptr },
+    { "TheWeatherAudioManager", PROGRESS("TheWeatherAudioManager.System_Initialize()"),
+      "TheWeatherAudioManager.System_Initialize", STARTUP_STOP,
+      "Error: Unable to initialize the TheWeatherAudioManager.", nullptr },
+    { "BlackMarketItemList", PROGRESS("BlackMarketItemList.Initialize()"), "BlackMarketItemList.Initialize",
+      STARTUP_CANNOT_FAIL, nullptr, nullptr },
+};
+
+const int StartupStepCount = static_cast<int>(sizeof(StartupSteps) / sizeof(StartupSteps[0]));
+
+bool Run_Startup_Steps(const StartupStepStruct* steps, int count, void (*shutdown)())
+{
+    const char* const* absent = Get_Edition().AbsentStartupSteps;
+    for (int i = 0; i < count; ++i) {
+        const StartupStepStruct& step = steps[i];
+        if (step.Run == nullptr || Is_Name_In_List(absent, step.Name)) continue;
+
+        if (step.ProgressLine != nullptr) Debug_Printf("%s", step.ProgressLine);
+        bool success = step.Run();
+        if (step.LogName != nullptr) Write_Mem_Log_Line(step.LogName);
+        if (success) continue;
+
+        switch (step.OnFailure) {
+            case STARTUP_CANNOT_FAIL:
+                break;
+            case STARTUP_WARN:
+                Warning_Message_Popup(step.FailureText);
+                break;
+            case STARTUP_WARN_ASSERT:
+                Warning_Message_Popup(step.FailureText);
+                Assert_Failed("false", __FILE__, __LINE__);
+                break;
+            case STARTUP_STOP:
+                Warning_Message_Popup(step.FailureText);
+                Assert_Failed("false", __FILE__, __LINE__);
+                shutdown();
+                return false;
+            case STARTUP_STOP_NO_BOX:
+                Assert_Failed(step.FailureText, __FILE__, __LINE__);
+                shutdown();
+                return false;
+            case STARTUP_STOP_NO_ASSERT:
+                Warning_Message_Popup(step.FailureText);
+                shutdown();
+                return false;
+        }
+    }
+    // The finishing steps (cross-references, dialog callbacks, map scan, message
+    // lists, player lists) join here as their owners are built.
+    return true;
+}
+
+bool Initialize_Systems()
+{
+    return Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems);
+}
+
+void Shutdown_Systems()
+{
+    // The managers in their shutdown order; each accepts never having started. Those
+    // not built yet join in their place: movies and the main menu's picture; the
+    // overlays; graphic details, AI data, factions, command bar, camera effects, trade
+    // routes, campaigns, hard points, sound events, trade-route lines, surface effects,
+    // tracks, text crawls, shadow blobs, radar map, unit abilities, scoring, music,
+    // speech, conversations, animation sounds, GUI dialogs; then the texts below.
+    TheCreditsText.System_Shutdown();
+    TheGameText.System_Shutdown();
+    // Then audio, constants, pointer data, weather, lightning, lens flares, scenarios,
+    // the conversion system, the console, story dialogs, special abilities, movies,
+    // hero clashes, lights, the black market and the AI diagnostics.
+    Shutdown_3D_Game();
+    // Then the input methods, the network, the profile tree, the message lists, the
+    // debug window, the font manager, the embedded fonts and the object-selected
+    // callback.
+}
+
+bool Init_3D_Game(bool windowed, int width, int height, int refresh_rate, int monitor)
+{
+    QV_ASSERT(!IsGameInitialized);
+    if (!Start_3D_Engine(windowed, width, height, refresh_rate, monitor)) {
+        Debug_Printf("Error: %s\n", "Error initializing 3D Engine.");
+        return false;
+    }
+    // The scenes, the galactic camera, the console, the three fonts, the mouse
+    // pointer, tooltips and game-play UI are made here as they are built.
+    IsGameInitialized = true;
+    return true;
+}
+
+void Shutdown_3D_Game()
+{
+    if (!IsGameInitialized) return;
+    Stop_3D_Engine();
+    IsGameInitialized = false;
+}
+
+bool Start_3D_Engine(bool, int, int, int, int)
+{
+    // Without a render layer there is no device to start: a headless run goes on.
+    return true;
+}
+
+void Stop_3D_Engine()
+{
+}
+
+void Add_Default_Mod_Texts()
+{
+    struct DefaultTextStruct
+    {
+        const char*    Id;
+        const wchar_t* Text;
+    };
+    static const DefaultTextStruct DEFAULTS[] = {
+        { "TEXT_MODS_OPTIONS", L"Mods" },
+        { "TEXT_SELECT_MOD_TITLE", L"Select Mod" },
+    };
+    for (const DefaultTextStruct& entry : DEFAULTS) {
+        uint32_t crc = Calculate_CRC32(entry.Id, static_cast<int>(std::strlen(entry.Id)), 0);
+        std::wstring existing;
+        if (!TheGameText.Find_Text(crc, existing)) TheGameText.Set_Text(crc, entry.Text);
+    }
+}

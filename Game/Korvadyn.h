@@ -1,0 +1,44 @@
+#pragma once
+// The program entry shared by both editions: the whole life of the process on its
+// main thread.
+//
+// Game_Main runs the start-up in a fixed order, then the first screen, then the main
+// loop, and ends the process itself. The order is the spine of the program: later
+// steps read what earlier ones set (the command line before the data roots, the roots
+// before the language, the profiles before the window, the window before the
+// managers). Each program's main installs its edition and calls Game_Main.
+//
+// Ends: an orderly early exit (no base edition found, asset processing only) returns
+// 0 from Game_Main; otherwise the process ends through Exit_Program, after the main
+// loop or after a failed start-up, with exit code 0 and without shutting anything
+// down (the log is flushed so its last lines are kept).
+
+#include <cstdint>
+
+// Runs the program on its arguments (without the program name). Returns only on an
+// orderly early exit.
+int Game_Main(int argument_count, const char* const* arguments);
+
+// How the start-up ended.
+enum StartUpResultType
+{
+    START_UP_DONE,         // the managers run: on to the first screen and the main loop
+    START_UP_EARLY_EXIT,   // an orderly early exit: Game_Main returns 0
+    START_UP_FAILED,       // the window or a fatal manager step failed: the exit path
+};
+
+// The start-up up to and including the manager start-up.
+StartUpResultType Start_Up(int argument_count, const char* const* arguments);
+
+// The exit path: the process ends at once with exit code 0.
+[[noreturn]] void Exit_Program();
+
+// The current folder becomes the program's folder; failures are logged only.
+void Set_Working_Directory();
+
+// The start-up banner in the debug log: the rule lines, the logo, the build title,
+// version, build, user and machine.
+void Print_Startup_Banner();
+
+// The static game checksum computed at start-up, for version matching in multiplayer.
+extern uint32_t StaticGameCRC;

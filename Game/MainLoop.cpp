@@ -1,0 +1,146 @@
+#include "Game/MainLoop.h"
+
+#include "Game/Globals.h"
+#include "ROZuv/QVDebug/ProfileScope.h"
+#include "ROZuv/SystemTimer.h"
+#include "platform/Thread.h"
+
+namespace
+{
+
+MainLoopHostClass HeadlessHost;
+MainLoopHostClass* InstalledHost = nullptr;
+
+} // namespace
+
+uint32_t MainLoopHostClass::Get_Elapsed_Milliseconds()
+{
+    return ::Get_Elapsed_Milliseconds();
+}
+
+void MainLoopHostClass::Sleep(uint32_t milliseconds)
+{
+    Platform_Sleep(milliseconds);
+}
+
+bool MainLoopHostClass::Pump_Messages()
+{
+    // No window: nothing could ever arrive, so the run is over once the pass has run.
+    return true;
+}
+
+void MainLoopHostClass::Wait_Message()
+{
+}
+
+bool MainLoopHostClass::Can_Advance(uint32_t, uint32_t& wait_ms, bool& blocked_by_event)
+{
+    wait_ms = 0;
+    blocked_by_event = false;
+    return false;
+}
+
+MainLoopHostClass& Get_Main_Loop_Host()
+{
+    return InstalledHost != nullptr ? *InstalledHost : HeadlessHost;
+}
+
+void Install_Main_Loop_Host(MainLoopHostClass* host)
+{
+    InstalledHost = host;
+}
+
+void MainLoopClass::Run()
+{
+    while (!Quit_Flag) Run_Pass();
+}
+
+void MainLoopClass::Run_Pass()
+{
+    ProfileScopeClass pass_scope("Main Loop", true);
+
+    // The listener stays at the origin looking along z until a game mode places it.
+    {
+        ProfileScopeClass scope("Message Handling");
+        if (Host.Pump_Messages()) Quit_Flag = true;
+    }
+
+    // The per-pass services (scripts, network, event queues, votes, audio, GUI and
+    // command bar) run here in their fixed order as they are built.
+    const int start_frame = Host.Get_Current_Frame();
+
+    const uint32_t pass_time = Host.Get_Elapsed_Milliseconds();
+    if (FirstPass) {
+        LastPassTime = pass_time;
+        FirstPass = false;
+    }
+    const uint32_t pass_delta = pass_time - LastPassTime;
+    LastPassTime = pass_time;
+
+    bool may_render = true;
+    LastSleep = ~0u;
+    if (Game_Has_Focus || (Host.Is_Multiplayer_Game() && !Host.Is_Attract_Demo()) || Host.Debugger_Has_Request()) {
+        Run_Simulation(pass_time, may_render);
+    } else {
+        Host.Wait_Message();
+    }
+
+    LastPassRendered = may_render && (Windowed || Game_Has_Focus);
+    if (LastPassRendered) Render_Pass(pass_delta, start_frame);
+}
+
+void MainLoopClass::Run_Simulation(uint32_t pass_time, bool& may_render)
+{
+    bool advanced = false;
+    uint32_t wait_ms = 0;
+    bool blocked_by_event = false;
+    {
+        ProfileScopeClass scope("FrameSynchronizer.Can_Advance");
+        advanced = Host.Can_Advance(pass_time, wait_ms, blocked_by_event);
+    }
+    PreviousAdvanced = advanced;
+
+    if (advanced) {
+        Host.Advance_Frame(pass_time);
+        Host.Service_Frame(Host.Get_Current_Frame());
+        LastAdvanceTime = pass_time;
+        return;
+    }
+
+    ProfileScopeClass scope("Sleep loop");
+    uint32_t sleep_ms = 0;
+    if (wait_ms != 0 && wait_ms < LastRenderMilliseconds) {
+        may_render = false;
+        sleep_ms = wait_ms;
+    } else if (!Windowed && !Game_Has_Focus) {
+        // A full-screen game without the focus renders nothing, so nothing would take
+        // the place of the wait and the pass would spin: it sleeps until the next frame
+        // is due (at least a millisecond).
+        sleep_ms = wait_ms != 0 ? wait_ms : 1;
+    }
+    Host.Sleep(sleep_ms);
+    LastSleep = sleep_ms;
+
+    if (Host.Is_Multiplayer_Game() && !Host.Is_Attract_Demo() &&
+        pass_time - LastAdvanceTime > IMMEDIATE_FRAME_REPORT_MS) {
+        Host.Send_Frame_Info(true);
+        LastAdvanceTime = pass_time;
+    }
+}
+
+void MainLoopClass::Render_Pass(uint32_t pass_delta, int start_frame)
+{
+    const uint32_t render_start = Host.Get_Elapsed_Milliseconds();
+    const int end_frame = Host.Get_Current_Frame();
+    // Seconds of the frames advanced in this pass: 0.03 for one frame at 30 frames per
+    // second; 0 when the frame counter went back (a game ended).
+    float render_step = static_cast<float>(end_frame - start_frame) * static_cast<float>(Host.Get_Logical_FPS()) / 1000.0f;
+    if (render_step < 0.0f) render_step = 0.0f;
+    LastRenderStep = render_step;
+
+    if (Host.Should_Render_Frame()) Host.Render(render_step, static_cast<float>(pass_delta) / 1000.0f);
+
+    Host.Record_Render(render_start);
+    LastRenderMilliseconds = Host.Get_Elapsed_Milliseconds() - render_start;
+    Host.Add_Render_Time(LastRenderMilliseconds);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The game's own mouse pointer as the shell sees it so far: shown or hidden, the
+// default pointer selected, and its pictures reloaded when the window changes size or
+// regains the focus.
+//
+// The least interface until the render layer is built: only the visibility and a
+// count of reloads.
+
+class MousePointerClass
+{
+public:
+    virtual ~MousePointerClass() = default;
+    virtual void Show(bool visible) { Visible = visible; }
+    virtual bool Is_Visible() const { return Visible; }
+    virtual void Set_Pointer(int type, bool even_when_same) { (void)even_when_same; Pointer = type; }
+    virtual void Reload_Pictures() { ++Reloads; }
+    int Get_Reload_Count() const { return Reloads; }
+
+private:
+    bool Visible = true;
+    int  Pointer = 0;
+    int  Reloads = 0;
+};
+
+inline MousePointerClass  DefaultMousePointer;
+inline MousePointerClass* TheMousePointer = &DefaultMousePointer;
+
+inline MousePointerClass* Get_Mouse_Pointer() { return TheMousePointer; }

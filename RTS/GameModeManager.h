@@ -1,0 +1,89 @@
+#pragma once
+// The game-mode manager as the shell sees it so far: whether a mode is active, the
+// game type (so the shell can tell a multiplayer game), the active mode's camera
+// controller and audio settings, and the game-play UI's held-Shift state.
+//
+// The least interface of the window procedure, the input chain and the hot reload
+// until the game modes are built. Modes are pushed by whoever starts a game; the
+// manager does not own them.
+
+#include <vector>
+
+class TacticalCameraControllerClass
+{
+public:
+    virtual ~TacticalCameraControllerClass() = default;
+    // Leaves the current scripted camera move.
+    virtual void End_Camera_Move(bool with_transition) { (void)with_transition; }
+};
+
+// Sub types of a game mode.
+enum SubGameModeType
+{
+    SUB_GAME_MODE_GALACTIC = 0,
+    SUB_GAME_MODE_LAND     = 1,
+    SUB_GAME_MODE_SPACE    = 2,
+};
+
+// Game types.
+enum
+{
+    GAME_TYPE_SOLO          = 0,
+    GAME_TYPE_LOCAL_NETWORK = 1,
+    GAME_TYPE_NETWORK       = 2,
+    GAME_TYPE_SKIRMISH      = 3,
+    GAME_TYPE_STEAM         = 4,
+};
+
+class GameModeClass
+{
+public:
+    explicit GameModeClass(int sub_type = SUB_GAME_MODE_GALACTIC) : Sub_Type(sub_type) {}
+    virtual ~GameModeClass() = default;
+
+    int Get_Sub_Type() const { return Sub_Type; }
+    // Re-applies the mode's two audio parameters from the audio constants.
+    virtual void Apply_Audio_Settings() {}
+    // The mode's tactical camera controller; null when it has none.
+    virtual TacticalCameraControllerClass* Get_Camera_Controller() { return nullptr; }
+
+private:
+    int Sub_Type;
+};
+
+class GameModeManagerClass
+{
+public:
+    GameModeClass* Get_Active_Mode() const { return Modes.empty() ? nullptr : Modes.back(); }
+    int  Get_Mode_Count() const { return int(Modes.size()); }
+    // The active mode's sub type; galactic without a mode.
+    int  Get_Sub_Type() const { return Modes.empty() ? SUB_GAME_MODE_GALACTIC : Modes.back()->Get_Sub_Type(); }
+    int  Get_Game_Type() const { return Game_Type; }
+    // True for the local-network, network and Steam game types.
+    bool Is_Multiplayer_Mode() const
+    {
+        return Game_Type == GAME_TYPE_LOCAL_NETWORK || Game_Type == GAME_TYPE_NETWORK || Game_Type == GAME_TYPE_STEAM;
+    }
+    bool Is_Demo_Attract_Mode() const { return Demo_Attract_Mode; }
+    void Set_Demo_Attract_Mode(bool on) { Demo_Attract_Mode = on; }
+    // The game-play UI's held-Shift order-queueing state.
+    void Set_Shift_Held(bool held) { Shift_Held = held; }
+    bool Is_Shift_Held() const { return Shift_Held; }
+
+    // Until games are started through the manager: the mode stack and game type.
+    void Push_Mode(GameModeClass* mode) { Modes.push_back(mode); }
+    void Pop_Mode(bool flag = false) { (void)flag; if (!Modes.empty()) Modes.pop_back(); }
+    void Set_Game_Type(int type) { Game_Type = type; }
+
+private:
+    std::vector<GameModeClass*> Modes;
+    int  Game_Type = GAME_TYPE_SOLO;
+    bool Demo_Attract_Mode = false;
+    bool Shift_Held = false;
+};
+
+inline GameModeManagerClass GameModeManager;
+
+// Re-reads the tactical camera constants when their file changed. Nothing to read
+// until the camera constants are built.
+inline void Check_For_Tactical_Camera_Reload() {}

@@ -1,0 +1,86 @@
+// The base edition's record as the shared code sees it once halbrun installs it: its
+// own profile key and profile values, its shorter key-command table, its saved games.
+#include "base-edition/BaseEdition.h"
+
+#include "ROZuv/KeyboardMapping.h"
+#include "ROZuv/PlayerProfile.h"
+#include "ROZuv/Registry.h"
+#include "support/SettingsSandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class BaseEditionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Install_Edition(&BaseEdition);
+        RegistryProfileClass::Reset_For_Test();
+    }
+    void TearDown() override
+    {
+        RegistryProfileClass::Reset_For_Test();
+        Install_Edition(nullptr);
+    }
+
+    SettingsSandboxClass Sandbox;
+};
+
+TEST_F(BaseEditionTest, ProfilesLiveUnderItsOwnKeyWithoutTheExpansionsValues)
+{
+    PlayerProfileClass profile;
+    RegistryProfileClass::Register_Profile(&profile);
+    TheRegistryProfile.Load_From_Registry();
+
+    RegistryClass base_key("Software\\Quorvane\\Korvadyn\\Profiles\\Profile0\\Player", false);
+    ASSERT_TRUE(base_key.Is_Valid());
+    EXPECT_FALSE(RegistryClass("Software\\Quorvane\\Korvadyn VTR\\Profiles", false).Is_Valid());
+
+    const char* absent[] = {"Team", "RedGreenFactionColors", "AbilitiesDefaultToAutofire", "MeasuredFillRate0",
+                            "MeasuredFillRate3", "MeasuredVertexRate0", "MeasuredVertexRate1",
+                            "DeviceBenchmarkTimestamp"};
+    for (const char* name : absent) EXPECT_EQ(base_key.Get_Int(name, -12345), -12345) << name << " is not stored";
+    const char* present[] = {"MeasuredFillRate", "LastDeviceID", "Windowed", "ScreenWidth"};
+    for (const char* name : present) EXPECT_NE(base_key.Get_Int(name, -12345), -12345) << name << " is stored";
+}
+
+TEST_F(BaseEditionTest, KeyCommandsAreNumberedToOneHundredAndEighteen)
+{
+    KeyboardMappingClass keys;
+    ASSERT_EQ(keys.Get_Count(), 119);
+    struct Case { int Command; int KeyCode; int Modifier; };
+    const Case cases[] = {
+        {0, '1', KEY_MODIFIER_NONE},   {9, '0', KEY_MODIFIER_NONE},    {10, 'A', KEY_MODIFIER_CTRL},
+        {27, 'H', KEY_MODIFIER_NONE},  {65, 'D', KEY_MODIFIER_SHIFT},  {70, 37, KEY_MODIFIER_NONE},
+        {88, 'P', KEY_MODIFIER_NONE},  {89, '1', KEY_MODIFIER_CTRL},   {98, '0', KEY_MODIFIER_CTRL},
+        {99, '1', KEY_MODIFIER_SHIFT}, {109, '1', KEY_MODIFIER_ALT},   {118, '0', KEY_MODIFIER_ALT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keys.Get_Key(c.Command), MappedKeyClass(c.KeyCode, c.Modifier)) << "command " << c.Command;
+    }
+    EXPECT_TRUE(keys.Is_Fully_Mapped());
+
+    // A group moved to a letter carries its three variants and takes the letter from
+    // the ordinary commands (here 'H', command 27).
+    keys.Set_Key(0, 'H', KEY_MODIFIER_NONE);
+    EXPECT_EQ(keys.Get_Key(89), MappedKeyClass('H', KEY_MODIFIER_CTRL));
+    EXPECT_EQ(keys.Get_Key(109), MappedKeyClass('H', KEY_MODIFIER_ALT));
+    EXPECT_EQ(keys.Get_Key(27).KeyCode, -1);
+    EXPECT_EQ(keys.Get_Key(45).KeyCode, -1) << "Ctrl+H of command 45 is taken too";
+}
+
+TEST_F(BaseEditionTest, ExpansionTableIsBackWhenTheEditionIsRestored)
+{
+    Install_Edition(nullptr);
+    KeyboardMappingClass keys;
+    EXPECT_EQ(keys.Get_Count(), GAME_COMMAND_COUNT);
+    EXPECT_EQ(keys.Get_Key(FIRST_CTRL_GROUP_COMMAND), MappedKeyClass('1', KEY_MODIFIER_CTRL));
+    EXPECT_STREQ(Get_Edition().SaveGameExtension, "QuorvaneVtr64Save");
+    Install_Edition(&BaseEdition);
+    EXPECT_STREQ(Get_Edition().SaveGameExtension, "QuorvaneQlm64Save");
+}
+
+} // namespace
