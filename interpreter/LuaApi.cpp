@@ -40,9 +40,21 @@ static TValue* luaA_indexAcceptable(lua_State* L, int idx)
     return negindex(L, idx);
 }
 
-// Translates an index that the caller promises is valid; an invalid one reads as nil.
+// Translates an index that the caller promises is valid. Checking the promise costs
+// every call of the interface, so only debug and sanitizer builds do: there an invalid
+// index reads as nil; elsewhere, as in the language's own interface, it is the
+// caller's fault.
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+#define QV_LUA_API_CHECK 1
+#else
+#define QV_LUA_API_CHECK 0
+#endif
 static TValue* luaA_index(lua_State* L, int idx)
 {
+    if (!QV_LUA_API_CHECK && idx > 0)
+    {
+        return L->base + (idx - 1);
+    }
     TValue* o = luaA_indexAcceptable(L, idx);
     return (o != nullptr) ? o : const_cast<TValue*>(&luaO_nilobject);
 }

@@ -26,37 +26,144 @@ const char* const luaP_opnames[NUM_OPCODES] = {
 // Memory
 // ---------------------------------------------------------------------------------------
 
+// Small blocks (closures, upvalues, short strings, tables, nodes of small tables) are
+// made and freed by the hundred thousand in scripts that build things: a freed one
+// waits in a list of its size class for the next of that class, which costs far less
+// than the C library's heap. Every pooled block comes from malloc with its class's
+// full size, so it may also be handed to realloc or free as it is. The lists hold at
+// most LUAI_POOLLIMIT bytes; under AddressSanitizer a waiting block is poisoned, so a
+// use after free is still caught.
+#define LUAI_POOLMAX (LUAI_POOLSTEP * LUAI_POOLCLASSES)
+#define LUAI_POOLLIMIT (8u << 20)
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define pool_poison(b, n) ASAN_POISON_MEMORY_REGION((b), (n))
+#define pool_unpoison(b, n) ASAN_UNPOISON_MEMORY_REGION((b), (n))
+#else
+#define pool_poison(b, n) ((void)(b), (void)(n))
+#define pool_unpoison(b, n) ((void)(b), (void)(n))
+#endif
+
+static inline int pool_class(lu_mem size)
+{
+    return static_cast<int>((size - 1) / LUAI_POOLSTEP);
+}
+
+static inline lu_mem class_size(int c)
+{
+    return static_cast<lu_mem>(c + 1) * LUAI_POOLSTEP;
+}
+
+static void* pool_obtain(global_State* g, lu_mem size)
+{
+    int c = pool_class(size);
+    void* block = g->pool[c];
+    if (block != nullptr)
+    {
+        pool_unpoison(block, class_size(c));
+        g->pool[c] = *static_cast<void**>(block);
+        g->pooled -= class_size(c);
+        return block;
+    }
+    return std::malloc(class_size(c));
+}
+
+static void pool_release(global_State* g, void* block, lu_mem size)
+{
+    int c = pool_class(size);
+    if (g->pooled + class_size(c) > LUAI_POOLLIMIT)
+    {
+        std::free(block);
+        return;
+    }
+    *static_cast<void**>(block) = g->pool[c];
+    pool_poison(block, class_size(c));
+    g->pool[c] = block;
+    g->pooled += class_size(c);
+}
+
+void luaM_drainpool(global_State* g)
+{
+    for (int c = 0; c < LUAI_POOLCLASSES; c++)
+    {
+        while (g->pool[c] != nullptr)
+        {
+            void* block = g->pool[c];
+            pool_unpoison(block, class_size(c));
+            g->pool[c] = *static_cast<void**>(block);
+            std::free(block);
+        }
+    }
+    g->pooled = 0;
+}
+
 // Reallocates a block. size 0 frees. A failure raises the memory error when a state is
 // given (returns null during state creation, when there is none). Every call moves the
-// allocated count by size - oldsize, which keeps the collector's threshold honest.
+// allocated count by size - oldsize, which keeps the collector's threshold honest; the
+// old size must therefore be exact, and the pool relies on it too.
 void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size)
 {
+    global_State* g = (L != nullptr) ? G(L) : nullptr;
+    if (g == nullptr)
+    {
+        if (size == 0)
+        {
+            std::free(block);
+            return nullptr;
+        }
+        return std::realloc(block, size);
+    }
+    int oldsmall = block != nullptr && oldsize != 0 && oldsize <= LUAI_POOLMAX;
     if (size == 0)
     {
-        if (block != nullptr)
+        if (oldsmall)
+        {
+            pool_release(g, block, oldsize);
+        }
+        else
         {
             std::free(block);
         }
         block = nullptr;
     }
-    else
+    else if (size <= LUAI_POOLMAX)
     {
-        void* newblock = std::realloc(block, size);
-        if (newblock == nullptr)
+        // a small block always has its class's full size, even shrunk from a large one
+        if (!oldsmall || pool_class(oldsize) != pool_class(size))
         {
-            if (L != nullptr)
+            void* newblock = pool_obtain(g, size);
+            if (newblock == nullptr)
             {
                 luaD_throw(L, LUA_ERRMEM);
             }
-            return nullptr;
+            if (block != nullptr)
+            {
+                std::memcpy(newblock, block, (oldsize < size) ? oldsize : size);
+                if (oldsmall)
+                {
+                    pool_release(g, block, oldsize);
+                }
+                else
+                {
+                    std::free(block);
+                }
+            }
+            block = newblock;
+        }
+    }
+    else
+    {
+        // a large block, or a small one growing large: the C library moves it
+        void* newblock = std::realloc(block, size);
+        if (newblock == nullptr)
+        {
+            luaD_throw(L, LUA_ERRMEM);
         }
         block = newblock;
     }
-    if (L != nullptr && G(L) != nullptr)
-    {
-        G(L)->nblocks -= oldsize;
-        G(L)->nblocks += size;
-    }
+    g->nblocks -= oldsize;
+    g->nblocks += size;
     return block;
 }
 

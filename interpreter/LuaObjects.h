@@ -35,6 +35,8 @@ typedef uint32_t lu_hash;
 #define LUA_MAXPARSERLEVEL 200
 #define MAXBITS 24                        // log2 of the largest array/hash part
 #define MAXTAGLOOP 100                    // __index/__newindex chain steps
+#define LUAI_POOLSTEP 16                  // small blocks: size classes of 16 bytes
+#define LUAI_POOLCLASSES 8                // up to 128 bytes
 
 struct GCObject
 {
@@ -290,6 +292,8 @@ struct global_State
     int sweeping;                 // objects linked while sweeping survive this sweep
     int resumeDepth;              // nested coroutine resumes (each uses the native stack)
     uint32_t nexthashid;          // the number the next table, function, userdata or thread gets
+    void* pool[LUAI_POOLCLASSES]; // freed small blocks by size class (LuaMemory.cpp)
+    size_t pooled;                // bytes held there
 };
 
 #define G(L) ((L)->l_G)
@@ -350,6 +354,7 @@ void* luaM_growaux(lua_State* L, void* block, int* size, int size_elem, int limi
 // Grows a registry of object pointers (prototypes, host closures, threads) to hold
 // `needed' entries: 16 at first, then doubling, at most MAX_INT; new entries are empty.
 void* luaM_growregistry(lua_State* L, void* array, int* size, long long needed, const char* errormsg);
+void luaM_drainpool(global_State* g);    // frees the blocks kept for reuse
 #define luaM_free(L, b, s) luaM_realloc(L, (b), (s), 0)
 #define luaM_freelem(L, b) luaM_realloc(L, (b), sizeof(*(b)), 0)
 #define luaM_freearray(L, b, n, t) luaM_realloc(L, (b), static_cast<lu_mem>(n) * sizeof(t), 0)

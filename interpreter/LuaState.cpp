@@ -284,6 +284,7 @@ static void close_state(lua_State* L)
     }
     if (g != nullptr)
     {
+        luaM_drainpool(g);
         std::free(g);
     }
     std::free(L);
