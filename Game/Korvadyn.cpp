@@ -5,6 +5,7 @@
 #include "Game/Init.h"
 #include "Game/LanguageSelection.h"
 #include "Game/MainLoop.h"
+#include "Game/StaticGameCRC.h"
 #include "Game/NetworkProfile.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Edition.h"
@@ -173,7 +174,7 @@ StartUpResultType Start_Up(int argument_count, const char* const* arguments)
     Load_Profiles();
     // The display size, the game logic's callbacks and the main window come from their
     // own subsystems as they are built.
-    StaticGameCRC = 0;
+    StaticGameCRC = Get_Static_Game_CRC();
     if (!Initialize_Systems()) return START_UP_FAILED;
     return START_UP_DONE;
 }
@@ -188,6 +189,7 @@ int Game_Main(int argument_count, const char* const* arguments)
         case START_UP_DONE:
             break;
     }
+    Run_Console_Command_File(nullptr);
     Open_First_Screen();
 
     Debug_Printf("Entering main loop.\n");

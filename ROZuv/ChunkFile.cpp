@@ -4,6 +4,7 @@
 #include "ROZuv/ByteOrder.h"
 #include "ROZuv/File.h"
 #include "ROZuv/Log.h"
+#include "ROZuv/RAMFile.h"
 #include "ROZuv/TextConvert.h"
 
 #include <cstring>
@@ -31,6 +32,9 @@ void ChunkHeaderClass::Decode(const unsigned char bytes[BYTES])
 
 ChunkWriterClass::ChunkWriterClass(FileClass* file)
     : m_file(file),
+      m_stage(new unsigned char[STAGE_SIZE]),
+      m_stageStart(0),
+      m_stageUsed(0),
       m_stackIndex(0),
       m_positionStack(new uint32_t[MAX_CHUNK_DEPTH]()),
       m_headerStack(new ChunkHeaderClass[MAX_CHUNK_DEPTH]()),
@@ -48,18 +52,58 @@ ChunkWriterClass::ChunkWriterClass(FileClass* file)
 ChunkWriterClass::~ChunkWriterClass()
 {
     QV_ASSERT(m_stackIndex == 0);
+    if (m_file != nullptr) Flush_Stage();
+    delete[] m_stage;
     delete[] m_positionStack;
     delete[] m_headerStack;
     delete m_microHeader;
 }
 
-/// True when the whole header landed at its place. Leaves the file behind it.
-bool ChunkWriterClass::Write_Header_At(uint32_t position, const ChunkHeaderClass& header)
+/// Appends at the end of what was written. A block at least as large as the stage
+/// goes to the file at once, after what is staged.
+bool ChunkWriterClass::Put(const void* data, int byte_count)
 {
+    if (byte_count <= STAGE_SIZE - m_stageUsed) {
+        std::memcpy(m_stage + m_stageUsed, data, static_cast<size_t>(byte_count));
+        m_stageUsed += byte_count;
+        return true;
+    }
+    if (!Flush_Stage()) return false;
+    if (byte_count < STAGE_SIZE) {
+        std::memcpy(m_stage, data, static_cast<size_t>(byte_count));
+        m_stageUsed = byte_count;
+        return true;
+    }
+    const int written = m_file->Write(data, byte_count);
+    if (written > 0) m_stageStart += static_cast<uint32_t>(written);
+    return written == byte_count;
+}
+
+/// Hands the staged bytes to the file. The stage is emptied even when the file
+/// refuses them: the write has failed and says so, and the positions go on as if.
+bool ChunkWriterClass::Flush_Stage()
+{
+    if (m_stageUsed == 0) return true;
+    const int count = m_stageUsed;
+    const int written = m_file->Write(m_stage, count);
+    m_stageStart += static_cast<uint32_t>(count);
+    m_stageUsed = 0;
+    return written == count;
+}
+
+/// Rewrites bytes written earlier: in the stage while they are still there, else in
+/// the file, after handing it the stage, by seeking back and forth.
+bool ChunkWriterClass::Patch(uint32_t position, const unsigned char* bytes, int byte_count)
+{
+    if (position >= m_stageStart && position + static_cast<uint32_t>(byte_count) <= Position()) {
+        std::memcpy(m_stage + (position - m_stageStart), bytes, static_cast<size_t>(byte_count));
+        return true;
+    }
+    if (!Flush_Stage()) return false;
+    const uint32_t end = Position();
     if (!Seek_To(position)) return false;
-    unsigned char bytes[ChunkHeaderClass::BYTES];
-    header.Encode(bytes);
-    return m_file->Write(bytes, ChunkHeaderClass::BYTES) == ChunkHeaderClass::BYTES;
+    const bool written = m_file->Write(bytes, byte_count) == byte_count;
+    return Seek_To(end) && written;
 }
 
 bool ChunkWriterClass::Seek_To(uint32_t position)
@@ -84,35 +128,39 @@ bool ChunkWriterClass::Begin_Chunk(uint32_t id)
         if (!parent.Get_Sub_Chunk_Flag() && parent.Get_Size() != 0) return false;
         parent.Set_Sub_Chunk_Flag(true);
     }
-    const int position = m_file->Tell();
-    if (position < 0) return false;
-    m_positionStack[m_stackIndex] = static_cast<uint32_t>(position);
+    if (m_stackIndex == 0) {
+        // The caller may have used the file since the last top-level chunk.
+        if (!Flush_Stage()) return false;
+        const int position = m_file->Tell();
+        if (position < 0) return false;
+        m_stageStart = static_cast<uint32_t>(position);
+    }
+    m_positionStack[m_stackIndex] = Position();
     m_headerStack[m_stackIndex] = ChunkHeaderClass(id, 0);
     ++m_stackIndex;
     unsigned char bytes[ChunkHeaderClass::BYTES];
     m_headerStack[m_stackIndex - 1].Encode(bytes);
-    return m_file->Write(bytes, ChunkHeaderClass::BYTES) == ChunkHeaderClass::BYTES;
+    return Put(bytes, ChunkHeaderClass::BYTES);
 }
 
 /// A header that cannot be rewritten still ends the chunk; the enclosing length is
-/// then not updated and the file stays behind the header.
+/// then not updated. Ending a top-level chunk hands everything to the file.
 bool ChunkWriterClass::End_Chunk()
 {
     QV_ASSERT(!m_inMicroChunk);
     QV_ASSERT(m_stackIndex > 0);
     if (m_file == nullptr || m_inMicroChunk || m_stackIndex <= 0) return false;
 
-    const int end = m_file->Tell();
-    if (end < 0) return false;
     --m_stackIndex;
     const ChunkHeaderClass& header = m_headerStack[m_stackIndex];
-    if (!Write_Header_At(m_positionStack[m_stackIndex], header)) return false;
+    unsigned char bytes[ChunkHeaderClass::BYTES];
+    header.Encode(bytes);
+    if (!Patch(m_positionStack[m_stackIndex], bytes, ChunkHeaderClass::BYTES)) return false;
     if (m_stackIndex > 0) {
         m_headerStack[m_stackIndex - 1].Add_Size(header.Get_Size() + ChunkHeaderClass::BYTES);
     }
-    if (!Seek_To(static_cast<uint32_t>(end))) return false;
     m_lastMicroChunk = false;
-    return true;
+    return m_stackIndex > 0 || Flush_Stage();
 }
 
 bool ChunkWriterClass::Begin_Micro_Chunk(int id)
@@ -122,9 +170,7 @@ bool ChunkWriterClass::Begin_Micro_Chunk(int id)
     if (m_file == nullptr || id < 0 || id >= 256 || m_inMicroChunk) return false;
 
     *m_microHeader = MicroChunkHeaderClass(static_cast<uint8_t>(id), 0);
-    const int position = m_file->Tell();
-    if (position < 0) return false;
-    m_microPosition = static_cast<uint32_t>(position);
+    m_microPosition = Position();
     unsigned char bytes[MicroChunkHeaderClass::BYTES] = {m_microHeader->Get_ID(), 0};
     if (!Write(bytes, MicroChunkHeaderClass::BYTES)) return false;
     m_inMicroChunk = true;
@@ -137,13 +183,10 @@ bool ChunkWriterClass::End_Micro_Chunk()
     QV_ASSERT(m_inMicroChunk);
     if (m_file == nullptr || !m_inMicroChunk) return false;
 
-    const int end = m_file->Tell();
     m_inMicroChunk = false;
     m_lastMicroChunk = true;
-    if (end < 0 || !Seek_To(m_microPosition)) return false;
-    unsigned char bytes[MicroChunkHeaderClass::BYTES] = {m_microHeader->Get_ID(), m_microHeader->Get_Size()};
-    const bool written = m_file->Write(bytes, MicroChunkHeaderClass::BYTES) == MicroChunkHeaderClass::BYTES;
-    return Seek_To(static_cast<uint32_t>(end)) && written;
+    const unsigned char bytes[MicroChunkHeaderClass::BYTES] = {m_microHeader->Get_ID(), m_microHeader->Get_Size()};
+    return Patch(m_microPosition, bytes, MicroChunkHeaderClass::BYTES);
 }
 
 /// The micro chunk's limit is checked before anything is written: its size byte
@@ -163,7 +206,7 @@ bool ChunkWriterClass::Write(const void* data, int byte_count, int* bytes_writte
         QV_ASSERT(m_microHeader->Get_Size() < 255 - nbytes);
         if (m_microHeader->Get_Size() + nbytes > MAX_MICRO_CHUNK_DATA) return false;
     }
-    if (nbytes > 0 && m_file->Write(data, nbytes) != nbytes) return false;
+    if (nbytes > 0 && !Put(data, nbytes)) return false;
 
     if (bytes_written != nullptr) *bytes_written = nbytes;
     header.Add_Size(static_cast<uint32_t>(nbytes));
@@ -193,6 +236,7 @@ bool ChunkWriterClass::Write_Wide_String(const wchar_t* text, int* bytes_written
 
 ChunkReaderClass::ChunkReaderClass(FileClass* file)
     : m_file(file),
+      m_memory(dynamic_cast<RAMFileClass*>(file)),
       m_stackIndex(0),
       m_readStack(new int[MAX_STACK_DEPTH]()),
       m_headerStack(new ChunkHeaderClass[MAX_STACK_DEPTH]()),
@@ -345,7 +389,7 @@ bool ChunkReaderClass::Contains_Chunks() const
     return m_stackIndex >= 1 && m_headerStack[m_stackIndex - 1].Get_Sub_Chunk_Flag();
 }
 
-bool ChunkReaderClass::Open_Micro_Chunk()
+bool ChunkReaderClass::Open_Micro_Chunk_Checked()
 {
     QV_ASSERT(!m_inMicroChunk);
     if (m_inMicroChunk) return false;
@@ -364,7 +408,7 @@ bool ChunkReaderClass::Open_Micro_Chunk()
     return true;
 }
 
-bool ChunkReaderClass::Close_Micro_Chunk()
+bool ChunkReaderClass::Close_Micro_Chunk_Checked()
 {
     QV_ASSERT(m_inMicroChunk);
     if (!m_inMicroChunk) return true;
@@ -377,21 +421,9 @@ bool ChunkReaderClass::Close_Micro_Chunk()
     return true;
 }
 
-int ChunkReaderClass::Cur_Micro_Chunk_ID() const
-{
-    QV_ASSERT(m_inMicroChunk);
-    return m_inMicroChunk ? m_microHeader->Get_ID() : 0;
-}
-
-int ChunkReaderClass::Cur_Micro_Chunk_Length() const
-{
-    QV_ASSERT(m_inMicroChunk);
-    return m_inMicroChunk ? m_microHeader->Get_Size() : 0;
-}
-
 /// A short read from the file puts the position back, so the consumed counts and
 /// the file keep agreeing.
-bool ChunkReaderClass::Read(void* buffer, int byte_count, int* bytes_read)
+bool ChunkReaderClass::Read_Checked(void* buffer, int byte_count, int* bytes_read)
 {
     QV_ASSERT(m_stackIndex >= 1);
     if (m_file == nullptr || m_stackIndex < 1 || byte_count < 0 || (buffer == nullptr && byte_count > 0)) {

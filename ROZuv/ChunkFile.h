@@ -9,9 +9,17 @@
 // All integers are little-endian; identifiers belong to the code that writes them.
 //
 // ChunkWriterClass writes a placeholder header at Begin_Chunk and patches the real
-// length in at End_Chunk by seeking back, so the file layer must make short backward
-// seeks cheap. ChunkReaderClass counts the bytes consumed in every open chunk instead
-// of asking the file, so closing a chunk early is one relative seek.
+// length in at End_Chunk. Saves write millions of small fields, so the writer gathers
+// its output in a staging block of its own and hands the file whole blocks: a field
+// costs a copy, and a header still in the block is patched there; only a header that
+// has already gone to the file is patched by seeking back. The block is handed over
+// whenever a top-level chunk ends (and when the writer goes), so between top-level
+// chunks the file holds everything written and the caller may use it directly. A
+// write the file refuses is therefore reported by the call that hands the block over,
+// at the latest the End_Chunk of its top-level chunk.
+// ChunkReaderClass counts the bytes consumed in every open chunk instead of asking
+// the file, so closing a chunk early is one relative seek. On a memory file it reads
+// the memory directly rather than through the file interface.
 //
 // Invariants the reader keeps, whatever the file holds:
 //   - no read, skip or child chunk extends past the chunk (or micro chunk) that holds
@@ -25,7 +33,11 @@
 // Both classes work on a FileClass the caller owns, from its current position, and
 // allocate their stacks once. One thread at a time; no lock.
 
+#include "ROZuv/Assert.h"
+#include "ROZuv/RAMFile.h"
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class FileClass;
@@ -91,8 +103,11 @@ class ChunkWriterClass
 public:
     // Opens the file for writing (truncating) when it is not open yet.
     explicit ChunkWriterClass(FileClass* file);
-    // Asserts "m_stackIndex == 0"; the file stays open.
+    // Asserts "m_stackIndex == 0"; hands over what is staged; the file stays open.
     virtual ~ChunkWriterClass();
+
+    // Bytes the writer gathers before handing them to the file in one write.
+    static constexpr int STAGE_SIZE = 65536;
 
     ChunkWriterClass(const ChunkWriterClass&) = delete;
     ChunkWriterClass& operator=(const ChunkWriterClass&) = delete;
@@ -119,10 +134,16 @@ public:
     int Get_Stack_Index() const { return m_stackIndex; }
 
 private:
-    bool Write_Header_At(uint32_t position, const ChunkHeaderClass& header);
+    uint32_t Position() const { return m_stageStart + static_cast<uint32_t>(m_stageUsed); }
+    bool Put(const void* data, int byte_count);                          // at the end, staged
+    bool Patch(uint32_t position, const unsigned char* bytes, int byte_count);   // earlier bytes
+    bool Flush_Stage();
     bool Seek_To(uint32_t position);
 
     FileClass*             m_file;            // written to; not owned
+    unsigned char*         m_stage;           // STAGE_SIZE bytes not yet handed to the file
+    uint32_t               m_stageStart;      // file position of m_stage[0]
+    int                    m_stageUsed;       // bytes staged
     int                    m_stackIndex;      // open chunks
     uint32_t*              m_positionStack;   // header position of each open chunk
     ChunkHeaderClass*      m_headerStack;     // header of each open chunk, length so far
@@ -181,6 +202,12 @@ public:
     int Get_Stack_Index() const { return m_stackIndex; }
 
 private:
+    // The general forms of the calls above, with every check and report; the inline
+    // forms below take a short path for a memory file's well-formed micro chunks.
+    bool Open_Micro_Chunk_Checked();
+    bool Close_Micro_Chunk_Checked();
+    bool Read_Checked(void* buffer, int byte_count, int* bytes_read);
+
     int  Bytes_Left() const;                  // in the innermost micro chunk or chunk
     bool Check_Room(int byte_count) const;    // byte_count fits in Bytes_Left
     void Count_Consumed(int byte_count);
@@ -188,6 +215,7 @@ private:
     bool Seek_Back(int byte_count);
 
     FileClass*             m_file;          // read from; not owned
+    RAMFileClass*          m_memory;        // m_file when it is a memory file, else null
     int                    m_stackIndex;    // open chunks
     int*                   m_readStack;     // content bytes consumed in each open chunk
     ChunkHeaderClass*      m_headerStack;   // header of each open chunk
@@ -195,3 +223,84 @@ private:
     int                    m_microRead;     // data bytes of the micro chunk consumed
     MicroChunkHeaderClass* m_microHeader;   // the open micro chunk's header
 };
+
+// ---------------------------------------------------------------------------------
+// The reader's short paths. A save holds millions of fields of a few bytes, each in a
+// micro chunk; on a memory file these calls cost a few loads and a copy. A micro
+// chunk was checked to fit its chunk when it was opened, so a read within it needs no
+// other check. Anything else goes the general way.
+
+inline bool ChunkReaderClass::Open_Micro_Chunk()
+{
+    if (m_memory != nullptr && !m_inMicroChunk && m_stackIndex > 0) {
+        const int left = static_cast<int>(m_headerStack[m_stackIndex - 1].Get_Size()) - m_readStack[m_stackIndex - 1];
+        const unsigned char* bytes = left >= MicroChunkHeaderClass::BYTES ? m_memory->Peek_Inline(MicroChunkHeaderClass::BYTES) : nullptr;
+        if (bytes != nullptr && bytes[1] <= left - MicroChunkHeaderClass::BYTES) {
+            m_memory->Take_Inline(MicroChunkHeaderClass::BYTES);
+            *m_microHeader = MicroChunkHeaderClass(bytes[0], bytes[1]);
+            m_readStack[m_stackIndex - 1] += MicroChunkHeaderClass::BYTES;
+            m_inMicroChunk = true;
+            m_microRead = 0;
+            return true;
+        }
+    }
+    return Open_Micro_Chunk_Checked();
+}
+
+inline bool ChunkReaderClass::Close_Micro_Chunk()
+{
+    if (m_inMicroChunk && m_microRead == m_microHeader->Get_Size()) {
+        m_inMicroChunk = false;
+        return true;
+    }
+    return Close_Micro_Chunk_Checked();
+}
+
+inline int ChunkReaderClass::Cur_Micro_Chunk_ID() const
+{
+    QV_ASSERT(m_inMicroChunk);
+    return m_inMicroChunk ? m_microHeader->Get_ID() : 0;
+}
+
+inline int ChunkReaderClass::Cur_Micro_Chunk_Length() const
+{
+    QV_ASSERT(m_inMicroChunk);
+    return m_inMicroChunk ? m_microHeader->Get_Size() : 0;
+}
+
+// Copies a field of a few bytes without a call: two overlapping word moves.
+inline void Copy_Small_Field(void* target, const unsigned char* source, int byte_count)
+{
+    unsigned char* out = static_cast<unsigned char*>(target);
+    if (byte_count >= 8 && byte_count <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, source, 8);
+        std::memcpy(&tail, source + byte_count - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + byte_count - 8, &tail, 8);
+    } else if (byte_count >= 4 && byte_count < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, source, 4);
+        std::memcpy(&tail, source + byte_count - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + byte_count - 4, &tail, 4);
+    } else {
+        std::memcpy(out, source, static_cast<size_t>(byte_count));
+    }
+}
+
+inline bool ChunkReaderClass::Read(void* buffer, int byte_count, int* bytes_read)
+{
+    if (m_memory != nullptr && m_inMicroChunk && buffer != nullptr && byte_count >= 0
+        && byte_count <= m_microHeader->Get_Size() - m_microRead) {
+        const unsigned char* bytes = m_memory->Take_Inline(byte_count);
+        if (bytes != nullptr) {
+            Copy_Small_Field(buffer, bytes, byte_count);
+            m_readStack[m_stackIndex - 1] += byte_count;
+            m_microRead += byte_count;
+            if (bytes_read != nullptr) *bytes_read = byte_count;
+            return true;
+        }
+    }
+    return Read_Checked(buffer, byte_count, bytes_read);
+}

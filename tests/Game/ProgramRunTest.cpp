@@ -60,6 +60,7 @@ TEST_F(ProgramRunTest, ExpansionStartsLogsAndEndsCleanly)
     const char* in_order[] = {
         "Setting FALLBACK_PATH to Base\\\r\n",
         "     Korvadyn: Quellmere: Morrowvane - Internal / DebugHybrid build\r\n",
+        "Get_Static_Game_CRC -- Scanning for XML files\r\n",
         "Initialize_Systems: Init_3D_Game()\r\n",
         "Initialize_Systems: TheGameText.System_Initialize()\r\n",
         "Initialize_Systems: TheCreditsText.System_Initialize()\r\n",

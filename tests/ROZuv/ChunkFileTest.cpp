@@ -1,6 +1,7 @@
 #include "ROZuv/ChunkFile.h"
 
 #include "ROZuv/File.h"
+#include "ROZuv/RAMFile.h"
 
 #include "support/RecordingLog.h"
 #include "support/ScriptedMessageBox.h"
@@ -115,7 +116,6 @@ TEST_F(ChunkFileTest, NestedChunksAndMicroChunksHaveTheStoredLayout)
         EXPECT_TRUE(writer.Begin_Chunk(1));
         EXPECT_TRUE(writer.Write("abc", 3));
         EXPECT_TRUE(writer.End_Chunk());
-        EXPECT_EQ(file.Tell(), 8 + 8 + 3) << "back at the end of the data after patching the header";
         EXPECT_TRUE(writer.Begin_Chunk(2));
         EXPECT_TRUE(writer.Begin_Micro_Chunk(7));
         const int32_t value = 0x0A0B0C0D;
@@ -126,6 +126,7 @@ TEST_F(ChunkFileTest, NestedChunksAndMicroChunksHaveTheStoredLayout)
         EXPECT_EQ(writer.Get_Stack_Index(), 2);
         EXPECT_TRUE(writer.End_Chunk());
         EXPECT_TRUE(writer.End_Chunk());
+        EXPECT_EQ(file.Tell(), 8 + 8 + 3 + 8 + 6) << "the file holds all of a top-level chunk once it ends";
         EXPECT_TRUE(writer.Begin_Chunk(3));   // an empty top-level sibling
         EXPECT_TRUE(writer.End_Chunk());
     }
@@ -630,4 +631,114 @@ TEST_F(ChunkFileTest, LastChunkOfAMemoryFileIsReadWhole)
     EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(reader.Get_File_Size(), 21u) << "the whole file, though a seek from its end stops on the last byte";
     EXPECT_EQ(reader.Get_File_Position(), 21u) << "and the position is left where it was";
+}
+
+TEST_F(ChunkFileTest, ChunksLargerThanTheWritersStageKeepTheirLayout)
+{
+    // Fields on both sides of the stage's edges, and a header patched after its bytes
+    // have gone to the file.
+    const std::string path = Path("large.chk");
+    std::vector<int32_t> values;
+    {
+        FileClass file(path);
+        file.Open(FILE_OPEN_GENERIC_WRITE);
+        file.Set_Write_Buffer_Size(4096);
+        ChunkWriterClass writer(&file);
+        ASSERT_TRUE(writer.Begin_Chunk(1));
+        for (int object = 0; object < 3000; ++object) {
+            ASSERT_TRUE(writer.Begin_Chunk(2));
+            for (int field = 0; field < 5; ++field) {
+                const int32_t value = object * 10 + field;
+                values.push_back(value);
+                ASSERT_TRUE(writer.Begin_Micro_Chunk(field));
+                ASSERT_TRUE(writer.Write(&value, 4));
+                ASSERT_TRUE(writer.End_Micro_Chunk());
+            }
+            ASSERT_TRUE(writer.End_Chunk());
+        }
+        const Bytes block(ChunkWriterClass::STAGE_SIZE + 3, 0x5A);
+        ASSERT_TRUE(writer.Begin_Chunk(3));
+        ASSERT_TRUE(writer.Write(block.data(), static_cast<int>(block.size())));
+        ASSERT_TRUE(writer.End_Chunk());
+        ASSERT_TRUE(writer.End_Chunk());
+    }
+    const Bytes bytes = File_Bytes(path);
+    ASSERT_EQ(bytes.size(), 8u + 3000u * (8u + 5u * 6u) + 8u + ChunkWriterClass::STAGE_SIZE + 3u);
+
+    // Read back through a disk file and through a memory file alike.
+    for (bool memory : {false, true}) {
+        FileClass disk(path);
+        RAMFileClass ram;
+        if (memory) {
+            ASSERT_TRUE(disk.Open(FILE_OPEN_GENERIC_READ));
+            ram.Read_From_File(disk);
+            disk.Close();
+        }
+        ChunkReaderClass reader(memory ? static_cast<FileClass*>(&ram) : &disk);
+        ASSERT_TRUE(reader.Open_Chunk());
+        std::vector<int32_t> read;
+        while (reader.Open_Chunk()) {
+            while (reader.Cur_Chunk_ID() == 2 && reader.Open_Micro_Chunk()) {
+                int32_t value = 0;
+                EXPECT_TRUE(reader.Read(&value, reader.Cur_Micro_Chunk_Length()));
+                read.push_back(value);
+                reader.Close_Micro_Chunk();
+            }
+            if (reader.Cur_Chunk_ID() == 3) EXPECT_EQ(reader.Cur_Chunk_Length(), ChunkWriterClass::STAGE_SIZE + 3);
+            reader.Close_Chunk();
+        }
+        EXPECT_EQ(read, values) << (memory ? "memory file" : "disk file");
+    }
+}
+
+TEST_F(ChunkFileTest, WriteTheFileRefusesIsReportedByTheEndOfItsTopLevelChunk)
+{
+    MemoryImageFileClass file(Bytes{});
+    file.Open(FILE_OPEN_GENERIC_WRITE);
+    ChunkWriterClass writer(&file);
+    writer.Begin_Chunk(1);
+    writer.Write("abcd", 4);
+    EXPECT_FALSE(writer.End_Chunk());
+    EXPECT_EQ(writer.Get_Stack_Index(), 0);
+}
+
+TEST_F(ChunkFileTest, MemoryFilesReadDamagedImagesAsOtherFilesDo)
+{
+    // Each image walked through the general path (a plain file) and through a memory
+    // file's short path must give the same reads, results and positions.
+    const Bytes images[] = {
+        ImageBuilder().Header(1, 14).Raw({1, 4, 9, 0, 0, 0, 2, 2, 7, 7}).Raw({3, 0}).Data,
+        ImageBuilder().Header(1, 6).Raw({1, 9, 1, 2, 3, 4}).Header(2, 2).Raw({5, 0}).Data,   // micro past its chunk
+        ImageBuilder().Header(1, 5).Raw({1, 4, 1, 2, 3}).Data,                               // truncated file
+        ImageBuilder().Header(1, 3).Raw({1, 1, 8}).Header(2, 1).Raw({9}).Data,               // short reads
+    };
+    auto walk = [](FileClass& file) {
+        std::string trace;
+        ChunkReaderClass reader(&file);
+        while (reader.Open_Chunk()) {
+            trace += "C" + std::to_string(reader.Cur_Chunk_ID());
+            while (reader.Open_Micro_Chunk()) {
+                trace += " M" + std::to_string(reader.Cur_Micro_Chunk_ID()) + "/" + std::to_string(reader.Cur_Micro_Chunk_Length());
+                unsigned char bytes[8] = {};
+                const bool four = reader.Read(bytes, 4);
+                trace += four ? " r" + std::to_string(bytes[0]) : " -";
+                const bool one = reader.Read(bytes, 1);
+                trace += one ? " r" + std::to_string(bytes[0]) : " -";
+                reader.Close_Micro_Chunk();
+            }
+            reader.Close_Chunk();
+            trace += " @" + std::to_string(file.Tell()) + ";";
+        }
+        return trace;
+    };
+    for (const Bytes& image : images) {
+        MemoryImageFileClass plain(image);
+        plain.Open(FILE_OPEN_GENERIC_READ);
+        RAMFileClass ram;
+        ram.Open(FILE_OPEN_GENERIC_WRITE);
+        ram.Write(image.data(), static_cast<int>(image.size()));
+        ram.Close();
+        ram.Open(FILE_OPEN_GENERIC_READ);
+        EXPECT_EQ(walk(ram), walk(plain)) << image.size();
+    }
 }
