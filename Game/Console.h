@@ -2,8 +2,8 @@
 // The developer console and the code profiler display as the key chain sees them so
 // far: each may take a key (the console opens on the key with virtual code 192).
 //
-// The least interface of the input chain until the console is built; the default is
-// closed and takes nothing.
+// The least interface of the input chain and of the console command file until the
+// console is built; the default is closed, takes nothing and runs nothing.
 
 #include <cstdint>
 
@@ -13,6 +13,8 @@ public:
     virtual ~ConsoleClass() = default;
     virtual bool Key_Down(int key, intptr_t data) { (void)key; (void)data; return false; }
     virtual bool Is_Open() const { return false; }
+    // Runs a text line as a console command.
+    virtual void Execute(const char* line) { (void)line; }
 };
 
 inline ConsoleClass  DefaultConsole;

@@ -40,5 +40,12 @@ void Set_Working_Directory();
 // version, build, user and machine.
 void Print_Startup_Banner();
 
+// Runs each line of the console command file through the console, in file order:
+// null names the command line's "CONSOLECOMMANDFILE=" (".\ConsoleCommands.txt" by
+// default). Lines are read up to 511 characters, as read with their line end; a line
+// that is empty or begins with "-", a carriage return or a line feed is skipped. False
+// when the file does not open (nothing else happens).
+bool Run_Console_Command_File(const char* file_name);
+
 // The static game checksum computed at start-up, for version matching in multiplayer.
 extern uint32_t StaticGameCRC;

@@ -98,6 +98,9 @@ void MainLoopClass::Run_Simulation(uint32_t pass_time, bool& may_render)
         ProfileScopeClass scope("FrameSynchronizer.Can_Advance");
         advanced = Host.Can_Advance(pass_time, wait_ms, blocked_by_event);
     }
+    // Event stepping just stopped at an event: say which one.
+    if (!advanced && PreviousAdvanced && blocked_by_event) Host.Show_Blocking_Event_Message();
+    if (advanced && Host.Is_Attract_Demo() && Host.Is_Game_Held_By_Dialog()) advanced = false;
     PreviousAdvanced = advanced;
 
     if (advanced) {

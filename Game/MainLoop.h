@@ -39,6 +39,8 @@ public:
     virtual bool     Is_Multiplayer_Game()    { return false; }
     virtual bool     Is_Attract_Demo()        { return false; }
     virtual bool     Debugger_Has_Request()   { return false; }
+    // The GUI has an active dialog that holds the game (the attract demo waits for it).
+    virtual bool     Is_Game_Held_By_Dialog() { return false; }
 
     // The frame synchroniser. Without a game nothing advances.
     virtual int      Get_Current_Frame()      { return 0; }
@@ -49,6 +51,8 @@ public:
     virtual void     Record_Render(uint32_t render_start) { (void)render_start; }
     virtual void     Add_Render_Time(uint32_t milliseconds) { (void)milliseconds; }
     virtual void     Send_Frame_Info(bool send_now) { (void)send_now; }
+    // Names, in the in-game messages, the event that holds the next frame back.
+    virtual void     Show_Blocking_Event_Message() {}
 
     // The services of a frame that advanced, from its due events to the end of the
     // frame (checksum and frame report), in their fixed order.

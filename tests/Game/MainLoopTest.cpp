@@ -25,12 +25,15 @@ public:
     void Wait_Message() override { ++Waits; }
 
     bool Is_Multiplayer_Game() override { return Multiplayer; }
+    bool Is_Attract_Demo() override { return Attract; }
+    bool Is_Game_Held_By_Dialog() override { return HeldByDialog; }
+    void Show_Blocking_Event_Message() override { ++BlockingMessages; }
 
     int  Get_Current_Frame() override { return Frame; }
     bool Can_Advance(uint32_t, uint32_t& wait_ms, bool& blocked_by_event) override
     {
         wait_ms = WaitMs;
-        blocked_by_event = false;
+        blocked_by_event = BlockedByEvent;
         return Advance;
     }
     void Advance_Frame(uint32_t) override { ++Frame; }
@@ -50,6 +53,10 @@ public:
     int      Passes = 0;
     int      Waits = 0;
     bool     Multiplayer = false;
+    bool     Attract = false;
+    bool     HeldByDialog = false;
+    bool     BlockedByEvent = false;
+    int      BlockingMessages = 0;
     int      Frame = 0;
     bool     Advance = false;
     uint32_t WaitMs = 0;
@@ -199,6 +206,36 @@ TEST_F(MainLoopTest, StalledMultiplayerGameReportsItsFrameEvery500Milliseconds)
     single.RenderCost = 600;
     for (int pass = 0; pass < 3; ++pass) loop.Run_Pass();
     EXPECT_TRUE(single.FrameReports.empty()) << "only multiplayer games report";
+}
+
+TEST_F(MainLoopTest, BlockingEventIsNamedOnceWhenSteppingStops)
+{
+    Host.Advance = true;
+    Loop.Run_Pass();
+    Host.Advance = false;
+    Host.BlockedByEvent = true;
+    Loop.Run_Pass();
+    Loop.Run_Pass();
+    EXPECT_EQ(Host.BlockingMessages, 1) << "only on the pass where advancing stopped";
+}
+
+TEST_F(MainLoopTest, AttractDemoWaitsForADialogThatHoldsTheGame)
+{
+    Host.Advance = true;
+    Host.Attract = true;
+    Host.HeldByDialog = true;
+    Loop.Run_Pass();
+    EXPECT_TRUE(Host.ServicedFrames.empty());
+    Host.HeldByDialog = false;
+    Loop.Run_Pass();
+    EXPECT_EQ(Host.ServicedFrames, std::vector<int>{1});
+
+    FakeHostClass game;   // outside the demo a dialog holds nothing back
+    MainLoopClass loop(game);
+    game.Advance = true;
+    game.HeldByDialog = true;
+    loop.Run_Pass();
+    EXPECT_EQ(game.ServicedFrames, std::vector<int>{1});
 }
 
 TEST_F(MainLoopTest, QuitMessageEndsTheLoopAfterItsPass)

@@ -3,11 +3,15 @@
 #include "base-edition/BaseEdition.h"
 
 #include "ROZuv/KeyboardMapping.h"
+#include "ROZuv/Language.h"
 #include "ROZuv/PlayerProfile.h"
 #include "ROZuv/Registry.h"
 #include "support/SettingsSandbox.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -81,6 +85,21 @@ TEST_F(BaseEditionTest, ExpansionTableIsBackWhenTheEditionIsRestored)
     EXPECT_STREQ(Get_Edition().SaveGameExtension, "QuorvaneVtr64Save");
     Install_Edition(&BaseEdition);
     EXPECT_STREQ(Get_Edition().SaveGameExtension, "QuorvaneQlm64Save");
+}
+
+TEST_F(BaseEditionTest, DetectionKeepsTheAsianLanguages)
+{
+    const char* old_all = std::getenv("LC_ALL");
+    const char* old_lang = std::getenv("LANG");
+    const std::string saved_all = old_all != nullptr ? old_all : "";
+    const std::string saved_lang = old_lang != nullptr ? old_lang : "";
+    ::unsetenv("LC_ALL");
+    ::setenv("LANG", "ja_JP.UTF-8", 1);
+    EXPECT_EQ(Detect_Language(), LANGUAGE_JAPANESE);
+    Install_Edition(nullptr);
+    EXPECT_EQ(Detect_Language(), LANGUAGE_ENGLISH) << "the expansion refuses it";
+    if (old_all != nullptr) ::setenv("LC_ALL", saved_all.c_str(), 1);
+    if (old_lang != nullptr) ::setenv("LANG", saved_lang.c_str(), 1); else ::unsetenv("LANG");
 }
 
 } // namespace
