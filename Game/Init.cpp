@@ -2,6 +2,7 @@
 
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
+#include "Game/MachineInformation.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Edition.h"
@@ -60,7 +61,7 @@ void Write_Mem_Log_Line(const char* log_name)
 // The start-up order. Rows without a Run function wait for their manager.
 const StartupStepStruct StartupSteps[] = {
     // 0: processor count and speed; the input-method services on the main window.
-    { "SystemInformation", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, nullptr },
+    { "SystemInformation", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, [] { Log_Machine_Information(); return true; } },
     // 1: every converter and the perception library's manager object.
     { "DatabaseConversionSystem", PROGRESS("DatabaseConversionSystemClass::Get().System_Initialize()"),
       "DatabaseConversionSystemClass::Get().System_Initialize", STARTUP_STOP,

@@ -1,12 +1,19 @@
 #include "Game/Korvadyn.h"
 
+#include "Game/ArtProcessDialogThread.h"
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
 #include "Game/Init.h"
 #include "Game/LanguageSelection.h"
+#include "Game/LogoMovies.h"
 #include "Game/MainLoop.h"
+#include "Game/MainWindow.h"
+#include "Game/MainWindowHost.h"
 #include "Game/StaticGameCRC.h"
 #include "Game/NetworkProfile.h"
+#include "Game/VistaUtils.h"
+#include "Game/Dialogs/FrontEndDialogs.h"
+#include "QVRender/MousePointer.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Edition.h"
 #include "ROZuv/Language.h"
@@ -111,7 +118,17 @@ void Load_Profiles()
 // intro. Until those are built the program enters its main loop with no screen.
 void Open_First_Screen()
 {
+    // The quick loads take precedence when they are built.
+    if (TheCommandLine.Has_Quick_Load() || !TheCommandLine.SaveGameToLoad.empty()) return;
     Debug_Keys_Enabled = Debug_Keys_Allowed;
+    if (TheCommandLine.NoMenu || Quit_Flag) return;
+    if (TheCommandLine.NoIntro) {
+        Open_Main_Menu();
+        Get_Mouse_Pointer()->Set_Pointer(0, true);
+        Get_Mouse_Pointer()->Show(true);
+        return;
+    }
+    Start_Logo_Movies();
 }
 
 } // namespace
@@ -157,7 +174,8 @@ void Print_Startup_Banner()
 StartUpResultType Start_Up(int argument_count, const char* const* arguments)
 {
     Use_Built_In_Version_Record();
-    // The parental-controls check and the online service's start join here.
+    if (!VistaUtilsClass::Check_Parental_Controls()) return START_UP_EARLY_EXIT;
+    // The online service's start joins here.
     Seed_Unsynchronised_Generators();
     const std::string line = Build_Command_Line(argument_count, arguments);
     const bool run_game = Parse_Command_Line(line.c_str());
@@ -167,14 +185,20 @@ StartUpResultType Start_Up(int argument_count, const char* const* arguments)
     Choose_Language();
     Create_Settings_Keys();
     Apply_Command_Line_Language(TheCommandLine.Language);
-    // Asset processing runs here when it is built; the two processing keywords end the
-    // program after it.
+    // The two processing keywords end the program after it.
+    if (!TheCommandLine.Attract && Should_Process_Assets()) Process_Start_Up_Assets();
     if (!run_game) return START_UP_EARLY_EXIT;
     Print_Startup_Banner();
     Load_Profiles();
-    // The display size, the game logic's callbacks and the main window come from their
-    // own subsystems as they are built.
+    Choose_Display_Size();
+    const WindowShowType show = ThePlayerProfile.Maximized || !Windowed ? WINDOW_SHOW_MAXIMIZED : WINDOW_SHOW_NORMAL;
+    // The game logic's callbacks come from their own subsystems as they are built.
     StaticGameCRC = Get_Static_Game_CRC();
+    if (!Create_Main_Window(nullptr, show)) return START_UP_FAILED;
+    // With a real window its messages drive the loop; headless the loop's own host ends
+    // the run, since nothing could ever arrive.
+    static MainWindowHostClass window_host;
+    if (!WindowSystemClass::Is_Headless()) Install_Main_Loop_Host(&window_host);
     if (!Initialize_Systems()) return START_UP_FAILED;
     return START_UP_DONE;
 }
