@@ -3,6 +3,8 @@
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
 #include "Game/MachineInformation.h"
+#include "RTS/DatabaseConversionSystem.h"
+#include "RTS/GameConstants.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Edition.h"
@@ -65,10 +67,11 @@ const StartupStepStruct StartupSteps[] = {
     // 1: every converter and the perception library's manager object.
     { "DatabaseConversionSystem", PROGRESS("DatabaseConversionSystemClass::Get().System_Initialize()"),
       "DatabaseConversionSystemClass::Get().System_Initialize", STARTUP_STOP,
-      "Error: Unable to initialize DatabaseConversionSystem.", nullptr },
+      "Error: Unable to initialize DatabaseConversionSystem.", [] { return DatabaseConversionSystemClass::Get().System_Initialize(); } },
     // 2: the constants file is TheCommandLine.ConfigFile.
     { "TheGameConstants", PROGRESS("TheGameConstants.System_Initialize()"), "TheGameConstants.System_Initialize",
-      STARTUP_STOP, "Error: Unable to initialize TheGameConstants.", nullptr },
+      STARTUP_STOP, "Error: Unable to initialize TheGameConstants.",
+      [] { return TheGameConstants.System_Initialize(TheCommandLine.ConfigFile); } },
     { "TheAudioConstants", PROGRESS("TheAudioConstants.System_Initialize()"), "TheAudioConstants.System_Initialize",
       STARTUP_STOP, "Error: Unable to initialize TheAudioConstants.", nullptr },
     { "TheMousePointerDataManager", PROGRESS("TheMousePointerDataManager.System_Initialize()"), nullptr,
@@ -252,7 +255,13 @@ bool Run_Startup_Steps(const StartupStepStruct* steps, int count, void (*shutdow
 
 bool Initialize_Systems()
 {
-    return Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems);
+    if (!Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems)) {
+        return false;
+    }
+    // The late fix-ups, once every manager has loaded: story events, hard-point data,
+    // the campaigns and the faction list join ahead of the game constants as they are built.
+    TheGameConstants.Resolve_References();
+    return true;
 }
 
 void Shutdown_Systems()
@@ -265,8 +274,11 @@ void Shutdown_Systems()
     // speech, conversations, animation sounds, GUI dialogs; then the texts below.
     TheCreditsText.System_Shutdown();
     TheGameText.System_Shutdown();
-    // Then audio, constants, pointer data, weather, lightning, lens flares, scenarios,
-    // the conversion system, the console, story dialogs, special abilities, movies,
+    // Then audio,
+    TheGameConstants.System_Shutdown();
+    // pointer data, weather, lightning, lens flares, scenarios,
+    DatabaseConversionSystemClass::Get().System_Shutdown();
+    // then the console, story dialogs, special abilities, movies,
     // hero clashes, lights, the black market and the AI diagnostics.
     Shutdown_3D_Game();
     // Then the input methods, the network, the profile tree, the message lists, the

@@ -26,6 +26,7 @@ const EditionStruct ExpansionEdition = {
     &ExpansionKeyBindings,
     true,
     NO_NAMES,
+    NO_NAMES,
 };
 
 const EditionStruct& Get_Edition()

@@ -63,6 +63,13 @@ const char* const ABSENT_STARTUP_STEPS[] = {
     nullptr,
 };
 
+// Converters the base edition's database conversion system does not create.
+const char* const ABSENT_CONVERTERS[] = {
+    "ZurrelType",
+    "SellableType",
+    nullptr,
+};
+
 } // namespace
 
 const KeyBindingTableStruct BaseEditionKeyBindings = {
@@ -86,4 +93,5 @@ const EditionStruct BaseEdition = {
     &BaseEditionKeyBindings,
     false,
     ABSENT_STARTUP_STEPS,
+    ABSENT_CONVERTERS,
 };
