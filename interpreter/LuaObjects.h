@@ -460,8 +460,6 @@ Table* luaH_new(lua_State* L, int narray, int lnhash);
 void luaH_free(lua_State* L, Table* t);
 int luaH_next(lua_State* L, Table* t, StkId key);
 void luaH_resize(lua_State* L, Table* t, int nasize, int nhsize);
-// Puts every entry back in its main position: after the hash numbers of keys changed.
-void luaH_rehashkeys(lua_State* L, Table* t);
 
 // ---- metamethods (LuaState.cpp) ----
 const TValue* luaT_gettm(Table* events, TMS event, TString* ename);
