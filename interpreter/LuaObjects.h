@@ -35,8 +35,8 @@ typedef uint32_t lu_hash;
 #define LUA_MAXPARSERLEVEL 200
 #define MAXBITS 24                        // log2 of the largest array/hash part
 #define MAXTAGLOOP 100                    // __index/__newindex chain steps
-#define LUAI_POOLSTEP 16                  // small blocks: size classes of 16 bytes
-#define LUAI_POOLCLASSES 8                // up to 128 bytes
+#define LUAI_POOLSTEP 16                  // small blocks: size classes 16 bytes apart
+#define LUAI_POOLCLASSES 8                // up to 136 bytes
 
 struct GCObject
 {
