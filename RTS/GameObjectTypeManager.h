@@ -45,6 +45,7 @@ public:
             Types().emplace(Name_CRC(type->Get_Name()), type);
         }
     }
+    static int Get_Total_Object_Types() { return static_cast<int>(Types().size()); }
     // Forgets every type (the types themselves belong to the loader).
     static void Remove_All_Object_Types() { Types().clear(); }
 
