@@ -60,6 +60,7 @@ bool Read_Decimal_64(const char* text, uint64_t& number)
 // A mod folder joins the file search now and the shader search when the graphics start.
 void Add_Mod_Folder(const std::string& folder)
 {
+    if (folder.empty()) return;
     FileClass::Add_Mod_Package_File_Path(folder);
     TheCommandLine.ModShaderFolders.push_back(folder + "DATA\\ART\\SHADERS\\");
     TheCommandLine.ModShaderFolders.push_back(folder + "DATA\\ART\\SHADERS\\TERRAIN\\");

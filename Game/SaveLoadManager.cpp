@@ -2,6 +2,7 @@
 
 #include "Game/CommandLine.h"
 #include "ROZuv/Edition.h"
+#include "RTS/GameModeManager.h"
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/ChunkFile.h"
@@ -53,6 +54,7 @@ constexpr int    MAX_MULTIPLAYER_SAVE_IDS = 25;
 SaveGameInfoSourceStruct Default_Game_Info()
 {
     SaveGameInfoSourceStruct info;
+    info.Is_Multiplayer = GameModeManager.Is_Multiplayer_Mode();
     info.Random_Seed = SyncRandom.Get_Seed();
     return info;
 }
@@ -140,8 +142,7 @@ SaveLoadManagerClass::SaveLoadManagerClass()
       Thumbnail(nullptr),
       Thumbnail_Size(0),
       GameInfoSource(nullptr),
-      MapContentReader(nullptr),
-      MultiplayerQuery(nullptr)
+      MapContentReader(nullptr)
 {
     Reset_For_Test();
 }
@@ -158,7 +159,6 @@ void SaveLoadManagerClass::Reset_For_Test()
     Set_Thumbnail(nullptr, 0);
     GameInfoSource = nullptr;
     MapContentReader = nullptr;
-    MultiplayerQuery = nullptr;
     Owners = {
         {CHUNK_PLAYER_LIST, nullptr, nullptr},
         {CHUNK_GAME_MODES, nullptr, nullptr},
@@ -186,6 +186,11 @@ const SaveLoadManagerClass::ChunkOwnerStruct* SaveLoadManagerClass::Find_Owner(u
         if (owner.Chunk_ID == chunk_id) return &owner;
     }
     return nullptr;
+}
+
+bool SaveLoadManagerClass::Is_Multiplayer_Game()
+{
+    return GameModeManager.Is_Multiplayer_Mode();
 }
 
 const char* SaveLoadManagerClass::Get_Save_File_Extension()

@@ -158,9 +158,6 @@ public:
     bool Register_Chunk_Owner(uint32_t chunk_id, ChunkSaveFunctionType save, ChunkLoadFunctionType load);
     void Set_Game_Info_Source(GameInfoSourceFunctionType source) { GameInfoSource = source; }
     void Set_Map_Content_Reader(MapContentReaderType reader)     { MapContentReader = reader; }
-    // Whether the running game is a networked one; quick and automatic saves and
-    // loads do nothing then. Null: never.
-    void Set_Multiplayer_Query(bool (*query)()) { MultiplayerQuery = query; }
 
     // Folders. Get_Save_Folder: the per-user data folder with `name` appended, or the
     // bare name when local user data is off or the folder cannot be found.
@@ -242,7 +239,8 @@ private:
         ChunkLoadFunctionType Load;
     };
 
-    bool  Is_Multiplayer_Game() const { return MultiplayerQuery != nullptr && MultiplayerQuery(); }
+    // Quick and automatic saves and loads do nothing in a networked game.
+    static bool Is_Multiplayer_Game();
     const ChunkOwnerStruct* Find_Owner(uint32_t chunk_id) const;
     bool  Write_Save_File(FileClass& file, const std::wstring& description);
     static bool Read_Game_Info_From_File(FileClass& file, SaveGameStruct& record);
@@ -254,9 +252,8 @@ private:
     uint32_t                   Thumbnail_Size;     // its size; 0 for none
     std::string                Save_Folder;        // full path of the save folder
     std::vector<ChunkOwnerStruct> Owners;          // the four owned chunks, in save order
-    GameInfoSourceFunctionType GameInfoSource;     // null: an empty single-player game
+    GameInfoSourceFunctionType GameInfoSource;     // null: the game-mode manager's type and the random seed
     MapContentReaderType       MapContentReader;   // null: map content is skipped
-    bool                     (*MultiplayerQuery)();
 };
 
 extern SaveLoadManagerClass TheSaveLoadManager;

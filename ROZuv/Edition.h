@@ -40,7 +40,7 @@ struct EditionStruct
     // folder, counts the mod folders and adds a constant of its own; the base
     // edition's covers its own and the mods' data only.
     bool        ChecksumCoversFallbackAndModCount;
-    // Names (progress names of the start-up table) of the manager start-up steps this
+    // Names (in the start-up table) of the manager start-up steps this
     // edition does not have, ending with a null entry.
     const char* const* AbsentStartupSteps;
 };

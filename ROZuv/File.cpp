@@ -795,23 +795,6 @@ const DynamicVectorClass<std::string>& FileClass::Get_Mod_Package_File_Paths()
     return ModPackageFilePaths();
 }
 
-void FileClass::Add_File_Paths_From_Command_Line(int argument_count, const char* const* arguments)
-{
-    static const char MOD_KEYWORD[] = "MODPATH=";
-    static const char FALLBACK_KEYWORD[] = "FALLBACKPATH=";
-    for (int index = 0; index < argument_count; ++index) {
-        if (arguments == nullptr || arguments[index] == nullptr) {
-            continue;
-        }
-        std::string argument(arguments[index]);
-        if (Starts_With_Ignoring_Case(argument, MOD_KEYWORD)) {
-            Add_Mod_Package_File_Path(argument.substr(sizeof(MOD_KEYWORD) - 1));
-        } else if (Starts_With_Ignoring_Case(argument, FALLBACK_KEYWORD)) {
-            Add_Fallback_File_Path(argument.substr(sizeof(FALLBACK_KEYWORD) - 1));
-        }
-    }
-}
-
 void FileClass::Clear_File_Paths_For_Test()
 {
     ModPackageFilePaths().Clear();

@@ -116,8 +116,6 @@ public:
     static void Add_Mod_Package_File_Path(const std::string& path);
     static void Add_Fallback_File_Path(const std::string& path);
     static const DynamicVectorClass<std::string>& Get_Mod_Package_File_Paths();
-    // Adds a mod root for each "MODPATH=" argument and a fallback root for "FALLBACKPATH=".
-    static void Add_File_Paths_From_Command_Line(int argument_count, const char* const* arguments);
     // Tests only: both root lists emptied.
     static void Clear_File_Paths_For_Test();
 

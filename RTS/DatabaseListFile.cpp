@@ -1,6 +1,7 @@
 #include "RTS/DatabaseListFile.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/CRC.h"
 #include "ROZuv/File.h"
 #include "ROZuv/Log.h"
 
@@ -128,5 +129,36 @@ bool DatabaseListFileClass::Read_Data_File(const std::string& path, bool reload,
     do {
         reader(xml, reload);
     } while (SUCCEEDED(xml.Next_Sibling()));
+    return true;
+}
+
+bool DatabaseListFileClass::Read_List_By_CRC(const std::string& list_file_name, std::map<uint32_t, std::string>& files,
+                                             const char* not_file)
+{
+    XMLDatabase list;
+    if (!SUCCEEDED(list.Parse_File(list_file_name, true))) {
+        Assert_Failed("SUCCEEDED(result)", __FILE__, __LINE__);
+        return false;
+    }
+    files.clear();
+    do {
+        std::string key;
+        std::string value;
+        if (!SUCCEEDED(list.Get_Key(&key)) || !SUCCEEDED(list.Get_Value(&value))) {
+            Assert_Failed("SUCCEEDED(result)", __FILE__, __LINE__);
+            continue;
+        }
+        if (key != "File") {
+            Assert_Failed(not_file, __FILE__, __LINE__);
+        }
+        const std::string path = std::string(DATA_FOLDER) + value;
+        uint64_t time = 0;
+        if (Get_Time(path, time)) {
+            files.emplace(CRC32_Bytes(value.data(), static_cast<int>(value.size()), 0), value);
+        } else {
+            Debug_Printf("Error: Unable to open listed XML file '%s'\n", path.c_str());
+            Assert_Failed("false", __FILE__, __LINE__);
+        }
+    } while (SUCCEEDED(list.Next_Sibling()));
     return true;
 }

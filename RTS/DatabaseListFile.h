@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,14 @@ public:
     // name or a file that cannot be opened or parsed.
     bool Load_Single_File(const std::string& file_name, bool reload, const DatabaseListFileTextsStruct& texts,
                           const ElementReaderType& reader);
+
+    // The variant of the hard-point and mouse-pointer managers: the files a list names,
+    // keyed by the CRC-32 of each name as written (so they are read in ascending key
+    // order, and a name listed twice alike once). A child not tagged "File" raises
+    // not_file and is used all the same; a file that does not open is logged and
+    // skipped. False (asserted) when the list cannot be parsed.
+    static bool Read_List_By_CRC(const std::string& list_file_name, std::map<uint32_t, std::string>& files,
+                                 const char* not_file);
 
     const std::string& Get_List_File_Name() const { return ListFileName; }
     // (listed name, last-write time) in list order.

@@ -176,10 +176,33 @@ bool Parse_Database_Entry_Children(XMLDatabase& xml, const char* class_name, con
                          object_name.c_str(), key.c_str());
             value.clear();
         }
-        if (!map(context, key, value, xml)) {
+        if (!map(context, key, value, xml) && map_failure != nullptr) {
             Assert_Failed(map_failure, __FILE__, __LINE__);
         }
     } while (SUCCEEDED(xml.Next_Sibling()));
     xml.Return_To_Parent();
     return true;
+}
+
+bool Parse_Database_Record(XMLDatabase& xml, const char* class_name, const std::string& object_name, int table_id,
+                           void* fields)
+{
+    struct ContextStruct
+    {
+        const char*        ClassName;
+        const std::string* ObjectName;
+        int                TableId;
+        void*              Fields;
+    } context{class_name, &object_name, table_id, fields};
+    return Parse_Database_Entry_Children(
+        xml, class_name, object_name, "SUCCEEDED(result)", nullptr,
+        [](void* data, const std::string& key, const std::string& value, XMLDatabase& cursor) {
+            auto* record = static_cast<ContextStruct*>(data);
+            if (!TheDatabaseMapper.Map_DB_Data_By_Table(record->TableId, key, value, record->Fields, &cursor, false)) {
+                Debug_Printf("Warning: %s::Parse_Database_Entry() - Unprocessed entry '%s' in object '%s'.\n",
+                             record->ClassName, key.c_str(), record->ObjectName->c_str());
+            }
+            return true;
+        },
+        &context);
 }

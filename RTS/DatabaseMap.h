@@ -431,12 +431,18 @@ private:
 // goes to map(key, value); a value "TBD" is dropped with the warning
 // "Warning: <class_name>::Parse_Database_Entry() - <object> key <key> value is TBD."
 // and mapped as empty (so it changes nothing). A false result of map raises
-// map_failure; the walk goes on. The cursor is back on the element afterwards. False
+// map_failure (unless null: map then reports on its own); the walk goes on. The cursor is back on the element afterwards. False
 // (with no_children raised) when the element has no children.
 using DatabaseEntryMapType = bool (*)(void* context, const std::string& key, const std::string& value, XMLDatabase& xml);
 bool Parse_Database_Entry_Children(XMLDatabase& xml, const char* class_name, const std::string& object_name,
                                    const char* no_children, const char* map_failure, DatabaseEntryMapType map,
                                    void* context);
+
+// The walk above for a record filled through one table: a key the table refuses draws
+// "Warning: <class_name>::Parse_Database_Entry() - Unprocessed entry '<key>' in object
+// '<object_name>'." and the walk goes on.
+bool Parse_Database_Record(XMLDatabase& xml, const char* class_name, const std::string& object_name, int table_id,
+                           void* fields);
 
 // The registered tables, in registry order (defined with the tables).
 const DatabaseMapTableStruct* Get_Database_Map_Tables(int& count);

@@ -65,6 +65,16 @@ public:
         return Game_Type == GAME_TYPE_LOCAL_NETWORK || Game_Type == GAME_TYPE_NETWORK || Game_Type == GAME_TYPE_STEAM;
     }
     bool Is_Demo_Attract_Mode() const { return Demo_Attract_Mode; }
+    // The kind of map a skirmish of the game type is played on: the galactic campaign
+    // (1) on a galactic map, land battles (2) and control-point captures (4) on land
+    // maps, space battles (3) on space maps; -1 for any other type. The keyword the
+    // map's game-type keywords must hold: "CONTROL" for type 4, else none.
+    static int Get_Skirmish_Map_Type(int game_type)
+    {
+        static const int MAP_TYPES[] = {-1, SUB_GAME_MODE_GALACTIC, SUB_GAME_MODE_LAND, SUB_GAME_MODE_SPACE, SUB_GAME_MODE_LAND};
+        return game_type >= 0 && game_type < 5 ? MAP_TYPES[game_type] : -1;
+    }
+    static const char* Get_Skirmish_Map_Keyword(int game_type) { return game_type == 4 ? "CONTROL" : ""; }
     void Set_Demo_Attract_Mode(bool on) { Demo_Attract_Mode = on; }
     // The game-play UI's held-Shift order-queueing state.
     void Set_Shift_Held(bool held) { Shift_Held = held; }

@@ -2,6 +2,9 @@
 // One object type: a kind of unit, building, planet, projectile or effect, read from
 // one XML entry. Only the name is kept so far; the object-type loader fills the rest.
 
+#include "ROZuv/CRC.h"
+#include "ROZuv/StringHelpers.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,6 +15,13 @@ public:
     virtual ~GameObjectTypeClass() = default;
 
     const std::string& Get_Name() const { return Name; }
+    // The CRC-32 of the upper-cased name: the key types are found and saved by.
+    uint32_t Get_Name_CRC() const { return Compute_Name_CRC(Name); }
+    static uint32_t Compute_Name_CRC(const std::string& name)
+    {
+        const std::string& upper = Build_Uppercase_String(name);
+        return CRC32_Bytes(upper.data(), static_cast<int>(upper.size()), 0);
+    }
 
     uint64_t CategoryMask   = 0;   // GameObjectCategoryType bits
     uint64_t Property_Flags = 0;   // GameObjectPropertiesType bits

@@ -45,6 +45,7 @@ public:
             Types().emplace(Name_CRC(type->Get_Name()), type);
         }
     }
+    static int Get_Total_Object_Types() { return static_cast<int>(Types().size()); }
     // Forgets every type (the types themselves belong to the loader).
     static void Remove_All_Object_Types() { Types().clear(); }
 
@@ -60,11 +61,7 @@ public:
     static void Reload_Object_Types() { Get_Data_Files().Reread_Changed_Files(); }
 
 private:
-    static uint32_t Name_CRC(const std::string& name)
-    {
-        const std::string& upper = Build_Uppercase_String(name);
-        return CRC32_Bytes(upper.data(), static_cast<int>(upper.size()), 0);
-    }
+    static uint32_t Name_CRC(const std::string& name) { return GameObjectTypeClass::Compute_Name_CRC(name); }
     static std::map<uint32_t, GameObjectTypeClass*>& Types()
     {
         static std::map<uint32_t, GameObjectTypeClass*> types;

@@ -56,10 +56,10 @@ const char* const ABSENT_PROFILE_VALUES[] = {
     nullptr,
 };
 
-// Manager start-up steps the base edition does not have (their progress names).
+// Manager start-up steps the base edition does not have (their names in the table).
 const char* const ABSENT_STARTUP_STEPS[] = {
     "LensFlareTypeManager",
-    "BlackMarketItemList.Initialize()",
+    "BlackMarketItemList",
     nullptr,
 };
 

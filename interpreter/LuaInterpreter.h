@@ -15,6 +15,14 @@
 //   strings live in the intern table, open upvalues on their thread's list.
 // - Every allocation goes through luaM_realloc, which keeps the allocated byte count
 //   exact: the collector's threshold and the "returns to baseline" guarantee rely on it.
+//   Freed blocks of up to 128 bytes wait in per-size lists of the state for reuse.
+// - Tables, functions, userdata and threads are numbered at creation; as table keys
+//   they hash by that number, never by address, so `next' visits them in the same
+//   order on every machine. Whole-state load restores the numbers.
+// - Where this interpreter knowingly differs from the language version: the main
+//   chunk is vararg; a precompiled main chunk with upvalues is refused at load;
+//   coroutine resumes nest at most 200 deep and the next one fails with "C stack
+//   overflow", since each nested resume runs on the native stack.
 // - Host closures are reused per (function, upvalue count) and numbered by their
 //   position in the host-closure registry; prototypes are numbered by the prototype
 //   registry with free-slot reuse; threads by their position in the thread table.

@@ -418,6 +418,43 @@ const TValue* luaH_getnum(Table* t, int key);
 TValue* luaH_setnum(lua_State* L, Table* t, int key);
 const TValue* luaH_getstr(Table* t, TString* key);
 const TValue* luaH_get(Table* t, const TValue* key);
+
+// luaH_getstr in line, for the machine's reads of fields named by constants.
+inline const TValue* luaH_getstrinline(const Table* t, const TString* key)
+{
+    const Node* n = &t->node[key->hash & static_cast<lu_hash>((1 << t->lsizenode) - 1)];
+    do
+    {
+        if (n->i_key.tt == LUA_TSTRING && n->i_key.value.gc == key)
+        {
+            return &n->i_val;
+        }
+        n = n->next;
+    } while (n != nullptr);
+    return &luaO_nilobject;
+}
+
+// luaH_get with the common keys in line: a string, or an integer of the array part.
+inline const TValue* luaH_getfast(Table* t, const TValue* key)
+{
+    if (key->tt == LUA_TSTRING)
+    {
+        return luaH_getstrinline(t, static_cast<const TString*>(key->value.gc));
+    }
+    if (key->tt == LUA_TNUMBER)
+    {
+        lua_Number n = key->value.n;
+        if (n >= 1 && n <= static_cast<lua_Number>(t->sizearray))
+        {
+            int k = static_cast<int>(n);
+            if (static_cast<lua_Number>(k) == n)
+            {
+                return &t->array[k - 1];
+            }
+        }
+    }
+    return luaH_get(t, key);
+}
 TValue* luaH_set(lua_State* L, Table* t, const TValue* key);
 Table* luaH_new(lua_State* L, int narray, int lnhash);
 void luaH_free(lua_State* L, Table* t);

@@ -152,7 +152,7 @@ const TValue* luaV_gettable(lua_State* L, const TValue* t, TValue* key, int loop
     }
     if (ttistable(t))
     {
-        const TValue* v = luaH_get(hvalue(t), key);
+        const TValue* v = luaH_getfast(hvalue(t), key);
         if (!ttisnil(v))
         {
             return v;
@@ -683,7 +683,7 @@ retentry:
             vmcase(OP_GETGLOBAL)
             {
                 TValue* rb = KBx(i);
-                const TValue* v = luaH_getstr(hvalue(&cl->g), tsvalue(rb));
+                const TValue* v = luaH_getstrinline(hvalue(&cl->g), tsvalue(rb));
                 if (!ttisnil(v))
                 {
                     setobj(ra, v);
@@ -699,17 +699,21 @@ retentry:
             {
                 StkId rb = RB(i);
                 TValue* rc = RKC(i);
+                const TValue* v;
                 if (ttistable(rb))
                 {
-                    const TValue* v = luaH_get(hvalue(rb), rc);
+                    v = luaH_getfast(hvalue(rb), rc);
                     if (!ttisnil(v))
                     {
                         setobj(ra, v);
                         vmbreak;
                     }
+                    Protect(v = luaV_index(L, rb, rc, 1));    // the raw read is done
                 }
-                const TValue* v;
-                Protect(v = luaV_gettable(L, rb, rc, 0));
+                else
+                {
+                    Protect(v = luaV_getnotable(L, rb, rc, 1));
+                }
                 setobj(RA(i), v);
                 vmbreak;
             }
@@ -729,7 +733,7 @@ retentry:
                 if (ttistable(ra))
                 {
                     Table* h = hvalue(ra);
-                    TValue* slot = const_cast<TValue*>(luaH_get(h, rb));
+                    TValue* slot = const_cast<TValue*>(luaH_getfast(h, rb));
                     if (!ttisnil(slot))
                     {
                         setobj(slot, rc);
@@ -762,17 +766,21 @@ retentry:
                 StkId rb = RB(i);
                 TValue* rc = RKC(i);
                 setobj(ra + 1, rb);
+                const TValue* v;
                 if (ttistable(rb))
                 {
-                    const TValue* v = luaH_get(hvalue(rb), rc);
+                    v = luaH_getfast(hvalue(rb), rc);
                     if (!ttisnil(v))
                     {
                         setobj(ra, v);
                         vmbreak;
                     }
+                    Protect(v = luaV_index(L, rb, rc, 1));    // the raw read is done
                 }
-                const TValue* v;
-                Protect(v = luaV_gettable(L, rb, rc, 0));
+                else
+                {
+                    Protect(v = luaV_getnotable(L, rb, rc, 1));
+                }
                 setobj(RA(i), v);
                 vmbreak;
             }

@@ -12,7 +12,10 @@
 #include "ROZuv/RefCount.h"
 #include "ROZuv/RegistryProfile.h"
 #include "ROZuv/SyncLog.h"
+#include "platform/FileSystem.h"
+#include "platform/Process.h"
 
+#include "support/MegaFileWriter.h"
 #include "support/RecordingLog.h"
 
 #include <gtest/gtest.h>
@@ -146,14 +149,21 @@ TEST_F(CommandLineTest, KeywordsSetTheirSettings)
 
 TEST_F(CommandLineTest, FoldersJoinTheFileSearch)
 {
-    ASSERT_TRUE(Parse_Command_Line("modpath=Mods\\Mine\\ FALLBACKPATH=Base\\ MODPATH=Mods\\Two\\"));
+    ASSERT_TRUE(Parse_Command_Line("modpath=Mods\\Mine\\ FALLBACKPATH=Base\\ MODPATH= MODPATH=Mods\\Two\\"));
     const DynamicVectorClass<std::string>& mods = FileClass::Get_Mod_Package_File_Paths();
     ASSERT_EQ(mods.Count(), 2);
     EXPECT_EQ(mods[0], "Mods\\Mine\\") << "the value keeps its letter case";
     EXPECT_EQ(mods[1], "Mods\\Two\\");
     const std::vector<std::string> shaders = {"Mods\\Mine\\DATA\\ART\\SHADERS\\", "Mods\\Mine\\DATA\\ART\\SHADERS\\TERRAIN\\",
                                               "Mods\\Two\\DATA\\ART\\SHADERS\\", "Mods\\Two\\DATA\\ART\\SHADERS\\TERRAIN\\"};
-    EXPECT_EQ(Line().ModShaderFolders, shaders);
+    EXPECT_EQ(Line().ModShaderFolders, shaders) << "an empty MODPATH= adds nothing";
+
+    // The fallback root joins the search of loose files.
+    ASSERT_TRUE(Write_Test_File(Log.Folder().File("Base/Data/B.TXT"), "base"));
+    ASSERT_TRUE(Platform_Set_Current_Folder(Log.Folder().Path()));
+    Platform_Flush_Path_Cache();
+    FileClass file;
+    EXPECT_TRUE(file.Open("Data\\B.TXT", FILE_OPEN_GENERIC_READ));
 }
 
 TEST_F(CommandLineTest, UnsupportedWordsAreWarnedAboutAndSkipped)

@@ -3,6 +3,7 @@
 #include "Game/SaveLoadManager.h"
 
 #include "Game/CommandLine.h"
+#include "RTS/GameModeManager.h"
 #include "support/FileLayerSandbox.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,13 @@ namespace {
 bool Multiplayer = false;
 uint32_t NextSeed = 1;
 
+// A networked game for the game-mode manager, or a solo one.
+void Set_Multiplayer(bool on)
+{
+    Multiplayer = on;
+    GameModeManager.Set_Game_Type(on ? GAME_TYPE_NETWORK : GAME_TYPE_SOLO);
+}
+
 SaveGameInfoSourceStruct Info()
 {
     SaveGameInfoSourceStruct info;
@@ -30,8 +38,6 @@ SaveGameInfoSourceStruct Info()
     return info;
 }
 
-bool Is_Multiplayer() { return Multiplayer; }
-
 class SaveGameListTest : public FileLayerSandbox
 {
 protected:
@@ -41,13 +47,13 @@ protected:
         setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
         TheSaveLoadManager.Reset_For_Test();
         TheSaveLoadManager.Set_Game_Info_Source(Info);
-        TheSaveLoadManager.Set_Multiplayer_Query(Is_Multiplayer);
-        Multiplayer = false;
+        Set_Multiplayer(false);
         NextSeed = 1;
     }
     void TearDown() override
     {
         TheSaveLoadManager.Reset_For_Test();
+        Set_Multiplayer(false);
         unsetenv("XDG_DATA_HOME");
         FileLayerSandbox::TearDown();
     }
@@ -137,7 +143,7 @@ TEST_F(SaveGameListTest, SlotsCountUnreadableFilesThatAreLeftOut)
     EXPECT_EQ(TheSaveLoadManager.Get_File_Name(1), "D game");
     EXPECT_EQ(TheSaveLoadManager.Get_File_Name(2), "");
     // Slots in search order over every file found: A 0, B 1, C 2, D 3, E 4.
-    Multiplayer = true;
+    Set_Multiplayer(true);
     ASSERT_TRUE(TheSaveLoadManager.Save(0, L"F game"));
     TheSaveLoadManager.Refresh_Game_List();
     ASSERT_EQ(TheSaveLoadManager.Get_Game_Count(), 3);
@@ -153,7 +159,7 @@ TEST_F(SaveGameListTest, SlotsCountUnreadableFilesThatAreLeftOut)
 
 TEST_F(SaveGameListTest, MultiplayerIdentifiersAndTheirText)
 {
-    Multiplayer = true;
+    Set_Multiplayer(true);
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(TheSaveLoadManager.Save(0, L"Net " + std::to_wstring(i)));
     TheSaveLoadManager.Refresh_Game_List();
     const std::wstring text = TheSaveLoadManager.Build_Multiplayer_Save_List();
@@ -193,13 +199,13 @@ TEST_F(SaveGameListTest, MultiplayerIdentifiersAndTheirText)
 
 TEST_F(SaveGameListTest, QuickAndAutomaticSavesDoNothingInMultiplayerGames)
 {
-    Multiplayer = true;
+    Set_Multiplayer(true);
     TheSaveLoadManager.Quick_Save();
     TheSaveLoadManager.Auto_Save();
     EXPECT_FALSE(TheSaveLoadManager.Has_Auto_Save());
     EXPECT_EQ(TheSaveLoadManager.Get_Game_Count(), 0);
 
-    Multiplayer = false;
+    Set_Multiplayer(false);
     TheSaveLoadManager.Quick_Save();
     TheSaveLoadManager.Auto_Save();
     EXPECT_TRUE(TheSaveLoadManager.Has_Auto_Save());

@@ -168,17 +168,5 @@ TEST_F(FileSearchTest, ASubFileReadsSeeksAndHandsOutAPositionedHandle)
     EXPECT_TRUE(Reported("Is_Open() == false"));
 }
 
-TEST_F(FileSearchTest, CommandLineKeywordsFillTheRootLists)
-{
-    const char* arguments[] = {"galdrun", "MODPATH=Mods\\A", "WINDOWED", "modpath=Mods\\B", "MODPATH=",
-                               "FALLBACKPATH=Base\\"};
-    FileClass::Add_File_Paths_From_Command_Line(6, arguments);
-    const DynamicVectorClass<std::string>& mods = FileClass::Get_Mod_Package_File_Paths();
-    ASSERT_EQ(mods.Count(), 2);
-    EXPECT_EQ(mods[0], "Mods\\A");
-    EXPECT_EQ(mods[1], "Mods\\B");
-    Make_File("Base/Data/B.TXT", "base");
-    EXPECT_EQ(Read_Through_File_Layer("Data\\B.TXT"), "base");
-}
 
 }

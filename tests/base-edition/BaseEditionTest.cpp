@@ -2,6 +2,7 @@
 // own profile key and profile values, its shorter key-command table, its saved games.
 #include "base-edition/BaseEdition.h"
 
+#include "Game/Init.h"
 #include "ROZuv/KeyboardMapping.h"
 #include "ROZuv/Language.h"
 #include "ROZuv/PlayerProfile.h"
@@ -100,6 +101,17 @@ TEST_F(BaseEditionTest, DetectionKeepsTheAsianLanguages)
     EXPECT_EQ(Detect_Language(), LANGUAGE_ENGLISH) << "the expansion refuses it";
     if (old_all != nullptr) ::setenv("LC_ALL", saved_all.c_str(), 1);
     if (old_lang != nullptr) ::setenv("LANG", saved_lang.c_str(), 1); else ::unsetenv("LANG");
+}
+
+TEST_F(BaseEditionTest, MissingStartupStepsAreRowsOfTheTable)
+{
+    int missing = 0;
+    for (const char* const* name = BaseEdition.AbsentStartupSteps; *name != nullptr; ++name, ++missing) {
+        bool found = false;
+        for (int i = 0; i < StartupStepCount; ++i) found = found || std::string(StartupSteps[i].Name) == *name;
+        EXPECT_TRUE(found) << *name;
+    }
+    EXPECT_EQ(missing, 2) << "lens flares and the black market";
 }
 
 } // namespace
