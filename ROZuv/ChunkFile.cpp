@@ -242,7 +242,8 @@ ChunkReaderClass::ChunkReaderClass(FileClass* file)
       m_headerStack(new ChunkHeaderClass[MAX_STACK_DEPTH]()),
       m_inMicroChunk(false),
       m_microRead(0),
-      m_microHeader(new MicroChunkHeaderClass())
+      m_microHeader(new MicroChunkHeaderClass()),
+      m_cutShort(false)
 {
     QV_ASSERT(file != NULL);
     if (m_file != nullptr && !m_file->Is_Open()) {
@@ -287,8 +288,31 @@ void ChunkReaderClass::Give_Up_Chunk(int extra_read)
     if (m_stackIndex <= 0) return;
     const int length = static_cast<int>(m_headerStack[m_stackIndex - 1].Get_Size());
     const int left = length - m_readStack[m_stackIndex - 1] - extra_read;
-    if (left > 0) m_file->Seek(left, FILE_SEEK_CURRENT);
+    if (left > 0) Seek_Forward(left);
     m_readStack[m_stackIndex - 1] = length;
+}
+
+/// Inside a chunk cut short by the end of the file, a skip stops at the end: every
+/// kind of file then stands at the same place, and the next top-level open finds
+/// nothing more.
+void ChunkReaderClass::Seek_Forward(int byte_count)
+{
+    if (m_cutShort) {
+        const int position = m_file->Tell();
+        const int64_t size = Get_File_Size();
+        if (position >= 0 && position + static_cast<int64_t>(byte_count) > size) {
+            m_file->Seek(static_cast<int>(size), FILE_SEEK_BEGIN);
+            return;
+        }
+    }
+    m_file->Seek(byte_count, FILE_SEEK_CURRENT);
+}
+
+bool ChunkReaderClass::Bytes_Present(int byte_count)
+{
+    if (!m_cutShort) return true;
+    const int position = m_file->Tell();
+    return position >= 0 && position + static_cast<int64_t>(byte_count) <= static_cast<int64_t>(Get_File_Size());
 }
 
 bool ChunkReaderClass::Seek_Back(int byte_count)
@@ -296,8 +320,10 @@ bool ChunkReaderClass::Seek_Back(int byte_count)
     return m_file->Seek(-byte_count, FILE_SEEK_CURRENT) != FILE_SEEK_ERROR;
 }
 
-/// A child must fit in what is left of its parent, header included; a top-level
-/// chunk must fit in what is left of the file.
+/// A child must fit in what is left of its parent, header included. A top-level chunk
+/// that runs past the end of the file (a save cut off while it was written) is opened
+/// all the same and remembered as cut short: its children and reads that lie wholly in
+/// the bytes present succeed, and the first one that crosses the end fails.
 bool ChunkReaderClass::Open_Chunk()
 {
     QV_ASSERT(m_stackIndex < MAX_STACK_DEPTH-1);
@@ -336,15 +362,17 @@ bool ChunkReaderClass::Open_Chunk()
     }
     ChunkHeaderClass header;
     header.Decode(bytes);
-    if (header.Get_Size() > room - ChunkHeaderClass::BYTES) {
+    if (m_stackIndex == 0 && header.Get_Size() > room - ChunkHeaderClass::BYTES) {
+        Debug_Printf("ChunkReaderClass: chunk %08X of %u bytes is cut short by the end of %s (%d bytes present); "
+                     "what is there is read\n",
+                     header.Get_ID(), header.Get_Size(), Get_File_Name(),
+                     static_cast<int>(room - ChunkHeaderClass::BYTES));
+        m_cutShort = true;
+    } else if (header.Get_Size() > room - ChunkHeaderClass::BYTES) {
         Debug_Printf("ChunkReaderClass: chunk %08X of %u bytes runs past %s (%d bytes left) in %s\n",
-                     header.Get_ID(), header.Get_Size(), m_stackIndex > 0 ? "its parent" : "the end of the file",
+                     header.Get_ID(), header.Get_Size(), "its parent",
                      static_cast<int>(room - ChunkHeaderClass::BYTES), Get_File_Name());
-        if (m_stackIndex > 0) {
-            Give_Up_Chunk(ChunkHeaderClass::BYTES);
-        } else {
-            Seek_Back(ChunkHeaderClass::BYTES);
-        }
+        Give_Up_Chunk(ChunkHeaderClass::BYTES);
         return false;
     }
     m_headerStack[m_stackIndex] = header;
@@ -363,10 +391,12 @@ bool ChunkReaderClass::Close_Chunk()
 
     const ChunkHeaderClass& header = m_headerStack[m_stackIndex - 1];
     const int left = static_cast<int>(header.Get_Size()) - m_readStack[m_stackIndex - 1];
-    if (left > 0) m_file->Seek(left, FILE_SEEK_CURRENT);
+    if (left > 0) Seek_Forward(left);
     --m_stackIndex;
     if (m_stackIndex > 0) {
         m_readStack[m_stackIndex - 1] += static_cast<int>(header.Get_Size()) + ChunkHeaderClass::BYTES;
+    } else {
+        m_cutShort = false;
     }
     return true;
 }
@@ -415,7 +445,7 @@ bool ChunkReaderClass::Close_Micro_Chunk_Checked()
     const int left = m_microHeader->Get_Size() - m_microRead;
     m_inMicroChunk = false;
     if (left > 0) {
-        m_file->Seek(left, FILE_SEEK_CURRENT);
+        Seek_Forward(left);
         m_readStack[m_stackIndex - 1] += left;
     }
     return true;
@@ -498,7 +528,7 @@ bool ChunkReaderClass::Skip(int byte_count)
 {
     QV_ASSERT(m_stackIndex >= 1);
     if (m_file == nullptr || m_stackIndex < 1 || byte_count < 0) return false;
-    if (!Check_Room(byte_count)) return false;
+    if (!Check_Room(byte_count) || !Bytes_Present(byte_count)) return false;
     const int before = m_file->Tell();
     const int after = m_file->Seek(byte_count, FILE_SEEK_CURRENT);
     if (before < 0 || after < 0 || after - before != byte_count) return false;

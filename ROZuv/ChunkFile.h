@@ -23,12 +23,17 @@
 //
 // Invariants the reader keeps, whatever the file holds:
 //   - no read, skip or child chunk extends past the chunk (or micro chunk) that holds
-//     it, and no top-level chunk past the end of the file;
-//   - after Close_Chunk the file stands at the next sibling of the closed chunk.
-// A header that breaks the first rule (a truncated file, a child longer than what is
-// left of its parent, nesting past the limit, a micro chunk longer than what is left
-// of its chunk) is reported and the enclosing chunk is given up: the reader skips to
-// its end, so further opens and reads in it fail and its Close_Chunk lands right.
+//     it, and nothing is read past the end of the file;
+//   - after Close_Chunk the file stands at the next sibling of the closed chunk (or at
+//     the end of a file that ends inside it).
+// A header that breaks the first rule (a child longer than what is left of its parent,
+// nesting past the limit, a micro chunk longer than what is left of its chunk) is
+// reported and the enclosing chunk is given up: the reader skips to its end, so further
+// opens and reads in it fail and its Close_Chunk lands right.
+// A top-level chunk that runs past the end of the file (a save cut off while it was
+// written) is reported and opened as cut short: every child, read and skip that lies
+// wholly in the bytes present succeeds, and the first that crosses the end fails, so
+// what was written before the cut is kept.
 //
 // Both classes work on a FileClass the caller owns, from its current position, and
 // allocate their stacks once. One thread at a time; no lock.
@@ -164,8 +169,9 @@ public:
     ChunkReaderClass& operator=(const ChunkReaderClass&) = delete;
 
     // The next chunk inside the innermost open one (or at the top level). False when
-    // the enclosing chunk is used up, at the end of the file, and (reported) for a
-    // header that does not fit where it stands; see the invariants above.
+    // the enclosing chunk is used up, at the end of the file (also when the header is
+    // cut off), and (reported) for a header that does not fit in its parent; a
+    // top-level chunk cut short by the end of the file opens. See the invariants above.
     bool Open_Chunk();
     // Skips what is left of the innermost chunk; the file stands at its next sibling.
     bool Close_Chunk();
@@ -213,6 +219,8 @@ private:
     void Count_Consumed(int byte_count);
     void Give_Up_Chunk(int extra_read);       // skip to the innermost chunk's end
     bool Seek_Back(int byte_count);
+    void Seek_Forward(int byte_count);        // stops at the file's end in a cut-short chunk
+    bool Bytes_Present(int byte_count);       // the file holds byte_count more bytes
 
     FileClass*             m_file;          // read from; not owned
     RAMFileClass*          m_memory;        // m_file when it is a memory file, else null
@@ -222,6 +230,7 @@ private:
     bool                   m_inMicroChunk;  // a micro chunk is open
     int                    m_microRead;     // data bytes of the micro chunk consumed
     MicroChunkHeaderClass* m_microHeader;   // the open micro chunk's header
+    bool                   m_cutShort;      // the open top-level chunk runs past the file's end
 };
 
 // ---------------------------------------------------------------------------------

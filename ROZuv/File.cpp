@@ -1,6 +1,7 @@
 #include "ROZuv/File.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/Log.h"
 #include "ROZuv/MegaFileManager.h"
 #include "ROZuv/StringHelpers.h"
 #include "ROZuv/TextConvert.h"
@@ -216,6 +217,12 @@ bool FileClass::Open_In_Search_Paths(const std::string& name, std::string& found
             continue;
         }
         std::string rest = name.substr(std::strlen(prefix));
+        if (!Is_Name_Inside_Root(rest)) {
+            // Joined to a mod or fallback root, it would name a file outside that root.
+            Debug_Printf("FileClass: \"%s\" leads out of the data folder; not looked up under the mod and "
+                         "fallback roots\n", name.c_str());
+            return false;
+        }
         for (int index = 0; index < roots.Count(); ++index) {
             std::string candidate = roots[index] + DATA_FOLDER_INSERT + rest;
             if (Open_On_Disk(candidate, FILE_OPEN_GENERIC_READ, true)) {
@@ -775,6 +782,23 @@ bool FileClass::Read_Line(std::wstring& line)
 
 // ---------------------------------------------------------------------------------
 // Search roots
+
+bool FileClass::Is_Name_Inside_Root(const std::string& name)
+{
+    if (name.empty()) return true;
+    if (name[0] == '\\' || name[0] == '/') return false;
+    const bool letter = (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z');
+    if (letter && name.size() >= 2 && name[1] == ':') return false;   // a drive
+
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string::npos) end = name.size();
+        if (end - start == 2 && name.compare(start, 2, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
 
 void FileClass::Add_Mod_Package_File_Path(const std::string& path)
 {

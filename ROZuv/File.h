@@ -113,6 +113,11 @@ public:
     bool Is_In_Mega_File() const { return InMegaFile; }
 
     // Search roots; an empty root is not added, the same root may be added twice.
+    // Whether a relative name taken from data (an archive list, a name under a mod root)
+    // stays inside the folder it is joined to: not rooted ('\', '/' or a drive letter in
+    // front) and without a ".." component. Names that fail are refused, never opened.
+    static bool Is_Name_Inside_Root(const std::string& name);
+
     static void Add_Mod_Package_File_Path(const std::string& path);
     static void Add_Fallback_File_Path(const std::string& path);
     static const DynamicVectorClass<std::string>& Get_Mod_Package_File_Paths();

@@ -33,24 +33,33 @@ IPCChannelClass::~IPCChannelClass()
     }
 }
 
+/// The mutex comes first and the block is set up while holding it: a channel whose
+/// users have all gone (a writer killed before it could close) counts as new, so its
+/// old block is dropped and made again, empty, with this call's capacity. Otherwise
+/// the block of the live users is opened as they left it.
 bool IPCChannelClass::Create(const char* name, int capacity)
 {
     if (Is_Open() || name == nullptr || capacity <= 0) return false;
-
-    SharedMemoryClass* mapping = new SharedMemoryClass;
-    bool block_existed = false;
-    if (!mapping->Create(name, static_cast<size_t>(capacity) + HEADER_SIZE, &block_existed)) {
-        delete mapping;
-        return false;
-    }
     std::string mutex_name = std::string(name) + MUTEX_SUFFIX;
+    if (mutex_name.size() + 1 > MUTEX_NAME_BUFFER) return false;
+
     SharedMutexClass* mutex = new SharedMutexClass;
     bool existed = false;
-    if (mutex_name.size() + 1 > MUTEX_NAME_BUFFER || !mutex->Create(mutex_name.c_str(), &existed)) {
+    if (!mutex->Create(mutex_name.c_str(), &existed)) {
         delete mutex;
+        return false;
+    }
+    if (mutex->Lock(SharedMutexClass::WAIT_FOREVER) != SharedMutexClass::LOCK_TAKEN) {
+        delete mutex;
+        return false;
+    }
+    if (!existed) SharedMemoryClass::Unlink(name);   // a dead writer's block and command
+    SharedMemoryClass* mapping = new SharedMemoryClass;
+    if (!mapping->Create(name, static_cast<size_t>(capacity) + HEADER_SIZE) ||
+        !mapping->Is_Intact(HEADER_SIZE)) {
         delete mapping;
-        // A block this call made goes again; one that another process made stays theirs.
-        if (!block_existed) SharedMemoryClass::Unlink(name);
+        mutex->Close(name);   // releases the lock; the last user removes both names
+        delete mutex;
         return false;
     }
     Mapping = mapping;
@@ -63,6 +72,7 @@ bool IPCChannelClass::Create(const char* name, int capacity)
         std::memset(View, 0, HEADER_SIZE);
         Set_Field(CAPACITY_OFFSET, static_cast<unsigned>(capacity));
     }
+    Mutex->Unlock();
     return true;
 }
 
@@ -93,6 +103,9 @@ void IPCChannelClass::Set_Field(int offset, unsigned value)
 
 bool IPCChannelClass::Get_Ring(RingStruct* ring) const
 {
+    // Another process may have shrunk the block under the mapping: every access first
+    // makes sure the bytes it touches are still there.
+    if (!Mapping->Is_Intact(HEADER_SIZE)) return false;
     ring->Capacity = Get_Field(CAPACITY_OFFSET);
     ring->ReadOffset = Get_Field(READ_OFFSET_OFFSET);
     ring->WriteOffset = Get_Field(WRITE_OFFSET_OFFSET);
@@ -100,7 +113,8 @@ bool IPCChannelClass::Get_Ring(RingStruct* ring) const
     // Another process writes this header: never trust it beyond the mapping.
     size_t room = Mapping->Get_Size() - HEADER_SIZE;
     return ring->Capacity > 0 && ring->Capacity <= room && ring->ReadOffset <= ring->Capacity &&
-           ring->WriteOffset <= ring->Capacity && ring->Count <= ring->Capacity;
+           ring->WriteOffset <= ring->Capacity && ring->Count <= ring->Capacity &&
+           Mapping->Is_Intact(HEADER_SIZE + static_cast<size_t>(ring->Capacity));
 }
 
 void IPCChannelClass::Copy_In(unsigned at, const void* data, unsigned count, unsigned capacity)
@@ -169,14 +183,14 @@ unsigned IPCChannelClass::Get_Count(unsigned wait_milliseconds)
 {
     if (!Is_Open()) return 0;
     if (Mutex->Lock(wait_milliseconds) != SharedMutexClass::LOCK_TAKEN) return 0;
-    unsigned count = Get_Field(COUNT_OFFSET);
+    unsigned count = Get_Count();
     Mutex->Unlock();
     return count;
 }
 
 unsigned IPCChannelClass::Get_Count() const
 {
-    if (!Is_Open()) return 0;
+    if (!Is_Open() || !Mapping->Is_Intact(HEADER_SIZE)) return 0;
     return Get_Field(COUNT_OFFSET);
 }
 
@@ -229,7 +243,7 @@ unsigned IPCChannelClass::Read_Unlocked(void* buffer, unsigned max_count)
 
 bool IPCChannelClass::Clone_To(IPCChannelClass& other, const char* name)
 {
-    if (!Is_Open() || other.Is_Open()) return false;
+    if (!Is_Open() || other.Is_Open() || !Mapping->Is_Intact(HEADER_SIZE)) return false;
     unsigned capacity = Get_Field(CAPACITY_OFFSET);
     if (capacity == 0 || capacity > 0x7FFFFFFFu || !other.Create(name, static_cast<int>(capacity))) return false;
     if (!Mutex->Try_Lock()) {
@@ -239,7 +253,9 @@ bool IPCChannelClass::Clone_To(IPCChannelClass& other, const char* name)
     size_t bytes = static_cast<size_t>(capacity) + HEADER_SIZE;
     if (bytes > Mapping->Get_Size()) bytes = Mapping->Get_Size();
     if (bytes > other.Mapping->Get_Size()) bytes = other.Mapping->Get_Size();
-    std::memcpy(other.View, View, bytes);
+    const bool intact = Mapping->Is_Intact(bytes) && other.Mapping->Is_Intact(bytes);
+    if (intact) std::memcpy(other.View, View, bytes);
     Mutex->Unlock();
-    return true;
+    if (!intact) other.Close();
+    return intact;
 }

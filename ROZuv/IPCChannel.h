@@ -13,6 +13,13 @@
 //    4  reserved, 0         16  write offset (0..N)     24  data area, N bytes, a ring
 // The mutex is named after the channel followed by "_IPCMutex".
 //
+// The block and the mutex exist while a live process has the channel open: the last
+// user to close removes both names, and a channel whose users have all ended without
+// closing (a writer killed by a signal, whose process id may since have been reused)
+// is made again, empty, by the next Create, so no one reads a dead writer's command.
+// Another process may resize the block: every access first checks that the bytes it
+// touches are still backed, and a block too small for its header is refused.
+//
 // Transfers are all or nothing for writes; reads take what is there up to the maximum.
 // Within a process one thread uses a channel object. The unlocked transfers serve one
 // writer and one reader that share the block without the mutex: each side moves only its

@@ -115,7 +115,15 @@ void MegaFileManagerClass::Add_Megafiles_From_List(const std::string& root)
         XMLResultType result = list.Get_Value(&text);
         QV_ASSERT(SUCCEEDED(result));
         if (SUCCEEDED(result) && !text.empty()) {
-            Add_Megafile(root + text, MEGAFILE_OPEN_FROM_DISK, ACCESS_PUBLIC);
+            if (FileClass::Is_Name_Inside_Root(text)) {
+                Add_Megafile(root + text, MEGAFILE_OPEN_FROM_DISK, ACCESS_PUBLIC);
+            } else {
+                // A list (perhaps a mod's) must not mount archives from outside the
+                // installation, whose files would then hide the game's own.
+                Debug_Printf("Error: MegaFileManagerClass::Add_Megafiles_From_List() - refused %s in "
+                             "%sData\\MegaFiles.xml: it leads out of the installation\n",
+                             text.c_str(), root.c_str());
+            }
         }
     } while (SUCCEEDED(list.Next_Sibling()));
 }

@@ -8,13 +8,28 @@
 // regard to ASCII letter case; values keep their type and raw bytes.
 //
 // Invariants:
-// - A file on disk is always whole: it is rewritten through a temporary file in the same
-//   folder, flushed to the disk and renamed over the old one, so a crash or a full disk
-//   leaves either the old or the new settings, never a torn or empty file.
+// - A file on disk is always whole: it is rewritten through a new temporary file in the
+//   same folder (created afresh, never through an existing name or a link), flushed to
+//   the disk and renamed over the old one, so a crash or a full disk leaves either the
+//   old or the new settings, never a torn or empty file. Temporary files that a killed
+//   writer left behind are removed by the next write.
+// - Both programs share the files, so no process may lose another's values. A process
+//   remembers which values it set (and which keys it created); a write takes the root's
+//   lock file ("<root file>.lock", flock), reads the file as it is now, applies only
+//   those changes and writes the result. A value written by any process therefore
+//   survives until some process sets that same value again.
 // - Changes made through a key become visible to every key of the process at once; the
-//   root's file is rewritten when the changing key is flushed or closed.
-// - A root file that cannot be parsed is reported once in the log and the root starts
-//   from no settings at all (the callers' defaults); the next write replaces the file.
+//   root's file is rewritten when the changing key is flushed or closed. A key opened
+//   later also sees what other processes have written since, under this process's
+//   unwritten changes.
+// - Hand-edited files are forgiven what is harmless (see SettingsTree.h). A root file
+//   that still cannot be parsed is reported in the log and the root starts from no
+//   settings (the callers' defaults); the next write first keeps the refused file as
+//   "<root file>.set-aside.<n>" and logs where it went, then writes a new one.
+// - The settings folder must belong to the user and be writable by no one else; one
+//   that is not is refused with one log line, and the store then keeps its settings in
+//   memory only: nothing is read from or written to that folder, and writes report
+//   success, since the session itself goes on normally.
 // - The local machine's root is read-only: the game only ever looks up the base
 //   edition's installation there.
 // One mutex guards the in-memory roots, so keys may be used from any thread.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 const char* const SettingsTreeClass::HEADER = "; Quorvane settings 1";
+const char* const SettingsTreeClass::UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 namespace
 {
@@ -66,6 +67,20 @@ bool Unescape(const std::string& in, std::string* out)
     return true;
 }
 
+bool Is_Blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string Trim_Blanks(const std::string& text, bool leading, bool trailing)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    if (leading) while (begin < end && Is_Blank(text[begin])) ++begin;
+    if (trailing) while (end > begin && Is_Blank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
 // "aa,bb,cc" (or nothing) into bytes.
 bool Parse_Hex_Bytes(const std::string& text, std::vector<uint8_t>* out)
 {
@@ -114,6 +129,8 @@ bool Parse_Value_Line(const std::string& line, SettingsValueStruct* value, std::
     if (colon == std::string::npos) { *reason = "missing value type"; return false; }
     std::string kind = rest.substr(0, colon);
     std::string data = rest.substr(colon + 1);
+    // Blanks after numbers and bytes are a hand edit's; after a text they are the text's.
+    if (kind != "sz") data = Trim_Blanks(data, false, true);
 
     if (kind == "dword") {
         if (data.size() != 8) { *reason = "a dword needs 8 hex digits"; return false; }
@@ -287,11 +304,12 @@ bool SettingsTreeClass::From_Text(const std::string& text, int* bad_line, std::s
     // An index, not a pointer: creating keys moves them.
     size_t current = SIZE_MAX;
     int line_number = 0;
-    size_t start = 0;
+    // Editors that save UTF-8 with a byte-order mark put one before the header.
+    size_t start = text.compare(0, 3, UTF8_BYTE_ORDER_MARK) == 0 ? 3 : 0;
     std::string local_reason;
     std::string* why = reason ? reason : &local_reason;
 
-    auto fail = [&](const char* message) {
+    auto fail = [&](const std::string& message) {
         Keys.clear();
         if (bad_line) *bad_line = line_number;
         *why = message;
@@ -305,6 +323,9 @@ bool SettingsTreeClass::From_Text(const std::string& text, int* bad_line, std::s
         start = end + 1;
         ++line_number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Leading blanks never mean anything; trailing ones do only inside a text value.
+        line = Trim_Blanks(line, true, false);
+        if (!line.empty() && line[0] != '"') line = Trim_Blanks(line, false, true);
 
         if (line_number == 1) {
             if (line != HEADER) return fail("not a settings file");
@@ -327,14 +348,11 @@ bool SettingsTreeClass::From_Text(const std::string& text, int* bad_line, std::s
             if (current == SIZE_MAX) return fail("value outside a key");
             SettingsValueStruct value;
             std::string message;
-            if (!Parse_Value_Line(line, &value, &message)) {
-                Keys.clear();
-                if (bad_line) *bad_line = line_number;
-                *why = message;
-                return false;
-            }
-            if (Find_Value(Keys[current], value.Name.c_str()) != nullptr) return fail("value given twice");
-            Keys[current].Values.push_back(std::move(value));
+            if (!Parse_Value_Line(line, &value, &message)) return fail(message);
+            // A value given twice (a hand edit that added rather than changed a line):
+            // the last one wins, as it would have overwritten the first.
+            Set_Value(Keys[current], value.Name.c_str(), value.Type, value.Data.data(),
+                      static_cast<uint32_t>(value.Data.size()));
             continue;
         }
         return fail("unrecognised line");

@@ -16,6 +16,9 @@
 // In key paths, names and texts the bytes below 0x20, 0x7F and the characters % " [ ]
 // are written as %XX; everything else (UTF-8 included) is written as it is. Lines that
 // start with ';' are comments.
+// Reading forgives what hand edits leave behind: a UTF-8 byte-order mark before the
+// header, blanks before any line and after any line but a text value's, blanks after a
+// number or bytes, and a value given twice in a key (the last one wins).
 
 #include "platform/Settings.h"
 
@@ -41,6 +44,8 @@ class SettingsTreeClass
 public:
     // The header line that opens every settings file.
     static const char* const HEADER;
+    // Skipped when a file starts with it.
+    static const char* const UTF8_BYTE_ORDER_MARK;
 
     // Joins the non-empty backslash-separated components of a path with single
     // backslashes ("\A\\B\" becomes "A\B").

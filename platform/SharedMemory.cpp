@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,11 +114,12 @@ bool SharedMemoryClass::Create(const char* name, size_t size, bool* existed)
         return false;
     }
     View = Map_Whole(fd, mapped);
-    ::close(fd);   // the mapping keeps the object
     if (View == nullptr) {
+        ::close(fd);
         if (made) Unlink(name);
         return false;
     }
+    Descriptor = fd;   // kept to see the object's size change under the mapping
     Size = mapped;
     if (existed != nullptr) *existed = !made;
     return true;
@@ -125,9 +129,24 @@ bool SharedMemoryClass::Close()
 {
     if (View == nullptr) return false;
     bool ok = ::munmap(View, Size) == 0;
+    ok = ::close(Descriptor) == 0 && ok;
     View = nullptr;
+    Descriptor = -1;
     Size = 0;
     return ok;
+}
+
+size_t SharedMemoryClass::Get_Object_Size() const
+{
+    if (View == nullptr) return 0;
+    struct stat info;
+    if (::fstat(Descriptor, &info) != 0 || info.st_size < 0) return 0;
+    return static_cast<size_t>(info.st_size);
+}
+
+bool SharedMemoryClass::Is_Intact(size_t bytes) const
+{
+    return View != nullptr && bytes <= Size && bytes <= Get_Object_Size();
 }
 
 void SharedMemoryClass::Unlink(const char* name)
@@ -138,18 +157,105 @@ void SharedMemoryClass::Unlink(const char* name)
 // ---------------------------------------------------------------------------------
 // Mutexes.
 
+// A process that has the mutex open: its id and its start time, which together name
+// one process even after the id has been handed to another.
+struct SharedMutexUserStruct
+{
+    int32_t  Pid;
+    uint32_t Reserved;
+    uint64_t StartTime;   // clock ticks after boot; 0 when it could not be read
+};
+
 struct SharedMutexClass::BlockStruct
 {
+    static constexpr int MAX_USERS = 64;
+
     std::atomic<uint32_t> State;   // 0 being made, READY once the mutex is usable
-    uint32_t              Users;   // processes (objects) that have it open; under the mutex
+    uint32_t              Users;   // entries in use in UserTable; under the mutex
     pthread_mutex_t       Mutex;
+    SharedMutexUserStruct UserTable[MAX_USERS];   // one entry per open object, under the mutex
 };
 
 namespace
 {
-constexpr uint32_t READY = 0x51564D58u;
+// Marks a usable object of this layout (an object of another layout is never READY).
+constexpr uint32_t READY = 0x51564D32u;
 // How long an opener waits for the creator to finish setting up the object.
 constexpr int SETUP_WAIT_MILLISECONDS = 2000;
+
+} // namespace
+
+namespace
+{
+// The state letter and the start time of a process from its stat line; false when the
+// line cannot be read.
+bool Read_Process_Stat(int pid, char* state, uint64_t* start_time)
+{
+    char path[64];
+    std::snprintf(path, sizeof(path), "/proc/%d/stat", pid);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char line[1024];
+    ssize_t got = ::read(fd, line, sizeof(line) - 1);
+    ::close(fd);
+    if (got <= 0) return false;
+    line[got] = '\0';
+    // The command name in parentheses may hold blanks; fields 3 on follow its ')'.
+    const char* field = std::strrchr(line, ')');
+    if (field == nullptr || field[1] != ' ' || field[2] == '\0') return false;
+    *state = field[2];
+    for (int number = 2; number < 22; ++number) {   // to the blank before field 22
+        field = std::strchr(field + 1, ' ');
+        if (field == nullptr) return false;
+    }
+    *start_time = std::strtoull(field + 1, nullptr, 10);
+    return true;
+}
+} // namespace
+
+uint64_t Platform_Process_Start_Time(int pid)
+{
+    char state = 0;
+    uint64_t start_time = 0;
+    return Read_Process_Stat(pid, &state, &start_time) ? start_time : 0;
+}
+
+bool Platform_Is_Process_Running(int pid, uint64_t start_time)
+{
+    if (pid <= 0) return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+    char state = 0;
+    uint64_t now = 0;
+    if (!Read_Process_Stat(pid, &state, &now)) return true;   // cannot tell: assume it runs
+    if (state == 'Z' || state == 'X') return false;            // ended, not yet reaped
+    return start_time == 0 || now == start_time;
+}
+
+namespace
+{
+bool Is_Live_User(const SharedMutexUserStruct& user)
+{
+    return Platform_Is_Process_Running(user.Pid, user.StartTime);
+}
+
+SharedMutexUserStruct This_Process()
+{
+    SharedMutexUserStruct self = {};
+    self.Pid = static_cast<int32_t>(::getpid());
+    self.StartTime = Platform_Process_Start_Time(self.Pid);
+    return self;
+}
+} // namespace
+
+// Drops the entries of processes that ended without closing (killed, crashed).
+void SharedMutexClass::Forget_Dead_Users()
+{
+    uint32_t kept = 0;
+    const uint32_t users = Block->Users < BlockStruct::MAX_USERS ? Block->Users : BlockStruct::MAX_USERS;
+    for (uint32_t i = 0; i < users; ++i) {
+        if (Is_Live_User(Block->UserTable[i])) Block->UserTable[kept++] = Block->UserTable[i];
+    }
+    Block->Users = kept;
 }
 
 SharedMutexClass::~SharedMutexClass()
@@ -231,9 +337,18 @@ bool SharedMutexClass::Create(const char* name, bool* existed)
         Block = nullptr;
         return false;
     }
-    ++Block->Users;
+    Forget_Dead_Users();
+    const bool others = Block->Users > 0;
+    if (Block->Users >= static_cast<uint32_t>(BlockStruct::MAX_USERS)) {
+        Unlock();
+        ::munmap(Block, sizeof(BlockStruct));
+        Block = nullptr;
+        Name.clear();
+        return false;
+    }
+    Block->UserTable[Block->Users++] = This_Process();
     Unlock();
-    if (existed != nullptr) *existed = !made;
+    if (existed != nullptr) *existed = others;
     return true;
 }
 
@@ -275,7 +390,14 @@ bool SharedMutexClass::Unlock()
 bool SharedMutexClass::Close(const char* also_unlink)
 {
     if (Block == nullptr) return false;
-    if (Block->Users > 0) --Block->Users;
+    Forget_Dead_Users();
+    const SharedMutexUserStruct self = This_Process();
+    for (uint32_t i = 0; i < Block->Users; ++i) {
+        if (Block->UserTable[i].Pid != self.Pid) continue;
+        Block->UserTable[i] = Block->UserTable[Block->Users - 1];
+        --Block->Users;
+        break;
+    }
     if (Block->Users == 0) {
         // Unlinked while held, so no other process can open the old names in between.
         SharedMemoryClass::Unlink(Name.c_str());

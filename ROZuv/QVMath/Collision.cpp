@@ -193,7 +193,18 @@ namespace
     }
 }
 
-bool Collide_Segment_Box(const LineSegClass& segment, const AABoxClass& box, SweepResultStruct* result)
+namespace
+{
+
+// What a box cast did to the record.
+enum BoxCastType
+{
+    BOX_CAST_MISS,           // nothing; the record is unchanged
+    BOX_CAST_START_INSIDE,   // only the start-inside flag was set
+    BOX_CAST_HIT,            // a nearer hit: Fraction and Normal (and the contact, if asked) written
+};
+
+BoxCastType Cast_Segment_Box(const LineSegClass& segment, const AABoxClass& box, SweepResultStruct* result)
 {
     BoxSegmentTestStruct test;
     test.Min = box.Center - box.Extent;
@@ -204,19 +215,29 @@ bool Collide_Segment_Box(const LineSegClass& segment, const AABoxClass& box, Swe
     test.StartInside = false;
     test.Axis = 0;
     test.Side = BOX_SIDE_MIDDLE;
-    if (!Box_Segment_Slab_Test(test)) return false;
+    if (!Box_Segment_Slab_Test(test)) return BOX_CAST_MISS;
     if (test.StartInside) {
         result->StartInside = true;
-        return true;
+        return BOX_CAST_START_INSIDE;
     }
-    if (!(result->Fraction > test.Fraction)) return false;
+    if (!(result->Fraction > test.Fraction)) return BOX_CAST_MISS;
     result->Fraction = test.Fraction;
     QV_ASSERT(test.Side != BOX_SIDE_MIDDLE);
     result->Normal = Box_Side_Normals[2 * test.Axis + test.Side];
     if (result->ComputeContact) result->ContactPoint = segment.P0 + segment.Dir * test.Fraction;
-    return true;
+    return BOX_CAST_HIT;
 }
 
+} // namespace
+
+bool Collide_Segment_Box(const LineSegClass& segment, const AABoxClass& box, SweepResultStruct* result)
+{
+    return Cast_Segment_Box(segment, box, result) != BOX_CAST_MISS;
+}
+
+/// Only what this cast wrote is carried back into the world: a start inside the box
+/// writes no normal or contact, and the record's values then belong to an earlier
+/// (nearer) hit on another shape, already in world space.
 bool Collide_Segment_Oriented_Box(const LineSegClass& segment, const AABoxClass& box, const Matrix3D& transform,
                                   SweepResultStruct* result)
 {
@@ -226,11 +247,16 @@ bool Collide_Segment_Oriented_Box(const LineSegClass& segment, const AABoxClass&
     inverse.Transform_Vector(segment.P0, &p0);
     inverse.Transform_Vector(segment.P1, &p1);
     LineSegClass local(p0, p1);
-    if (!Collide_Segment_Box(local, box, result)) return false;
-    Vector3 contact = result->ContactPoint;
-    Vector3 normal = result->Normal;
-    transform.Transform_Vector(contact, &result->ContactPoint);
-    transform.Rotate_Vector(normal, &result->Normal);
+    const BoxCastType cast = Cast_Segment_Box(local, box, result);
+    if (cast == BOX_CAST_MISS) return false;
+    if (cast == BOX_CAST_HIT) {
+        if (result->ComputeContact) {
+            Vector3 contact = result->ContactPoint;
+            transform.Transform_Vector(contact, &result->ContactPoint);
+        }
+        Vector3 normal = result->Normal;
+        transform.Rotate_Vector(normal, &result->Normal);
+    }
     return true;
 }
 

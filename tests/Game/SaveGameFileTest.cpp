@@ -289,13 +289,15 @@ TEST_F(SaveGameFileTest, LoadResultFollowsTheGameModesAndMissingFilesTouchNothin
     EXPECT_TRUE(TheSaveLoadManager.Load(0, nullptr, "[AutoSave]"));
     EXPECT_TRUE(TheSaveLoadManager.Is_Loaded_Auto_Save());
 
-    // A truncated file: the chunks before the cut are loaded, the cut one is not
-    // handed to its owner.
+    // A truncated file: the chunks before the cut are loaded whole; the cut one is handed
+    // to its owner, whose read across the cut fails, so the game modes report the failure.
     const std::string bytes = Read_Whole_File(Save_Path("[AutoSave]"));
     const size_t modes = bytes.find("modes");
     ASSERT_NE(modes, std::string::npos);
     ASSERT_TRUE(Write_Test_File(Save_Path("Cut"), bytes.substr(0, modes + 2)));
     Loaded.clear();
-    EXPECT_TRUE(TheSaveLoadManager.Load(0, Save_Path("Cut").c_str(), nullptr));
-    EXPECT_EQ(Loaded, (std::vector<std::string>{"players:players"})) << "the cut chunk is not handed out";
+    EXPECT_FALSE(TheSaveLoadManager.Load(0, Save_Path("Cut").c_str(), nullptr));
+    ASSERT_EQ(Loaded.size(), 2u);
+    EXPECT_EQ(Loaded[0], "players:players");
+    EXPECT_EQ(Loaded[1].substr(0, 8), "modes:mo") << "the bytes before the cut were there to read";
 }

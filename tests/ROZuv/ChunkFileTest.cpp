@@ -486,34 +486,107 @@ TEST_F(ChunkFileTest, MicroChunkPastItsChunkStopsThatChunk)
     EXPECT_TRUE(Boxes.Failed_Expressions().empty()) << "bad data is logged, not asserted";
 }
 
-TEST_F(ChunkFileTest, TruncatedFilesNeverReadPastTheEnd)
+// A save cut off while it was written: the top-level chunk runs past the end of the
+// file. Its children that were written whole before the cut are read; the first open
+// or read that crosses the cut fails, and nothing is read past the end.
+TEST_F(ChunkFileTest, TruncatedFileYieldsItsIntactChildrenAndFailsAtTheCut)
 {
-    const std::string path = Path("short.chk");
+    // Chunk 1 holds chunk 2 (three micro chunks), chunk 3 (a string) and chunk 4.
+    const std::string whole_path = Path("whole.chk");
+    {
+        FileClass file(whole_path);
+        ChunkWriterClass writer(&file);
+        writer.Begin_Chunk(1);
+        writer.Begin_Chunk(2);
+        for (int micro = 0; micro < 3; ++micro) {
+            const int32_t value = 100 + micro;
+            writer.Begin_Micro_Chunk(micro);
+            writer.Write(&value, 4);
+            writer.End_Micro_Chunk();
+        }
+        writer.End_Chunk();
+        writer.Begin_Chunk(3);
+        writer.Write_String("kept before the cut");
+        writer.End_Chunk();
+        writer.Begin_Chunk(4);
+        writer.Write("tail bytes", 10);
+        writer.End_Chunk();
+        writer.End_Chunk();
+    }
+    const Bytes whole = File_Bytes(whole_path);
+    const size_t chunk3_end = 8 + (8 + 18) + (8 + 20);   // outer header, chunk 2, chunk 3
+
     struct CaseStruct
     {
-        const char* Name;
-        Bytes       Image;
+        const char*                Name;
+        size_t                     Cut;        // bytes of the file kept
+        std::vector<std::string>   Expected;   // what a reader loop gets, in order
     };
     const CaseStruct cases[] = {
-        {"content cut short", ImageBuilder().Header(1, 16).Raw({1, 2, 3}).Data},
-        {"nested content cut short", ImageBuilder().Header(1, 24, true).Header(2, 16).Raw({1, 2}).Data},
-        {"header cut short", ImageBuilder().U32(1).Raw({4, 0}).Data},
+        {"in chunk 4's data", chunk3_end + 8 + 4, {"2:100,101,102", "3:kept before the cut", "4:fails", "end"}},
+        {"in chunk 4's header", chunk3_end + 5, {"2:100,101,102", "3:kept before the cut", "end"}},
+        {"after chunk 3", chunk3_end, {"2:100,101,102", "3:kept before the cut", "end"}},
+        {"in chunk 3's string", chunk3_end - 4, {"2:100,101,102", "3:fails", "end"}},
+        {"in chunk 2's last micro chunk", 8 + 8 + 12 + 3, {"2:100,101,fails", "end"}},
+        {"after the outer header", 8, {"end"}},
     };
     for (const CaseStruct& test : cases) {
         SCOPED_TRACE(test.Name);
-        Write_Image(path, test.Image);
-        FileClass file(path);
-        ChunkReaderClass reader(&file);
-        int opened = 0;
-        while (reader.Open_Chunk()) {
-            ++opened;
-            char buffer[32];
-            EXPECT_FALSE(reader.Read(buffer, 1)) << "nothing of a chunk past the end is read";
+        for (int file_kind = 0; file_kind < 2; ++file_kind) {   // disk file, memory image
+            SCOPED_TRACE(file_kind);
+            Log.Clear();
+            const Bytes image(whole.begin(), whole.begin() + static_cast<long>(test.Cut));
+            const std::string path = Path("cut.chk");
+            Write_Image(path, image);
+            FileClass disk(path);
+            MemoryImageFileClass memory(image);
+            FileClass* file = file_kind == 0 ? &disk : static_cast<FileClass*>(&memory);
+            ChunkReaderClass reader(file);
+
+            ASSERT_TRUE(reader.Open_Chunk()) << "the cut-short chunk opens";
+            EXPECT_TRUE(Log.Contains("chunk 00000001 of 72 bytes is cut short by the end of")) << Log.Text();
+            std::vector<std::string> got;
+            for (;;) {
+                if (!reader.Open_Chunk()) {
+                    got.push_back("end");
+                    break;
+                }
+                std::string seen = std::to_string(reader.Cur_Chunk_ID()) + ":";
+                if (reader.Cur_Chunk_ID() == 2) {
+                    for (int micro = 0; micro < 3; ++micro) {
+                        int32_t value = 0;
+                        const bool opened = reader.Open_Micro_Chunk();
+                        const bool ok = opened && reader.Read_Int32(&value);
+                        seen += (micro > 0 ? "," : "") + (ok ? std::to_string(value) : std::string("fails"));
+                        if (opened) reader.Close_Micro_Chunk();
+                        if (!ok) break;
+                    }
+                } else if (reader.Cur_Chunk_ID() == 3) {
+                    std::string text;
+                    seen += reader.Read_String(text) ? text : "fails";
+                } else {
+                    char tail[10];
+                    seen += reader.Read(tail, 10) ? std::string(tail, 10) : "fails";
+                    EXPECT_FALSE(reader.Skip(10)) << "a skip across the cut fails too";
+                }
+                got.push_back(seen);
+                reader.Close_Chunk();
+            }
+            EXPECT_EQ(got, test.Expected);
+            reader.Close_Chunk();
+            EXPECT_EQ(reader.Get_Stack_Index(), 0);
+            EXPECT_EQ(reader.Get_File_Position(), test.Cut) << "closing stops at the end of the file";
+            EXPECT_FALSE(reader.Open_Chunk()) << "nothing follows";
         }
-        EXPECT_EQ(opened, 0);
-        EXPECT_EQ(reader.Get_File_Position(), 0u) << "a rejected top-level header is put back";
-        EXPECT_EQ(reader.Get_Stack_Index(), 0);
     }
+
+    // A header cut off at the top level is not opened and is put back.
+    Write_Image(Path("header.chk"), ImageBuilder().U32(1).Raw({4, 0}).Data);
+    FileClass file(Path("header.chk"));
+    ChunkReaderClass reader(&file);
+    EXPECT_FALSE(reader.Open_Chunk());
+    EXPECT_EQ(reader.Get_File_Position(), 0u);
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty()) << "bad data is logged, not asserted";
 }
 
 TEST_F(ChunkFileTest, NestingPastTheLimitInAFileStopsTheDeepestChunk)
@@ -550,6 +623,7 @@ void Walk(ChunkReaderClass& reader, uint32_t parent_end, int depth)
         const uint32_t start = reader.Get_File_Position();
         const uint32_t end = start + static_cast<uint32_t>(reader.Cur_Chunk_Length());
         ASSERT_LE(end, parent_end) << "depth " << depth;
+        const uint32_t size = reader.Get_File_Size();
         if (reader.Contains_Chunks()) {
             Walk(reader, end, depth + 1);
         } else {
@@ -557,11 +631,11 @@ void Walk(ChunkReaderClass& reader, uint32_t parent_end, int depth)
                 char buffer[255];
                 reader.Read(buffer, reader.Cur_Micro_Chunk_Length() / 2);
                 reader.Close_Micro_Chunk();
-                ASSERT_LE(reader.Get_File_Position(), end);
+                ASSERT_LE(reader.Get_File_Position(), std::min(end, size));
             }
         }
         reader.Close_Chunk();
-        ASSERT_EQ(reader.Get_File_Position(), end) << "depth " << depth;
+        ASSERT_EQ(reader.Get_File_Position(), std::min(end, size)) << "depth " << depth;
     }
 }
 
@@ -610,7 +684,7 @@ TEST_F(ChunkFileTest, DamagedFilesKeepChildrenInsideParents)
         FileClass file(path);
         ChunkReaderClass reader(&file);
         const uint32_t size = reader.Get_File_Size();
-        Walk(reader, size, 0);
+        Walk(reader, UINT32_MAX, 0);   // a top-level chunk may run past a cut
         EXPECT_EQ(reader.Get_Stack_Index(), 0);
         EXPECT_LE(reader.Get_File_Position(), size);
     }

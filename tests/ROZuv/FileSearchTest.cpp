@@ -77,6 +77,31 @@ TEST_F(FileSearchTest, EveryDataPrefixIsRedirectedAndTheRestKeptAsPassed)
     EXPECT_EQ(Read_Through_File_Layer("Art\\X.TGA"), "<not found>");
 }
 
+// A data-folder name is joined to a mod root only when it stays inside it: one that
+// climbs out with ".." or starts at a root is refused there (and logged), so a mod's data
+// cannot reach files beside or above the mod.
+TEST_F(FileSearchTest, DataNamesThatLeaveAModRootAreRefusedThere)
+{
+    FileClass::Add_Mod_Package_File_Path("Mods\\M");
+    Make_File("Mods/M/Data/XML/A.XML", "mod");
+    Make_File("Mods/Secret.txt", "beside the mod");
+    const char* const refused[] = {"Data\\..\\..\\Secret.txt", "Data/XML/../../../Secret.txt",
+                                   "Data\\\\Mods\\Secret.txt", "Data\\/Mods/Secret.txt"};
+    for (const char* name : refused) {
+        Log.Clear();
+        std::string found_as;
+        EXPECT_EQ(Read_Through_File_Layer(name, &found_as), "<not found>") << name << " found as " << found_as;
+        EXPECT_TRUE(Log.Contains(std::string("FileClass: \"") + name + "\" leads out of the data folder")) << name;
+    }
+    EXPECT_EQ(Read_Through_File_Layer("Data\\XML\\A.XML"), "mod");
+
+    const struct { const char* Name; bool Inside; } names[] = {
+        {"", true}, {"XML\\A.XML", true}, {"a..b\\...\\x", true}, {"..", false}, {"x\\..", false},
+        {"x/../y", false}, {"\\x", false}, {"/x", false}, {"D:x", false}, {"1:x", true},
+    };
+    for (const auto& test : names) EXPECT_EQ(FileClass::Is_Name_Inside_Root(test.Name), test.Inside) << test.Name;
+}
+
 TEST_F(FileSearchTest, ArchivesOnlySkipsEveryDiskStep)
 {
     FileClass::Add_Mod_Package_File_Path("Mods\\M");

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -273,5 +277,112 @@ TEST(IPCChannelTest, BrokenHeaderFromAnotherProcessIsNeverFollowed)
         std::memcpy(header + c.offset, &saved, 4);
     }
     EXPECT_EQ(Read_All(channel), "abc");
+    EXPECT_TRUE(channel.Close());
+}
+
+namespace
+{
+
+bool Object_Exists(const std::string& name)
+{
+    int fd = ::shm_open(SharedMemoryClass::Make_System_Name(name.c_str()).c_str(), O_RDONLY, 0);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+// A game killed while its relaunch command sat in the channel: the next channel of that
+// name (the same process id given to a new game) starts empty, and its close removes the
+// names, since the dead writer no longer counts as a user.
+TEST(IPCChannelTest, ChannelOfAKilledWriterIsMadeAgainEmpty)
+{
+    const std::string name = Unique_Name("killed");
+    ChildStruct child;
+    child.Start([&](ChildStruct& self) {
+        IPCChannelClass channel;
+        const char command[] = "RELAUNCH MODPATH=Mods/Dead";
+        if (!channel.Create(name.c_str(), 4096) || channel.Write(command, sizeof(command), 0) != sizeof(command)) {
+            return 1;
+        }
+        self.Signal_Parent();
+        self.Wait_Parent();   // killed here
+        return 2;
+    });
+    child.Wait_Child();
+    ASSERT_EQ(::kill(child.Pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child.Pid, &status, 0), child.Pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(Object_Exists(name)) << "the killed writer left its block behind";
+
+    IPCChannelClass channel;
+    ASSERT_TRUE(channel.Create(name.c_str(), 64));
+    EXPECT_EQ(channel.Get_Count(0), 0u) << "the dead writer's command is gone";
+    EXPECT_EQ(Field(channel, name, IPCChannelClass::CAPACITY_OFFSET), 64u) << "made with this capacity";
+    EXPECT_EQ(channel.Write("mine", 4, 0), 4u);
+    EXPECT_EQ(Read_All(channel), "mine");
+    EXPECT_TRUE(channel.Close());
+    EXPECT_FALSE(Object_Exists(name)) << "the last live user removed the block";
+    EXPECT_FALSE(Object_Exists(name + "_IPCMutex"));
+}
+
+// A process is named by its id and its start time, so an id handed to a later process
+// does not keep the earlier one alive; an ended, unreaped child counts as gone too.
+TEST(IPCChannelTest, ProcessesAreToldApartFromLaterOnesWithTheSameId)
+{
+    const int self = static_cast<int>(::getpid());
+    const uint64_t started = Platform_Process_Start_Time(self);
+    ASSERT_NE(started, 0u);
+    EXPECT_TRUE(Platform_Is_Process_Running(self, started));
+    EXPECT_TRUE(Platform_Is_Process_Running(self, 0)) << "no start time: the id alone decides";
+    EXPECT_FALSE(Platform_Is_Process_Running(self, started + 1)) << "the id now belongs to another process";
+
+    ChildStruct child;
+    child.Start([](ChildStruct& me) {
+        me.Wait_Parent();
+        return 0;
+    });
+    const uint64_t child_started = Platform_Process_Start_Time(child.Pid);
+    EXPECT_TRUE(Platform_Is_Process_Running(child.Pid, child_started));
+    child.Signal_Child();
+    for (int i = 0; i < 1000 && Platform_Is_Process_Running(child.Pid, child_started); ++i) ::usleep(1000);
+    EXPECT_FALSE(Platform_Is_Process_Running(child.Pid, child_started)) << "ended, not yet reaped";
+    EXPECT_EQ(child.Finish(), 0);
+    EXPECT_FALSE(Platform_Is_Process_Running(child.Pid, child_started));
+}
+
+// A peer that shrinks the shared block must not make this process die of a bus error:
+// every access is refused while the block is too small for what it would touch.
+TEST(IPCChannelTest, ShrunkBlockIsRefusedWithoutASignal)
+{
+    const std::string name = Unique_Name("shrunk");
+    IPCChannelClass channel;
+    ASSERT_TRUE(channel.Create(name.c_str(), 4096));
+    ASSERT_EQ(channel.Write("abc", 3, 0), 3u);
+    const int fd = ::shm_open(SharedMemoryClass::Make_System_Name(name.c_str()).c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+
+    const off_t sizes[] = {0, 8, IPCChannelClass::HEADER_SIZE, IPCChannelClass::HEADER_SIZE + 4095};
+    for (off_t size : sizes) {
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        char buffer[64];
+        EXPECT_EQ(channel.Read(buffer, sizeof(buffer), 0), 0u) << size;
+        EXPECT_EQ(channel.Write("d", 1, 0), 0u) << size;
+        EXPECT_EQ(channel.Read_Unlocked(buffer, sizeof(buffer)), 0u) << size;
+        EXPECT_EQ(channel.Write_Unlocked("d", 1), 0u) << size;
+        if (size < IPCChannelClass::HEADER_SIZE) {
+            EXPECT_EQ(channel.Get_Count(), 0u) << size;
+            EXPECT_EQ(channel.Get_Count(0), 0u) << size;
+        }
+        IPCChannelClass copy;
+        EXPECT_FALSE(channel.Clone_To(copy, Unique_Name("copy").c_str())) << size;
+        EXPECT_FALSE(copy.Is_Open());
+    }
+    // Grown back, the lost bytes are zeros: a header of capacity 0 is refused as well.
+    ASSERT_EQ(::ftruncate(fd, IPCChannelClass::HEADER_SIZE + 4096), 0);
+    ::close(fd);
+    EXPECT_EQ(channel.Write("xyz", 3, 0), 0u);
     EXPECT_TRUE(channel.Close());
 }

@@ -452,7 +452,10 @@ TEST_F(KeyboardMappingChunkTest, DamagedDataLeavesAWholeTable)
     const Case cases[] = {
         { "whole", Concat({ KeyImage().Count(N).Data, whole, end }), true, N, {}, 0 },
         { "no data", {}, false, 0, {}, 0 },
-        { "cut inside a binding", Bytes(cut.begin(), cut.end() - 10), false, 100, {}, 0 },
+        // Binding 100 is cut inside its modifier field: what was written before the cut, its
+        // key, is read; the modifier it lacks repeats the previous binding's.
+        { "cut inside a binding", Bytes(cut.begin(), cut.end() - 3), false, 100,
+          { { 100, MappedKeyClass(Stored_Key(100).KeyCode, Stored_Key(99).Modifier) } }, 0 },
         { "no end mark", Concat({ KeyImage().Count(N).Data, whole }), false, N, {}, 0 },
         { "no count chunk", Concat({ whole, end }), false, N, {}, N },
         { "short table", Concat({ KeyImage().Count(100).Data, Stored_Keys(0, 100).Data, end }), false, 100, {}, 0 },

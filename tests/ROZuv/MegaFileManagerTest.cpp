@@ -213,6 +213,32 @@ TEST_F(MegaFileManagerTest, TheListFileAddsItsArchivesInOrderAndSkipsEmptyEntrie
     EXPECT_TRUE(Manager->Is_Megafile_List_Empty()) << "a missing list adds nothing";
 }
 
+// A list file, perhaps a mod's, may only name archives inside the installation: names
+// that climb out of it or start at a root are refused with a log line, and the game's
+// own archives listed beside them are mounted and read as usual.
+TEST_F(MegaFileManagerTest, TheListFileNeverMountsArchivesFromOutsideTheInstallation)
+{
+    Write_Archive("Game/Data/Own.meg", "own");
+    Write_Archive("Outside.meg", "outside");
+    const char* const refused[] = {
+        "..\\Outside.meg", "Data\\..\\..\\Outside.meg", "Data/../../Outside.meg", "..",
+        "\\Outside.meg", "/tmp/Outside.meg", "C:\\Outside.meg", "c:Outside.meg",
+    };
+    std::string list = "<?xml version=\"1.0\"?>\n<Mega_Files>\n  <File>Data\\Own.meg</File>\n";
+    for (const char* name : refused) list += std::string("  <File>") + name + "</File>\n";
+    Make_File("Game/Data/MegaFiles.xml", list + "</Mega_Files>\n");
+
+    Manager->Add_Megafiles_From_List("Game\\");
+    Manager->Debug_Print_Megafile_List();
+    EXPECT_NE(Log.Text_Without_Prefixes().find("List:\r\n--- Game\\Data\\Own.meg\r\n-----"), std::string::npos)
+        << "only the game's own archive is mounted\n" << Log.Text();
+    for (const char* name : refused) {
+        EXPECT_TRUE(Log.Contains(std::string("Add_Megafiles_From_List() - refused ") + name + " in Game\\Data\\MegaFiles.xml"))
+            << name;
+    }
+    EXPECT_EQ(Read_By_Name("DATA\\X.TXT"), "own");
+}
+
 TEST_F(MegaFileManagerTest, StartUpArchivesStandInPriorityOrder)
 {
     const char* list = "<?xml version=\"1.0\"?>\n<Files><File>Data\\Listed.meg</File></Files>\n";

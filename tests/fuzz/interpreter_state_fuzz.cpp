@@ -1,6 +1,6 @@
 // Fuzzes whole-state loading: any bytes loaded into a prepared state (libraries open,
 // one coroutine thread made) must load or fail with an error, never crash. The first
-// byte picks the thread. A state that loads is collected and saved again, which walks
+// byte picks the thread, which the registry keeps alive whatever the load replaces. A state that loads is collected and saved again, which walks
 // everything the load built; a loaded coroutine is then resumed for a bounded number
 // of instructions, since a suspended thread that passed the load checks must be safe
 // to continue.
@@ -75,8 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lua_settop(L, 0);
     luaopen_security(L);
     lua_settop(L, 0);
+    // The registry holds the thread: a loaded state replaces the globals, and a thread
+    // kept only there would be collected while it is still in use below.
     lua_State* thread = lua_newthread(L);
-    lua_setglobal(L, "fuzzthread");
+    luaL_ref(L, LUA_REGISTRYINDEX);
     lua_State* target = (data[0] & 1) ? thread : L;
     Input input{data + 1, size - 1, 0};
     Call call{&input};

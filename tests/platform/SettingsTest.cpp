@@ -4,15 +4,22 @@
 #include "platform/SettingsTree.h"
 #include "support/SettingsSandbox.h"
 
+#include "support/RecordingLog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -104,7 +111,6 @@ TEST(SettingsTreeTest, MalformedTextIsRejectedWithItsLine)
         { head + "[K]\n\"v\"dword:00000001\n", 3 },
         { head + "[K\n", 2 },
         { head + "[A\\\\B]\n", 2 },                          // empty path component
-        { head + "[K]\n\"v\"=dword:00000001\n\"V\"=dword:00000002\n", 4 },  // same name twice
         { head + "[K]\n\"v\"=hex(x):01\n", 3 },
         { head + "[K]\nplain words\n", 3 },
         { std::string("\0\0\0\0", 4), 1 },
@@ -123,6 +129,30 @@ TEST(SettingsTreeTest, MalformedTextIsRejectedWithItsLine)
     SettingsTreeClass tree;
     EXPECT_TRUE(tree.From_Text(head + "\r\n; note\r\n[K]\r\n\"v\"=dword:00000001\r\n", nullptr, nullptr));
     EXPECT_NE(tree.Find_Key("K"), nullptr);
+}
+
+// What a text editor and a careless hand leave in a file is read as meant.
+TEST(SettingsTreeTest, HandEditsThatChangeNothingAreForgiven)
+{
+    const std::string text = "\xEF\xBB\xBF; Quorvane settings 1 \r\n"
+                             "  [Software\\Quorvane]\t \r\n"
+                             "\t\"Volume\"=dword:00000001  \n"
+                             "  \"Name\"=sz:two words  \n"
+                             "\"Bytes\"=hex:01,02 \n"
+                             "\"volume\"=dword:00000002\n"
+                             " ; comment with blanks before it\n";
+    SettingsTreeClass tree;
+    int bad_line = 0;
+    std::string reason;
+    ASSERT_TRUE(tree.From_Text(text, &bad_line, &reason)) << reason << " at line " << bad_line;
+    const SettingsKeyStruct* key = tree.Find_Key("Software\\Quorvane");
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->Values.size(), 3u) << "the repeated value replaces the first";
+    EXPECT_EQ(SettingsTreeClass::Find_Value(*key, "Volume")->Data, Bytes({2, 0, 0, 0})) << "the last one wins";
+    const std::vector<uint8_t>& name = SettingsTreeClass::Find_Value(*key, "Name")->Data;
+    EXPECT_EQ(std::string(name.begin(), name.end()), std::string("two words  \0", 12))
+        << "blanks at the end of a text are the text's";
+    EXPECT_EQ(SettingsTreeClass::Find_Value(*key, "Bytes")->Data, Bytes({1, 2}));
 }
 
 TEST(SettingsStoreTest, KeysAndValuesPersistAndMatchWithoutLetterCase)
@@ -254,6 +284,193 @@ TEST(SettingsStoreTest, LocalMachineRootIsReadOnly)
     uint8_t data[4] = {};
     EXPECT_EQ(key->Set_Value("Revision", SETTINGS_TYPE_DWORD, data, 4), SETTINGS_ACCESS_DENIED);
     SettingsKeyClass::Close(key);
+}
+
+namespace
+{
+
+void Write_Dword(const char* key_path, const std::string& name, uint32_t value)
+{
+    SettingsKeyClass* key = SettingsKeyClass::Create(SETTINGS_ROOT_CURRENT_USER, key_path, nullptr);
+    if (key == nullptr) return;
+    uint8_t data[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                       static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    key->Set_Value(name.c_str(), SETTINGS_TYPE_DWORD, data, 4);
+    SettingsKeyClass::Close(key);
+}
+
+// The tree of the current user's file as it is on disk now.
+SettingsTreeClass Tree_On_Disk(const SettingsSandboxClass& sandbox)
+{
+    SettingsTreeClass tree;
+    EXPECT_TRUE(tree.From_Text(sandbox.Read_Root_File(SETTINGS_ROOT_CURRENT_USER), nullptr, nullptr));
+    return tree;
+}
+
+std::vector<uint8_t> Value_On_Disk(const SettingsTreeClass& tree, const char* key_path, const std::string& name)
+{
+    const SettingsKeyStruct* key = tree.Find_Key(key_path);
+    const SettingsValueStruct* value = key ? SettingsTreeClass::Find_Value(*key, name.c_str()) : nullptr;
+    return value ? value->Data : std::vector<uint8_t>{};
+}
+
+std::vector<std::string> Folder_Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// Both programs write the same file. Each of two processes writes its own values many
+// times, one flush per change: at the end every value either of them wrote is on disk,
+// each with its last value.
+TEST(SettingsStoreTest, TwoWritingProcessesKeepEachOthersValues)
+{
+    SettingsSandboxClass sandbox;
+    constexpr int WRITES = 60;
+    const char* const writers[2] = {"A", "B"};
+    pid_t children[2];
+    for (int w = 0; w < 2; ++w) {
+        children[w] = ::fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            for (int i = 0; i < WRITES; ++i) {
+                Write_Dword("Shared\\Values", writers[w], static_cast<uint32_t>(i));
+                Write_Dword("Shared\\Values", std::string(writers[w]) + std::to_string(i), static_cast<uint32_t>(i));
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const SettingsTreeClass tree = Tree_On_Disk(sandbox);
+    for (const char* writer : writers) {
+        EXPECT_EQ(Value_On_Disk(tree, "Shared\\Values", writer), Bytes({WRITES - 1, 0, 0, 0})) << writer;
+        for (int i = 0; i < WRITES; ++i) {
+            const std::string name = std::string(writer) + std::to_string(i);
+            EXPECT_EQ(Value_On_Disk(tree, "Shared\\Values", name), Bytes({i, 0, 0, 0})) << name;
+        }
+    }
+    // A process that read the file before the others wrote still keeps their values.
+    SettingsKeyClass* key = SettingsKeyClass::Open(SETTINGS_ROOT_CURRENT_USER, "Shared\\Values", false, nullptr);
+    ASSERT_NE(key, nullptr);
+    Write_Dword("Shared\\Values", "Outside", 7);   // as another process would, behind the key's back
+    uint8_t mine[4] = {9, 0, 0, 0};
+    key->Set_Value("Mine", SETTINGS_TYPE_DWORD, mine, 4);
+    EXPECT_EQ(SettingsKeyClass::Close(key), SETTINGS_OK);
+    EXPECT_EQ(Value_On_Disk(Tree_On_Disk(sandbox), "Shared\\Values", "A"), Bytes({WRITES - 1, 0, 0, 0}));
+    EXPECT_EQ(Value_On_Disk(Tree_On_Disk(sandbox), "Shared\\Values", "Mine"), Bytes({9, 0, 0, 0}));
+}
+
+// A file saved by an editor with a byte-order mark and stray blanks loads; a file that
+// is still refused is kept aside before a new one is written, and the log says where.
+TEST(SettingsStoreTest, HandEditedFilesLoadAndRefusedOnesAreKeptAside)
+{
+    RecordingLog log;
+    SettingsSandboxClass sandbox;
+    sandbox.Write_Root_File(SETTINGS_ROOT_CURRENT_USER, "\xEF\xBB\xBF; Quorvane settings 1\r\n"
+                                                        " [Software\\Quorvane] \r\n"
+                                                        "\"Volume\"=dword:00000003 \r\n");
+    SettingsKeyClass* key = SettingsKeyClass::Open(SETTINGS_ROOT_CURRENT_USER, "Software\\Quorvane", true, nullptr);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(Query(key, "Volume", nullptr), Bytes({3, 0, 0, 0}));
+    SettingsKeyClass::Close(key);
+
+    const std::string refused = std::string(SettingsTreeClass::HEADER) + "\n[Keep]\n\"Me\"=dword:00000001\nwhat?\n";
+    sandbox.Write_Root_File(SETTINGS_ROOT_CURRENT_USER, refused);
+    EXPECT_EQ(SettingsKeyClass::Open(SETTINGS_ROOT_CURRENT_USER, "Keep", true, nullptr), nullptr);
+    Write_Dword("Fresh", "V", 1);
+    const std::string aside = Settings_File_Name(SETTINGS_ROOT_CURRENT_USER) + ".set-aside.1";
+    EXPECT_EQ(Read_Whole_File(aside), refused);
+    EXPECT_TRUE(log.Contains("was set aside as \"" + aside + "\"")) << log.Text();
+    EXPECT_EQ(Value_On_Disk(Tree_On_Disk(sandbox), "Fresh", "V"), Bytes({1, 0, 0, 0}));
+
+    // A second refusal does not overwrite the first one's copy.
+    sandbox.Write_Root_File(SETTINGS_ROOT_CURRENT_USER, refused + "again\n");
+    Write_Dword("Fresh", "V", 2);
+    EXPECT_EQ(Read_Whole_File(aside), refused);
+    EXPECT_EQ(Read_Whole_File(Settings_File_Name(SETTINGS_ROOT_CURRENT_USER) + ".set-aside.2"), refused + "again\n");
+}
+
+// The temporary file is always made new: a link planted at its name is neither written
+// through nor removed, while a temporary file that a killed writer left is cleaned up.
+TEST(SettingsStoreTest, TemporaryFilesAreMadeNewAndLeftoversRemoved)
+{
+    SettingsSandboxClass sandbox;
+    Write_Dword("K", "V", 1);
+    const std::string file = Settings_File_Name(SETTINGS_ROOT_CURRENT_USER);
+    const std::string victim = sandbox.Get_Folder() + "/victim";
+    {
+        std::ofstream out(victim);
+        out << "precious";
+    }
+    const std::string planted = file + ".tmp." + std::to_string(static_cast<long>(::getpid()));
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+    const std::string leftover = file + ".tmp.999999";
+    {
+        std::ofstream out(leftover);
+        out << "half a settings fi";
+    }
+
+    Write_Dword("K", "V", 2);
+    EXPECT_EQ(Value_On_Disk(Tree_On_Disk(sandbox), "K", "V"), Bytes({2, 0, 0, 0}));
+    EXPECT_EQ(Read_Whole_File(victim), "precious");
+    char target[4096] = {};
+    ASSERT_GT(::readlink(planted.c_str(), target, sizeof(target) - 1), 0) << "the link is still there";
+    EXPECT_EQ(std::string(target), victim);
+    struct stat info;
+    EXPECT_NE(::lstat(leftover.c_str(), &info), 0) << "the killed writer's file is gone";
+    EXPECT_EQ(Folder_Entries(Settings_Folder()),
+              (std::vector<std::string>{"CurrentUser.txt", "CurrentUser.txt.lock", std::filesystem::path(planted).filename().string()}));
+    EXPECT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A settings folder that another account could change is never used: nothing is read
+// from it or written to it, and the game runs on with settings in memory only.
+TEST(SettingsStoreTest, FolderOthersCanChangeIsRefused)
+{
+    struct CaseStruct
+    {
+        const char* Name;
+        mode_t      Mode;
+        uid_t       Owner;   // 0: the user's own
+    };
+    std::vector<CaseStruct> cases = {
+        {"world-writable", 0777, 0},
+        {"group-writable", 0770, 0},
+    };
+    if (::getuid() == 0) cases.push_back({"owned by another user", 0700, 4242});
+    for (const CaseStruct& test : cases) {
+        SCOPED_TRACE(test.Name);
+        RecordingLog log;
+        SettingsSandboxClass sandbox;
+        sandbox.Write_Root_File(SETTINGS_ROOT_CURRENT_USER,
+                                std::string(SettingsTreeClass::HEADER) + "\n[K]\n\"Planted\"=dword:00000001\n");
+        const std::string before = sandbox.Read_Root_File(SETTINGS_ROOT_CURRENT_USER);
+        ASSERT_EQ(::chmod(Settings_Folder().c_str(), test.Mode), 0);
+        if (test.Owner != 0) {
+            ASSERT_EQ(::chown(Settings_Folder().c_str(), test.Owner, static_cast<gid_t>(-1)), 0);
+        }
+
+        EXPECT_EQ(SettingsKeyClass::Open(SETTINGS_ROOT_CURRENT_USER, "K", true, nullptr), nullptr)
+            << "nothing is read from it";
+        Write_Dword("K", "V", 5);
+        SettingsKeyClass* key = SettingsKeyClass::Open(SETTINGS_ROOT_CURRENT_USER, "K", true, nullptr);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(Query(key, "V", nullptr), Bytes({5, 0, 0, 0})) << "kept in memory";
+        SettingsKeyClass::Close(key);
+        EXPECT_EQ(sandbox.Read_Root_File(SETTINGS_ROOT_CURRENT_USER), before) << "nothing is written to it";
+        EXPECT_TRUE(log.Contains("Settings: the folder \"" + Settings_Folder() + "\"")) << log.Text();
+        ::chmod(Settings_Folder().c_str(), 0700);
+    }
 }
 
 namespace

@@ -134,6 +134,39 @@ TEST(SegmentCast, OrientedBox)
     EXPECT_NEAR(result.Normal.Y, -1.0f, 1e-5f);
 }
 
+// One record serves a cast against many shapes and keeps the nearest hit. A cast that
+// starts inside an oriented box, or that hits it without asking for the contact, must
+// leave the values an earlier, nearer hit put into the record as they are: they are in
+// world space already.
+TEST(SegmentCast, OrientedBoxLeavesAnEarlierHitAlone)
+{
+    Matrix3D m(true);
+    m.Set_Translation(Vector3(10, 0, 0));
+    m.Rotate_X(1.5707964f);
+    const AABoxClass box = Box(Vector3(0, 0, 0), Vector3(1, 1, 1));
+    const Vector3 earlier_normal(0, 0, 1);
+    const Vector3 earlier_contact(3, 4, 5);
+
+    SweepResultStruct inside;
+    inside.Fraction = 0.1f;
+    inside.Normal = earlier_normal;
+    inside.ContactPoint = earlier_contact;
+    EXPECT_TRUE(Collide_Segment_Oriented_Box(LineSegClass(Vector3(10, 0, 0), Vector3(14, 0, 0)), box, m, &inside));
+    EXPECT_TRUE(inside.StartInside);
+    EXPECT_EQ(inside.Fraction, 0.1f);
+    EXPECT_EQ(inside.Normal, earlier_normal);
+    EXPECT_EQ(inside.ContactPoint, earlier_contact);
+
+    // A hit of its own without the contact: the normal is this cast's, the contact not.
+    SweepResultStruct no_contact;
+    no_contact.Set_Compute_Contact(false);
+    no_contact.ContactPoint = earlier_contact;
+    ASSERT_TRUE(Collide_Segment_Oriented_Box(LineSegClass(Vector3(10, 0, 4), Vector3(10, 0, -4)), box, m, &no_contact));
+    EXPECT_NEAR(no_contact.Fraction, 0.375f, 1e-6f);
+    EXPECT_NEAR(no_contact.Normal.Z, 1.0f, 1e-5f);
+    EXPECT_EQ(no_contact.ContactPoint, earlier_contact);
+}
+
 TEST(SegmentCast, Sphere)
 {
     SphereClass sphere(Vector3(0, 0, 0), 1.0f);
