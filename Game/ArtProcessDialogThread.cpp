@@ -57,21 +57,22 @@ bool Process_Language(int language)
 
 } // namespace
 
-ArtProcessDialogThreadClass::ArtProcessDialogThreadClass() : ThreadClass("ArtProcessDialogThread") {}
+ArtProcessDialogThreadClass::ArtProcessDialogThreadClass()
+    : ThreadClass("ArtProcessDialogThread"), On_Terminal(::isatty(STDERR_FILENO) != 0)
+{
+}
 
 void ArtProcessDialogThreadClass::Set_Progress(int step, int total, const char* name)
 {
     Step_Name.store(name);
     Total.store(total);
     Step.store(step);
+    // Off a terminal every step gets its line, however quickly the steps pass.
+    if (!On_Terminal) Debug_Printf("Asset processing: step %d of %d - %s\n", step, total, name);
 }
 
-void ArtProcessDialogThreadClass::Show(int step, int total, const char* name, bool on_terminal)
+void ArtProcessDialogThreadClass::Show(int step, int total, const char* name)
 {
-    if (!on_terminal) {
-        Debug_Printf("Asset processing: step %d of %d - %s\n", step, total, name);
-        return;
-    }
     int filled = total > 0 ? step * BAR_WIDTH / total : 0;
     std::string bar(size_t(filled), '#');
     bar.append(size_t(BAR_WIDTH - filled), '.');
@@ -81,17 +82,19 @@ void ArtProcessDialogThreadClass::Show(int step, int total, const char* name, bo
 
 void ArtProcessDialogThreadClass::Thread_Body()
 {
-    bool on_terminal = ::isatty(STDERR_FILENO) != 0;
     int shown = 0;
     while (!Stop_Requested.load()) {
         int step = Step.load();
-        if (step != shown) {
-            Show(step, Total.load(), Step_Name.load(), on_terminal);
+        if (On_Terminal && step != shown) {
+            Show(step, Total.load(), Step_Name.load());
             shown = step;
         }
         Platform_Sleep(DISPLAY_POLL_MS);
     }
-    if (on_terminal && shown != 0) std::fprintf(stderr, "\n");
+    if (On_Terminal) {
+        Show(Step.load(), Total.load(), Step_Name.load());   // the last step, however short
+        std::fprintf(stderr, "\n");
+    }
 }
 
 bool Should_Process_Assets()

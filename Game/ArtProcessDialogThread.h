@@ -30,7 +30,9 @@ protected:
     void Thread_Body() override;
 
 private:
-    void Show(int step, int total, const char* name, bool on_terminal);
+    void Show(int step, int total, const char* name);
+
+    const bool               On_Terminal;   // standard error is a terminal: a bar, else log lines
 
     std::atomic<int>         Step { 0 };
     std::atomic<int>         Total { 0 };

@@ -3,12 +3,14 @@
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
 #include "Game/MachineInformation.h"
+#include "QVLua/LuaScript.h"
 #include "RTS/DatabaseConversionSystem.h"
 #include "RTS/GameConstants.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Edition.h"
 #include "ROZuv/GameText.h"
+#include "ROZuv/KeyboardMapping.h"
 #include "ROZuv/Language.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/SystemTimer.h"
@@ -36,6 +38,23 @@ bool Start_Credits_Text()
 bool Start_3D_Game()
 {
     return Init_3D_Game(Windowed, Display_Width, Display_Height, Display_Refresh_Rate, TheCommandLine.Monitor);
+}
+
+bool Start_Keyboard()
+{
+    Clear_Keyboard_State();
+    return true;
+}
+
+// The folders scripts are looked for in, in this order.
+bool Add_Script_Search_Paths()
+{
+    static const char* const FOLDERS[] = {
+        "Data/Scripts/Library/", "Data/Scripts/GameObject/", "Data/Scripts/FreeStore/",
+        "Data/Scripts/Miscellaneous/", "Data/Scripts/Story/",
+    };
+    for (const char* folder : FOLDERS) LuaScriptClass::Add_Search_Path(folder);
+    return true;
 }
 
 bool Add_Mod_Texts()
@@ -93,9 +112,9 @@ const StartupStepStruct StartupSteps[] = {
     // 12: the mouse pointers from the definitions of step 4 (assertions only).
     { "MousePointers", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, nullptr },
     { "KeyboardClass", PROGRESS("KeyboardClass::Init()"), "KeyboardClass::Init", STARTUP_CANNOT_FAIL, nullptr,
-      nullptr },
+      Start_Keyboard },
     // 14: the script search folders.
-    { "ScriptSearchPaths", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, nullptr },
+    { "ScriptSearchPaths", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, Add_Script_Search_Paths },
     { "TheConsole", PROGRESS("TheConsole.System_Initialize()"), "TheConsole::Get().System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize TheConsole.", nullptr },
     { "TheAudio", PROGRESS("TheAudio.System_Initialize()"), "TheAudio.System_Initialize", STARTUP_WARN,

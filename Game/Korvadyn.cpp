@@ -3,6 +3,7 @@
 #include "Game/ArtProcessDialogThread.h"
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
+#include "Game/QuickLoad.h"
 #include "Game/Init.h"
 #include "Game/LanguageSelection.h"
 #include "Game/LogoMovies.h"
@@ -76,7 +77,9 @@ bool Find_Fallback_Root()
     const std::string& path = TheCommandLine.OriginalAssetPath;
     if (!Find_Base_Edition_Install(path.empty() ? nullptr : path.c_str())) return false;
     QV_ASSERT(FALLBACK_PATH.empty() == false);
-    QV_ASSERT(!FALLBACK_PATH.empty() && FALLBACK_PATH.at(FALLBACK_PATH.size() - 1) == '\\');
+    if (!FALLBACK_PATH.empty() && FALLBACK_PATH.back() != '\\') {
+        Assert_Failed("FALLBACK_PATH.at(FALLBACK_PATH.size()-1) == '\\\\'", __FILE__, __LINE__);
+    }
     return true;
 }
 
@@ -118,8 +121,7 @@ void Load_Profiles()
 // intro. Until those are built the program enters its main loop with no screen.
 void Open_First_Screen()
 {
-    // The quick loads take precedence when they are built.
-    if (TheCommandLine.Has_Quick_Load() || !TheCommandLine.SaveGameToLoad.empty()) return;
+    if (Run_Command_Line_Quick_Load()) return;
     Debug_Keys_Enabled = Debug_Keys_Allowed;
     if (TheCommandLine.NoMenu || Quit_Flag) return;
     if (TheCommandLine.NoIntro) {

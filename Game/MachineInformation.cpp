@@ -1,8 +1,10 @@
 #include "Game/MachineInformation.h"
 
+#include "Game/SaveLoadManager.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
 #include "platform/SystemInfo.h"
+#include "tvGraphics/dx9driver/tvD3dDriver.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -69,6 +71,15 @@ void Log_Machine_Information()
 
 void Capture_Thumbnail()
 {
-    // The device manager copies the back buffer here once a renderer exists; until
-    // then no picture is made and the save-game manager keeps the thumbnail it has.
+    // Without a device (headless, or before the 3D start) no picture is made and the
+    // save-game manager keeps the thumbnail it has.
+    unsigned char* picture = nullptr;
+    unsigned int size = 0;
+    tvD3dDriver::Make_Thumbnail(picture, size);
+    if (picture == nullptr) return;
+    if (size == 0) {
+        delete[] picture;
+        return;
+    }
+    TheSaveLoadManager.Set_Thumbnail(picture, size);
 }

@@ -19,6 +19,7 @@
 #include "RTS/BinkPlayer.h"
 #include "RTS/CommandBar/CommandBar.h"
 #include "RTS/GameModeManager.h"
+#include "tvGraphics/dx9driver/tvD3dDriver.h"
 
 PlatformWindowClass* Main_Window = nullptr;
 void*                hInstance = nullptr;
@@ -41,14 +42,6 @@ constexpr float STANDARD_ASPECT_RATIO = 4.0f / 3.0f;
 constexpr float WIDESCREEN_THRESHOLD = 1.4f;
 
 constexpr int VKEY_F4 = 0x73;
-
-// The graphics driver's part in the window's size changes: rendering pauses while the
-// window is dragged or minimised and the device follows a changed client size. The
-// driver joins here when it exists.
-void Graphics_On_Size(uintptr_t kind) { (void)kind; }
-void Graphics_Enter_Size_Move() {}
-void Graphics_Exit_Size_Move() {}
-bool Graphics_Runs_Full_Screen() { return false; }
 
 // Position of the monitor being enumerated.
 int Monitor_Counter = 0;
@@ -96,7 +89,7 @@ void Handle_Activate(bool activated)
 void Handle_Size(PlatformWindowClass* window, uintptr_t kind, intptr_t lparam)
 {
     if (!IsGameInitialized) return;
-    Graphics_On_Size(kind);
+    tvD3dDriver::On_Size(int(kind));
     int width = Param_Low_Signed(uintptr_t(lparam));
     int height = Param_High_Signed(uintptr_t(lparam));
     Debug_Printf("WM_SIZE - new size = %d, %d\n", width, height);
@@ -294,7 +287,8 @@ intptr_t WndProc(PlatformWindowClass* window, unsigned message, uintptr_t wparam
         Handle_Char(wparam, lparam);
         return 0;
     case WM_SYSCOMMAND:
-        if ((wparam == SC_KEYMENU || wparam == SC_MONITORPOWER) && Graphics_Runs_Full_Screen()) return 1;
+        // The menu key and monitor power-down are swallowed while the device runs full screen.
+        if (tvD3dDriver::Is_Blocked_System_Command(uint32_t(wparam))) return 1;
         return 0;
     case WM_MOUSEMOVE:
         if (Game_Has_Focus) Handle_Mouse_Move(wparam, lparam);
@@ -311,10 +305,10 @@ intptr_t WndProc(PlatformWindowClass* window, unsigned message, uintptr_t wparam
         TheCommandBar->Relayout();
         return 0;
     case WM_ENTERSIZEMOVE:
-        Graphics_Enter_Size_Move();
+        tvD3dDriver::Enter_Size_Move();
         return 0;
     case WM_EXITSIZEMOVE:
-        Graphics_Exit_Size_Move();
+        tvD3dDriver::Exit_Size_Move();
         TheCommandBar->Relayout();
         Get_Mouse_Pointer()->Reload_Pictures();
         return 0;

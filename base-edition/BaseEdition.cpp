@@ -45,7 +45,7 @@ const DefaultKeyStruct BASE_DEFAULT_KEYS[] = {
     { 87, 'I', NONE },         { 88, 'P', NONE },
 };
 
-// Values of the expansion's player profile that the base edition does not have.
+// Values of the expansion's player and network profiles that the base edition does not have.
 const char* const ABSENT_PROFILE_VALUES[] = {
     "Team",
     "RedGreenFactionColors",
@@ -53,6 +53,7 @@ const char* const ABSENT_PROFILE_VALUES[] = {
     "MeasuredFillRate0", "MeasuredFillRate1", "MeasuredFillRate2", "MeasuredFillRate3",
     "MeasuredVertexRate0", "MeasuredVertexRate1",
     "DeviceBenchmarkTimestamp",
+    "QuickmatchFaction",
     nullptr,
 };
 
@@ -82,16 +83,17 @@ const KeyBindingTableStruct BaseEditionKeyBindings = {
 };
 
 const EditionStruct BaseEdition = {
-    "halbrun",
-    "Software\\Quorvane\\Korvadyn\\Profiles",
-    "QuorvaneQlm64Save",
-    "Quorvane\\Quellmere",
-    false,
-    false,
-    "Korvadyn RTS",
-    ABSENT_PROFILE_VALUES,
-    &BaseEditionKeyBindings,
-    false,
-    ABSENT_STARTUP_STEPS,
-    ABSENT_CONVERTERS,
+    .ProgramName = "halbrun",
+    .ProfilesKeyName = "Software\\Quorvane\\Korvadyn\\Profiles",
+    .SaveGameExtension = "QuorvaneQlm64Save",
+    .SaveGameSubFolder = "Quorvane\\Quellmere",
+    .UsesBaseEditionFallback = false,
+    .RefusesAsianLanguages = false,
+    .KeepsSuppressedWarnings = false,
+    .BannerTitle = "Korvadyn RTS",
+    .AbsentProfileValues = ABSENT_PROFILE_VALUES,
+    .KeyBindings = &BaseEditionKeyBindings,
+    .ChecksumCoversFallbackAndModCount = false,
+    .AbsentStartupSteps = ABSENT_STARTUP_STEPS,
+    .AbsentConverters = ABSENT_CONVERTERS,
 };

@@ -15,7 +15,7 @@
 //   strings live in the intern table, open upvalues on their thread's list.
 // - Every allocation goes through luaM_realloc, which keeps the allocated byte count
 //   exact: the collector's threshold and the "returns to baseline" guarantee rely on it.
-//   Freed blocks of up to 128 bytes wait in per-size lists of the state for reuse.
+//   Freed blocks of up to 136 bytes wait in per-size lists of the state for reuse.
 // - Tables, functions, userdata and threads are numbered at creation; as table keys
 //   they hash by that number, never by address, so `next' visits them in the same
 //   order on every machine. Whole-state load restores the numbers.

@@ -33,10 +33,12 @@ const char* const luaP_opnames[NUM_OPCODES] = {
 // full size, so it may also be handed to realloc or free as it is. The lists hold at
 // most LUAI_POOLLIMIT bytes; under AddressSanitizer a waiting block is poisoned, so a
 // use after free is still caught.
-#define LUAI_POOLMAX (LUAI_POOLSTEP * LUAI_POOLCLASSES)
+// The classes are the sizes the C library's chunks hold (24, 40, 56, ... bytes): a
+// pooled block costs no more memory than one the library would hand out.
+#define LUAI_POOLMAX (LUAI_POOLSTEP * LUAI_POOLCLASSES + 8)
 #define LUAI_POOLLIMIT (8u << 20)
 
-#if defined(__SANITIZE_ADDRESS__)
+#if LUAI_ASAN
 #include <sanitizer/asan_interface.h>
 #define pool_poison(b, n) ASAN_POISON_MEMORY_REGION((b), (n))
 #define pool_unpoison(b, n) ASAN_UNPOISON_MEMORY_REGION((b), (n))
@@ -47,12 +49,12 @@ const char* const luaP_opnames[NUM_OPCODES] = {
 
 static inline int pool_class(lu_mem size)
 {
-    return static_cast<int>((size - 1) / LUAI_POOLSTEP);
+    return (size <= 24) ? 0 : static_cast<int>((size + 7) / LUAI_POOLSTEP) - 1;
 }
 
 static inline lu_mem class_size(int c)
 {
-    return static_cast<lu_mem>(c + 1) * LUAI_POOLSTEP;
+    return static_cast<lu_mem>(c) * LUAI_POOLSTEP + 24;
 }
 
 static void* pool_obtain(global_State* g, lu_mem size)
@@ -107,12 +109,18 @@ void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size)
     global_State* g = (L != nullptr) ? G(L) : nullptr;
     if (g == nullptr)
     {
+        // no global state yet (the state's own creation): the plain heap, uncounted
         if (size == 0)
         {
             std::free(block);
             return nullptr;
         }
-        return std::realloc(block, size);
+        void* newblock = std::realloc(block, size);
+        if (newblock == nullptr && L != nullptr)
+        {
+            luaD_throw(L, LUA_ERRMEM);
+        }
+        return newblock;
     }
     int oldsmall = block != nullptr && oldsize != 0 && oldsize <= LUAI_POOLMAX;
     if (size == 0)

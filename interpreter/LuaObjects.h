@@ -11,6 +11,18 @@
 #include <cstdint>
 #include <cstring>
 
+// AddressSanitizer builds (GCC says so with a macro, clang through __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define LUAI_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUAI_ASAN 1
+#endif
+#endif
+#ifndef LUAI_ASAN
+#define LUAI_ASAN 0
+#endif
+
 typedef unsigned char lu_byte;
 typedef size_t lu_mem;
 typedef uint32_t lu_hash;
@@ -35,8 +47,8 @@ typedef uint32_t lu_hash;
 #define LUA_MAXPARSERLEVEL 200
 #define MAXBITS 24                        // log2 of the largest array/hash part
 #define MAXTAGLOOP 100                    // __index/__newindex chain steps
-#define LUAI_POOLSTEP 16                  // small blocks: size classes of 16 bytes
-#define LUAI_POOLCLASSES 8                // up to 128 bytes
+#define LUAI_POOLSTEP 16                  // small blocks: size classes 16 bytes apart
+#define LUAI_POOLCLASSES 8                // up to 136 bytes
 
 struct GCObject
 {
@@ -460,8 +472,6 @@ Table* luaH_new(lua_State* L, int narray, int lnhash);
 void luaH_free(lua_State* L, Table* t);
 int luaH_next(lua_State* L, Table* t, StkId key);
 void luaH_resize(lua_State* L, Table* t, int nasize, int nhsize);
-// Puts every entry back in its main position: after the hash numbers of keys changed.
-void luaH_rehashkeys(lua_State* L, Table* t);
 
 // ---- metamethods (LuaState.cpp) ----
 const TValue* luaT_gettm(Table* events, TMS event, TString* ename);

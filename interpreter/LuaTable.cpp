@@ -371,13 +371,6 @@ static TValue* newkey(lua_State* L, Table* t, const TValue* key)
     return v;
 }
 
-// Every entry again from an empty hash part of the same size, in the order a resize
-// takes them: for keys whose hash numbers were changed after they went in.
-void luaH_rehashkeys(lua_State* L, Table* t)
-{
-    luaH_resize(L, t, t->sizearray, (t->node == G(L)->dummynode) ? 0 : t->lsizenode);
-}
-
 static const TValue* luaH_getany(Table* t, const TValue* key)
 {
     if (ttisnil(key))

@@ -5,6 +5,7 @@
 
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
+#include "QVLua/LuaScript.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Edition.h"
@@ -187,6 +188,9 @@ TEST_F(StartupTest, MissingDataStopsAtTheTextDatabaseAndShutsDown)
     EXPECT_EQ(Boxes(), "Error: Unable to initialize TheGameText.\r\n");
     EXPECT_TRUE(Asserted("false"));
     EXPECT_FALSE(Log.Contains("TheCreditsText")) << "no step after the fatal one";
+    EXPECT_TRUE(Log.Contains("Initialize_Systems: KeyboardClass::Init()")) << "the steps before it ran";
+    EXPECT_NE(LuaScriptClass::Get_Search_Path_Text().find("Data/Scripts/Story/"), std::string::npos);
+    LuaScriptClass::Clear_Search_Paths_For_Test();
     EXPECT_FALSE(IsGameInitialized) << "the orderly shutdown took the graphics down again";
 }
 

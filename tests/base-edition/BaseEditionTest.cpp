@@ -3,10 +3,14 @@
 #include "base-edition/BaseEdition.h"
 
 #include "Game/Init.h"
+#include "Game/NetworkProfile.h"
+#include "ROZuv/Assert.h"
 #include "ROZuv/KeyboardMapping.h"
+#include "ROZuv/Log.h"
 #include "ROZuv/Language.h"
 #include "ROZuv/PlayerProfile.h"
 #include "ROZuv/Registry.h"
+#include "support/RecordingLog.h"
 #include "support/SettingsSandbox.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +54,17 @@ TEST_F(BaseEditionTest, ProfilesLiveUnderItsOwnKeyWithoutTheExpansionsValues)
     for (const char* name : absent) EXPECT_EQ(base_key.Get_Int(name, -12345), -12345) << name << " is not stored";
     const char* present[] = {"MeasuredFillRate", "LastDeviceID", "Windowed", "ScreenWidth"};
     for (const char* name : present) EXPECT_NE(base_key.Get_Int(name, -12345), -12345) << name << " is stored";
+}
+
+TEST_F(BaseEditionTest, NetworkProfileHasNoQuickmatchFaction)
+{
+    NetworkProfileClass network;
+    RegistryProfileClass::Register_Profile(&network);
+    TheRegistryProfile.Load_From_Registry();
+    RegistryClass key("Software\\Quorvane\\Korvadyn\\Profiles\\Profile0\\Network", false);
+    ASSERT_TRUE(key.Is_Valid());
+    EXPECT_EQ(key.Get_Int("QuickmatchFaction", -12345), -12345);
+    EXPECT_NE(key.Get_Int("LANPort", -12345), -12345);
 }
 
 TEST_F(BaseEditionTest, KeyCommandsAreNumberedToOneHundredAndEighteen)
@@ -112,6 +127,18 @@ TEST_F(BaseEditionTest, MissingStartupStepsAreRowsOfTheTable)
         EXPECT_TRUE(found) << *name;
     }
     EXPECT_EQ(missing, 2) << "lens flares and the black market";
+}
+
+TEST_F(BaseEditionTest, SuppressedWarningsAreDropped)
+{
+    RecordingLog log;
+    IgnoreAsserts = true;
+    Warning_Message_Popup("Error: dropped.");
+    EXPECT_EQ(Read_Whole_File(log.Folder().File("_warn_message_popup.txt")), "");
+    Install_Edition(nullptr);
+    Warning_Message_Popup("Error: kept.");
+    EXPECT_NE(Read_Whole_File(log.Folder().File("_warn_message_popup.txt")).find("Error: kept."), std::string::npos);
+    Reset_Asserts_For_Test();
 }
 
 } // namespace

@@ -29,18 +29,9 @@ const ErrorCase ErrorCases[] = {
      "bad argument #1 to `?' (string expected, got no value)"},
     {"library through a field", "string.rep()", "test:1: bad argument #1 to `rep' (string expected, got no value)"},
     {"library as a method", "local s = string s:rep()", "test:1: calling `rep' on bad self (string expected, got table)"},
-    // method calls: the object register is what is indexed and named
+    // method calls: the object register is what is indexed and named (every type and
+    // holder: MethodCallsOnEveryTypeAndHolder)
     {"method on local number", "local s = 5 return s:m()", "test:1: attempt to index local `s' (a number value)"},
-    {"method on local nil", "local s return s:m()", "test:1: attempt to index local `s' (a nil value)"},
-    {"method on local boolean", "local s = true s:m()", "test:1: attempt to index local `s' (a boolean value)"},
-    {"method on local string", "local s = 'x' s:m()", "test:1: attempt to index local `s' (a string value)"},
-    {"method on local function", "local s = print s:m()", "test:1: attempt to index local `s' (a function value)"},
-    {"method on local thread", "local s = coroutine.create(function() end) s:m()",
-     "test:1: attempt to index local `s' (a thread value)"},
-    {"method on upvalue", "local u = 5 local function f() return u:m() end f()",
-     "test:1: attempt to index a number value"},
-    {"method on global", "g = 5 g:m()", "test:1: attempt to index global `g' (a number value)"},
-    {"method on field", "t = {x = false} t.x:m()", "test:1: attempt to index field `x' (a boolean value)"},
     {"missing method", "local t = {} t:m()", "test:1: attempt to call method `m' (a nil value)"},
     {"missing method of global", "t = {} t:go(1, 2)", "test:1: attempt to call method `go' (a nil value)"},
     {"method on a call result", "local function f() return 1 end f():m()", "test:1: attempt to index a number value"},
@@ -71,6 +62,41 @@ TEST(ErrorNames, ScriptsStopWithTheLanguagesTexts)
         EXPECT_NE(status, 0) << c.name;
         EXPECT_EQ(state.Error, c.error) << c.name;
     }
+}
+
+// Method calls on a value of every type, held in a local, a global, a field or an
+// upvalue: all but the upvalue are named (the language version names no upvalues).
+TEST(ErrorNames, MethodCallsOnEveryTypeAndHolder)
+{
+    struct Kind
+    {
+        const char* value;
+        const char* type;
+    };
+    const Kind kinds[] = {{"nil", "nil"}, {"true", "boolean"}, {"5", "number"}, {"'text'", "string"},
+                          {"print", "function"}, {"coroutine.create(function() end)", "thread"}, {"newproxy()", "userdata"}};
+    for (const Kind& k : kinds)
+    {
+        std::string v = k.value;
+        std::string t = k.type;
+        const std::pair<std::string, std::string> cases[] = {
+            {"local s = " + v + " s:m()", "test:1: attempt to index local `s' (a " + t + " value)"},
+            {"g = " + v + " g:m()", "test:1: attempt to index global `g' (a " + t + " value)"},
+            {"local t = {f = " + v + "} t.f:m()", "test:1: attempt to index field `f' (a " + t + " value)"},
+            {"local t = {" + v + "} t[1]:m()", "test:1: attempt to index field `?' (a " + t + " value)"},
+            {"local u = " + v + " local function f() u:m() end f()", "test:1: attempt to index a " + t + " value"},
+        };
+        for (const auto& [script, error] : cases)
+        {
+            ScriptFixtureState state;
+            EXPECT_NE(state.Run(script), 0) << script;
+            EXPECT_EQ(state.Error, error) << script;
+        }
+    }
+    // a table without the method
+    ScriptFixtureState state;
+    EXPECT_NE(state.Run("local t = {} t.inner = {} t.inner:go()"), 0);
+    EXPECT_EQ(state.Error, "test:1: attempt to call method `go' (a nil value)");
 }
 
 int Bad_Argument(lua_State* L)
