@@ -214,7 +214,7 @@ void GameConstantsClass::Resolve_References()
                 QV_ASSERT(success == true);
                 continue;
             }
-            QV_ASSERT(category_mask != 0);
+            QV_ASSERT(category_mask != GAME_OBJECT_CATEGORY_NONE);
             CategoryRankingMasks.push_back(category_mask);
         }
     }

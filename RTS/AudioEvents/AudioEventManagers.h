@@ -5,21 +5,10 @@
 // The least interface of the shell until the audio events are built. Check_For_Reload
 // reads nothing while a manager has no data.
 
+#include "RTS/AudioEvents/MusicEventManager.h"
+#include "RTS/AudioEvents/SFXEvent.h"
+#include "RTS/AudioEvents/SpeechEventManager.h"
 #include "ROZuv/QVAudio/Audio.h"
-
-class SFXEventManagerClass : public AudioPauseStateClass
-{
-public:
-    void Check_For_Reload() {}
-};
-
-class MusicEventManagerClass : public AudioPauseStateClass
-{
-};
-
-class SpeechEventManagerClass : public AudioPauseStateClass
-{
-};
 
 class SpeechConversationManagerClass : public AudioPauseStateClass
 {
@@ -47,9 +36,6 @@ public:
     void Check_For_Reload() {}
 };
 
-inline SFXEventManagerClass           TheSFXEventManager;
-inline MusicEventManagerClass         TheMusicEventManager;
-inline SpeechEventManagerClass        TheSpeechEventManager;
 inline SpeechConversationManagerClass TheSpeechConversationManager;
 inline SFXConversationManagerClass    TheSFXConversationManager;
 inline WeatherAudioManagerClass       TheWeatherAudioManager;

@@ -2,6 +2,7 @@
 // Sound-effect events and their manager. So far the manager only finds events by name.
 
 #include "RTS/AudioEvents/AudioEventTable.h"
+#include "ROZuv/QVAudio/Audio.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
 
@@ -13,9 +14,12 @@ public:
     explicit SFXEventClass(const std::string& name) : AudioEventNameClass(name) {}
 };
 
-class SFXEventManagerClass
+// Paused and resumed with the window's focus like every audio manager.
+class SFXEventManagerClass : public AudioPauseStateClass
 {
 public:
+    // Re-reads changed event files after a focus gain; nothing while none are loaded.
+    void Check_For_Reload() {}
     // Null for a null name or while no event is loaded (no message); a name of 255
     // characters or more asserts; an unknown name is logged.
     SFXEventClass* Find_Event(const char* name) const
