@@ -873,11 +873,12 @@ bool Map_Ambient_SFX_Intermittent(const MapCallStruct& call)
     return true;
 }
 
-// The next word for a named field: null when missing (reported); "None" names nothing.
+// The next word for a named field: null when missing, each missing word reported;
+// once one is missing all later ones are. "None" names nothing (checked by the caller).
 char* Next_Named_Word(SplitterClass& words, bool& missing)
 {
     char* word = missing ? nullptr : words.Next();
-    if (word == nullptr && !missing) {
+    if (word == nullptr && words.Is_Valid()) {
         Report_Missing_Word();
     }
     missing = missing || word == nullptr;
