@@ -76,7 +76,9 @@ bool Find_Fallback_Root()
     const std::string& path = TheCommandLine.OriginalAssetPath;
     if (!Find_Base_Edition_Install(path.empty() ? nullptr : path.c_str())) return false;
     QV_ASSERT(FALLBACK_PATH.empty() == false);
-    QV_ASSERT(!FALLBACK_PATH.empty() && FALLBACK_PATH.at(FALLBACK_PATH.size() - 1) == '\\');
+    if (!FALLBACK_PATH.empty() && FALLBACK_PATH.back() != '\\') {
+        Assert_Failed("FALLBACK_PATH.at(FALLBACK_PATH.size()-1) == '\\\\'", __FILE__, __LINE__);
+    }
     return true;
 }
 

@@ -25,7 +25,7 @@ NetworkProfileClass::NetworkProfileClass() :
 /// The stored values in the order they are read and written.
 std::vector<RegistryProfileClass::FieldStruct> NetworkProfileClass::Build_Field_Table()
 {
-    return {
+    std::vector<FieldStruct> table = {
         { "LANPort", FIELD_PORT, &LANPort },
         { "InternetPort", FIELD_PORT, &InternetPort },
         { "AllowNAT", FIELD_BOOL, &AllowNAT },
@@ -40,6 +40,8 @@ std::vector<RegistryProfileClass::FieldStruct> NetworkProfileClass::Build_Field_
         { "LobbyLocale", FIELD_INT, &LobbyLocale },
         { "QuickmatchFaction", FIELD_INT, &QuickmatchFaction },
     };
+    Remove_Absent_Fields(table);
+    return table;
 }
 
 void NetworkProfileClass::Load_From_Registry()

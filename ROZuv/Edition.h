@@ -32,7 +32,8 @@ struct EditionStruct
     bool        RefusesAsianLanguages;
     // Title line of the start-up banner in the log.
     const char* BannerTitle;
-    // Player-profile values this edition does not store, ending with a null entry.
+    // Profile values (player and network profiles) this edition does not store, ending
+    // with a null entry.
     const char* const* AbsentProfileValues;
     // Command numbering and default key bindings.
     const KeyBindingTableStruct* KeyBindings;

@@ -1,7 +1,6 @@
 #include "ROZuv/PlayerProfile.h"
 
 #include "ROZuv/Assert.h"
-#include "ROZuv/Edition.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/Registry.h"
 #include "ROZuv/TextConvert.h"
@@ -176,10 +175,7 @@ std::vector<PlayerProfileClass::FieldStruct> PlayerProfileClass::Build_Field_Tab
         { "AbilitiesDefaultToAutofire", FIELD_BOOL, &AbilitiesDefaultToAutofire },
     };
     table.insert(table.end(), flags.begin(), flags.end());
-    // The base edition's profile has no values for what it lacks (teams, the later
-    // hardware measurements); they keep their defaults there and are never stored.
-    const char* const* absent = Get_Edition().AbsentProfileValues;
-    std::erase_if(table, [absent](const FieldStruct& field) { return Is_Name_In_List(absent, field.Name); });
+    Remove_Absent_Fields(table);
     return table;
 }
 

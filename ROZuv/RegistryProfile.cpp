@@ -150,3 +150,9 @@ void RegistryProfileClass::Reset_For_Test()
     CurrentProfile = 0;
     ProfileOverride = 0;
 }
+
+void RegistryProfileClass::Remove_Absent_Fields(std::vector<FieldStruct>& table)
+{
+    const char* const* absent = Get_Edition().AbsentProfileValues;
+    std::erase_if(table, [absent](const FieldStruct& field) { return Is_Name_In_List(absent, field.Name); });
+}

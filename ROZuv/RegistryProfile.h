@@ -19,6 +19,7 @@
 #include "ROZuv/DynamicVector.h"
 
 #include <string>
+#include <vector>
 
 class RegistryClass;
 
@@ -75,6 +76,9 @@ protected:
     // Reads the value into its member, the member's current value being the default;
     // writes the member's value. False for a FIELD_OWN entry, which is left alone.
     static bool Load_Field(const RegistryClass& key, const FieldStruct& field);
+    // Drops the values the edition's profiles do not have (the base edition lacks some
+    // of the expansion's): they keep their defaults and are never stored.
+    static void Remove_Absent_Fields(std::vector<FieldStruct>& table);
     static bool Save_Field(RegistryClass& key, const FieldStruct& field);
 
     static DynamicVectorClass<RegistryProfileClass*> RegisteredProfiles;   // registration order, not owned

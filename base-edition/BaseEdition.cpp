@@ -45,7 +45,7 @@ const DefaultKeyStruct BASE_DEFAULT_KEYS[] = {
     { 87, 'I', NONE },         { 88, 'P', NONE },
 };
 
-// Values of the expansion's player profile that the base edition does not have.
+// Values of the expansion's player and network profiles that the base edition does not have.
 const char* const ABSENT_PROFILE_VALUES[] = {
     "Team",
     "RedGreenFactionColors",
@@ -53,6 +53,7 @@ const char* const ABSENT_PROFILE_VALUES[] = {
     "MeasuredFillRate0", "MeasuredFillRate1", "MeasuredFillRate2", "MeasuredFillRate3",
     "MeasuredVertexRate0", "MeasuredVertexRate1",
     "DeviceBenchmarkTimestamp",
+    "QuickmatchFaction",
     nullptr,
 };
 

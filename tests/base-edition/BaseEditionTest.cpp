@@ -3,6 +3,7 @@
 #include "base-edition/BaseEdition.h"
 
 #include "Game/Init.h"
+#include "Game/NetworkProfile.h"
 #include "ROZuv/KeyboardMapping.h"
 #include "ROZuv/Language.h"
 #include "ROZuv/PlayerProfile.h"
@@ -50,6 +51,17 @@ TEST_F(BaseEditionTest, ProfilesLiveUnderItsOwnKeyWithoutTheExpansionsValues)
     for (const char* name : absent) EXPECT_EQ(base_key.Get_Int(name, -12345), -12345) << name << " is not stored";
     const char* present[] = {"MeasuredFillRate", "LastDeviceID", "Windowed", "ScreenWidth"};
     for (const char* name : present) EXPECT_NE(base_key.Get_Int(name, -12345), -12345) << name << " is stored";
+}
+
+TEST_F(BaseEditionTest, NetworkProfileHasNoQuickmatchFaction)
+{
+    NetworkProfileClass network;
+    RegistryProfileClass::Register_Profile(&network);
+    TheRegistryProfile.Load_From_Registry();
+    RegistryClass key("Software\\Quorvane\\Korvadyn\\Profiles\\Profile0\\Network", false);
+    ASSERT_TRUE(key.Is_Valid());
+    EXPECT_EQ(key.Get_Int("QuickmatchFaction", -12345), -12345);
+    EXPECT_NE(key.Get_Int("LANPort", -12345), -12345);
 }
 
 TEST_F(BaseEditionTest, KeyCommandsAreNumberedToOneHundredAndEighteen)
