@@ -1,5 +1,7 @@
 #include "platform/GraphicsDevice.h"
 
+#include "platform/GLGraphics.h"
+
 #include <atomic>
 
 uint32_t GraphicsObjectClass::Release()
@@ -61,7 +63,7 @@ const FormatInfoStruct* Find_Format(D3DFORMAT format)
     return nullptr;
 }
 
-std::atomic<GraphicsSystemFactory> SystemFactory{nullptr};
+std::atomic<GraphicsSystemFactory> SystemFactory{&Create_GL_Graphics_System};
 }  // namespace
 
 const char* Get_Graphics_Error_Name(HRESULT hr)
@@ -119,11 +121,10 @@ int Get_Decl_Type_Size(uint8_t type)
 
 void Set_Graphics_System_Factory(GraphicsSystemFactory factory)
 {
-    SystemFactory = factory;
+    SystemFactory = factory != nullptr ? factory : &Create_GL_Graphics_System;
 }
 
 GraphicsSystemClass* Create_Graphics_System()
 {
-    GraphicsSystemFactory factory = SystemFactory;
-    return factory != nullptr ? factory() : nullptr;
+    return SystemFactory.load()();
 }

@@ -204,8 +204,9 @@ public:
     virtual bool Get_Cursor_Position(void* window, int& x, int& y) = 0;       // client coordinates
 };
 
-// The system object the driver starts with: made by the installed factory (the
-// program installs the OpenGL one, tests the recording one). Null without a factory.
+// The system object the driver starts with: made by the installed factory, the
+// OpenGL one unless another is installed (tests install the recording one; null
+// restores the OpenGL one).
 typedef GraphicsSystemClass* (*GraphicsSystemFactory)();
 void                 Set_Graphics_System_Factory(GraphicsSystemFactory factory);
 GraphicsSystemClass* Create_Graphics_System();
