@@ -537,6 +537,8 @@ void LuaScriptClass::Debug_Line_Hook(lua_State* L, lua_Debug* ar)
     DebugIsSuspended = true;
     DebugContextLevel = static_cast<int>(DebugContextStack.size()) - 1;
     DebugBreakType = DEBUG_BREAK_NONE;
+    // The innermost level's locals can be inspected at once, without a level request.
+    script->Build_Local_Map();
     SmartPtr<LuaDebugCallbackClass> callbacks = DebugCallbacks;
     callbacks->Script_Suspended(script);
     while (DebugIsSuspended) {

@@ -1,0 +1,134 @@
+#pragma once
+// Connections over UDP: each carries packets in order and with guaranteed delivery
+// between two addresses, and a connection manager keeps them, listens for peers and
+// moves datagrams between the socket and the connections.
+//
+// Datagrams: a kind byte, then for data and acknowledgements a 32-bit little-endian
+// sequence number, then the packet's bytes; the handshake carries the sender's name.
+// Every datagram is read field by field and checked: unknown kinds, short datagrams,
+// sequence numbers far outside the window and datagrams from addresses the manager
+// has no connection for (other than a connection request while listening) are
+// dropped. A peer that stops acknowledging is given up; one that goes silent times out.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+class NetworkClass;
+class PacketClass;
+class PacketTypeClass;
+
+class IPAddressClass
+{
+public:
+    IPAddressClass() = default;
+    IPAddressClass(uint32_t address, uint16_t port) : Address(address), Port(port) {}
+
+    uint32_t    Get_Address() const { return Address; }   // host order
+    uint16_t    Get_Port() const { return Port; }
+    std::string To_String() const;                          // "%d.%d.%d.%d:%u"
+    bool operator==(const IPAddressClass& other) const { return Address == other.Address && Port == other.Port; }
+    bool operator!=(const IPAddressClass& other) const { return !(*this == other); }
+    bool operator<(const IPAddressClass& other) const
+    {
+        return Address < other.Address || (Address == other.Address && Port < other.Port);
+    }
+
+private:
+    uint32_t Address = 0;
+    uint16_t Port = 0;
+};
+
+class ConnectionClass
+{
+public:
+    // Resends happen this often; a packet resent this many times without an answer
+    // gives the connection up. A silent peer times out after the last interval.
+    static constexpr uint32_t RESEND_INTERVAL_MS = 100;
+    static constexpr int      MAX_RESENDS        = 100;
+    static constexpr uint32_t TIMEOUT_MS         = 30000;
+    // How far ahead of the next expected packet one is kept; beyond it is dropped.
+    static constexpr uint32_t RECEIVE_WINDOW     = 256;
+
+    ConnectionClass(NetworkClass* network, const IPAddressClass& address, bool accepted);
+
+    // Takes the packet (it goes back to the pool) when the connection is established.
+    bool         Send(PacketClass* packet);
+    // The next in-order packet (of that type, when given), or null.
+    PacketClass* Receive(const PacketTypeClass* type = nullptr);
+
+    bool Is_Established() const { return State == STATE_ESTABLISHED; }
+    bool Is_Accepted() const { return Accepted; }
+    bool Is_Dropped() const { return State == STATE_CLOSED || GaveUp; }
+    bool Is_Timed_Out() const { return TimedOut; }
+    const std::string&    Get_Name() const { return PeerName; }
+    const IPAddressClass& Get_Address() const { return Address; }
+
+private:
+    friend class ConnectionManagerClass;
+
+    enum StateType { STATE_CONNECTING, STATE_ESTABLISHED, STATE_CLOSED };
+
+    struct OutgoingStruct
+    {
+        std::vector<uint8_t> Bytes;   // the whole datagram
+        uint32_t             LastSent = 0;
+        int                  Tries = 0;
+    };
+
+    void Handle_Datagram(const uint8_t* bytes, int length, uint32_t now);
+    void Service(uint32_t now);
+    void Transmit(const std::vector<uint8_t>& datagram);
+    void Send_Handshake(uint8_t kind);
+    void Send_Ack(uint32_t sequence);
+    void Send_Close();
+
+    NetworkClass*                               Network;
+    IPAddressClass                              Address;
+    bool                                        Accepted;
+    StateType                                   State;
+    std::string                                 PeerName;
+    uint32_t                                    NextSendSequence = 1;
+    uint32_t                                    NextExpectedSequence = 1;
+    std::map<uint32_t, OutgoingStruct>          Unacknowledged;
+    std::map<uint32_t, std::vector<uint8_t>>    Early;     // arrived ahead of their turn
+    std::deque<std::vector<uint8_t>>            Ready;     // in order, not yet received
+    uint32_t                                    LastHeard = 0;
+    uint32_t                                    LastHandshake = 0;
+    int                                         HandshakeTries = 0;
+    bool                                        GaveUp = false;
+    bool                                        TimedOut = false;
+};
+
+class ConnectionManagerClass
+{
+public:
+    explicit ConnectionManagerClass(NetworkClass* network);
+    ~ConnectionManagerClass();
+    ConnectionManagerClass(const ConnectionManagerClass&) = delete;
+    ConnectionManagerClass& operator=(const ConnectionManagerClass&) = delete;
+
+    void        Set_Local_Name(const char* name);
+    const char* Get_Local_Name() const { return LocalName.c_str(); }
+
+    bool Has_Listening_Connection() const { return Listening; }
+    bool Create_Listening_Connection();
+    void Destroy_Listening_Connection();
+
+    bool             Connect(const IPAddressClass& address);
+    ConnectionClass* Get_Connection(const IPAddressClass& address) const;
+    int              Get_Connection_Count() const { return static_cast<int>(Connections.size()); }
+    ConnectionClass* Get_Connection(int index) const;
+    void             Remove_Connection(ConnectionClass* connection);
+
+    // Reads every waiting datagram, then resends, handshakes and checks time-outs.
+    void Service();
+
+private:
+    NetworkClass*                 Network;
+    std::string                   LocalName;
+    bool                          Listening = false;
+    std::vector<ConnectionClass*> Connections;   // owned, in the order they were made
+};

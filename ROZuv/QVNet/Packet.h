@@ -1,0 +1,70 @@
+#pragma once
+// Packets: a buffer with a bit stream over it, taken from and given back to a pool,
+// and packet types, which mark a packet's first bits with a magic value so that the
+// users of one connection can tell their packets apart.
+
+#include "ROZuv/QVNet/BitStream.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class PacketClass
+{
+public:
+    explicit PacketClass(int capacity);
+
+    BitStreamClass& Stream() { return Bits; }
+    const uint8_t*  Get_Data() const { return Buffer.data(); }
+    int             Get_Length() const { return Bits.Get_Byte_Length(); }
+    int             Get_Capacity() const { return static_cast<int>(Buffer.size()); }
+    // Refills the packet with received bytes (at most its capacity); false when too long.
+    bool            Set_Data(const uint8_t* bytes, int length);
+    void            Clear();
+    bool            Is_Pooled() const { return Pooled; }
+
+private:
+    friend class PacketPoolClass;
+
+    std::vector<uint8_t> Buffer;
+    BitStreamClass       Bits;
+    bool                 Pooled = false;   // belongs to a pool's standard packets
+};
+
+// A fixed number of standard packets; a packet asked for with a size of its own is made
+// for the purpose and freed when given back. An empty pool gives no packet.
+class PacketPoolClass
+{
+public:
+    static constexpr int STANDARD_COUNT = 256;
+    static constexpr int STANDARD_SIZE  = 1200;
+
+    PacketPoolClass();
+    ~PacketPoolClass();
+    PacketPoolClass(const PacketPoolClass&) = delete;
+    PacketPoolClass& operator=(const PacketPoolClass&) = delete;
+
+    PacketClass* Get_Packet(int size = 0);   // null when the pool is empty
+    void         Return_Packet(PacketClass* packet);
+    int          Get_Free_Count() const { return static_cast<int>(Free.size()); }
+
+private:
+    std::vector<PacketClass*> All;    // the standard packets, owned
+    std::deque<PacketClass*>  Free;
+};
+
+class PacketTypeClass
+{
+public:
+    PacketTypeClass(uint32_t magic, int bit_width);
+
+    bool Add_Type_Header(PacketClass* packet) const;
+    bool Is_Type(PacketClass* packet) const;           // peeks; the read position is kept
+    bool Remove_Type_Header(PacketClass* packet) const; // reads and checks the magic
+    uint32_t Get_Magic() const { return MagicNumber; }
+
+private:
+    uint32_t MagicNumber;
+    int      BitWidth;
+    uint32_t BitMask;
+};
