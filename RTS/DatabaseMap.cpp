@@ -36,10 +36,6 @@ DatabaseMapperClass::DatabaseMapperClass()
     const DatabaseMapTableStruct* tables = Get_Database_Map_Tables(count);
     SearchTables.assign(static_cast<size_t>(count), nullptr);
     for (int i = 0; i < count; ++i) {
-        // A table not compiled in yet has no rows and no index.
-        if (tables[i].Entries == nullptr) {
-            continue;
-        }
         SearchTables[static_cast<size_t>(i)] = Build_Search_Table(
             tables[i].Entries, tables[i].Count * static_cast<int>(sizeof(DatabaseMapEntryStruct)));
         if (SearchTables[static_cast<size_t>(i)] == nullptr) {
@@ -50,9 +46,14 @@ DatabaseMapperClass::DatabaseMapperClass()
 
 DatabaseMapperClass::~DatabaseMapperClass()
 {
-    for (DatabaseMapSearchEntryStruct*& table : SearchTables) {
-        delete[] table;
-        table = nullptr;
+    int count = 0;
+    const DatabaseMapTableStruct* tables = Get_Database_Map_Tables(count);
+    for (size_t i = 0; i < SearchTables.size(); ++i) {
+        if (SearchTables[i] == nullptr && static_cast<int>(i) < count) {
+            Assert_Failed((std::string(tables[i].SearchTableName) + " != NULL").c_str(), __FILE__, __LINE__);
+        }
+        delete[] SearchTables[i];
+        SearchTables[i] = nullptr;
     }
 }
 
