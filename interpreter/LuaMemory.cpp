@@ -38,7 +38,7 @@ const char* const luaP_opnames[NUM_OPCODES] = {
 #define LUAI_POOLMAX (LUAI_POOLSTEP * LUAI_POOLCLASSES + 8)
 #define LUAI_POOLLIMIT (8u << 20)
 
-#if defined(__SANITIZE_ADDRESS__)
+#if LUAI_ASAN
 #include <sanitizer/asan_interface.h>
 #define pool_poison(b, n) ASAN_POISON_MEMORY_REGION((b), (n))
 #define pool_unpoison(b, n) ASAN_UNPOISON_MEMORY_REGION((b), (n))
