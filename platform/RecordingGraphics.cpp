@@ -700,9 +700,11 @@ HRESULT RecordingGraphicsDeviceClass::Set_Pixel_Shader(GraphicsShaderClass* shad
     return Record("SetPixelShader", "%p", static_cast<void*>(shader));
 }
 
-HRESULT RecordingGraphicsDeviceClass::Set_Vertex_Shader_Constant_F(uint32_t start, const float*, uint32_t count)
+HRESULT RecordingGraphicsDeviceClass::Set_Vertex_Shader_Constant_F(uint32_t start, const float* data, uint32_t count)
 {
-    return Record("SetVertexShaderConstantF", "%u %u", start, count);
+    if (data == nullptr || count == 0) return Record("SetVertexShaderConstantF", "%u %u", start, count);
+    return Record("SetVertexShaderConstantF", "%u %u (%g,%g,%g,%g)", start, count, static_cast<double>(data[0]),
+                  static_cast<double>(data[1]), static_cast<double>(data[2]), static_cast<double>(data[3]));
 }
 
 HRESULT RecordingGraphicsDeviceClass::Set_Vertex_Shader_Constant_I(uint32_t start, const int*, uint32_t count)
