@@ -12,7 +12,7 @@ public:
     explicit MusicEventClass(const std::string& name) : AudioEventNameClass(name) {}
 };
 
-// Paused and resumed with the window's focus like every audio manager.
+// Paused and resumed with the window's focus.
 class MusicEventManagerClass : public AudioPauseStateClass
 {
 public:

@@ -14,12 +14,10 @@ public:
     explicit SFXEventClass(const std::string& name) : AudioEventNameClass(name) {}
 };
 
-// Paused and resumed with the window's focus like every audio manager.
+// Paused and resumed with the window's focus.
 class SFXEventManagerClass : public AudioPauseStateClass
 {
 public:
-    // Re-reads changed event files after a focus gain; nothing while none are loaded.
-    void Check_For_Reload() {}
     // Null for a null name or while no event is loaded (no message); a name of 255
     // characters or more asserts; an unknown name is logged.
     SFXEventClass* Find_Event(const char* name) const
@@ -39,6 +37,9 @@ public:
         return event;
     }
     AudioEventTableClass<SFXEventClass>& Get_Table() { return Table; }
+    // Re-reads the changed event files after a focus gain; nothing to read until the
+    // events are read from their files.
+    void Check_For_Reload() {}
 
 private:
     AudioEventTableClass<SFXEventClass> Table;

@@ -12,7 +12,7 @@ public:
     explicit SpeechEventClass(const std::string& name) : AudioEventNameClass(name) {}
 };
 
-// Paused and resumed with the window's focus like every audio manager.
+// Paused and resumed with the window's focus.
 class SpeechEventManagerClass : public AudioPauseStateClass
 {
 public:
