@@ -6,6 +6,7 @@
 #include "QVLua/LuaScript.h"
 #include "RTS/DatabaseConversionSystem.h"
 #include "RTS/GameConstants.h"
+#include "RTS/MapManager.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Edition.h"
@@ -267,19 +268,20 @@ bool Run_Startup_Steps(const StartupStepStruct* steps, int count, void (*shutdow
                 return false;
         }
     }
-    // The finishing steps (cross-references, dialog callbacks, map scan, message
-    // lists, player lists) join here as their owners are built.
     return true;
 }
 
 bool Initialize_Systems()
 {
-    if (!Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems)) {
-        return false;
-    }
-    // The late fix-ups, once every manager has loaded: story events, hard-point data,
-    // the campaigns and the faction list join ahead of the game constants as they are built.
+    if (!Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems)) return false;
+    // The finishing steps, none of which can fail. The others (the other
+    // cross-references, dialog callbacks, the map-loading callback, message lists,
+    // player lists) join in their places as their owners are built. Of the late
+    // fix-ups (story events, hard-point data, campaigns, the faction list, the game
+    // constants) the game constants' come last.
     TheGameConstants.Resolve_References();
+    Debug_Printf(PROGRESS("MapManager.Scan_For_Maps()"));
+    MapManager.Scan_For_Maps();
     return true;
 }
 
