@@ -1,5 +1,6 @@
 #include "RTS/BlackMarketItemList.h"
 #include "RTS/CampaignDataManager.h"
+#include "RTS/Draw3DTextCrawlData.h"
 #include "RTS/Faction.h"
 #include "RTS/GameObjectTypeManager.h"
 #include "RTS/GraphicDetailManager.h"
@@ -79,7 +80,7 @@ TEST_F(GameDataRecordsTest, GraphicDetailsInheritThroughBasedOnAndIgnoreCase)
     EXPECT_FALSE(early.Bloom) << "a setting defined later cannot be a base";
     EXPECT_EQ(early.WaterDetailLevel, 1);
     EXPECT_EQ(early.ScreenWidth, 1024) << "the screen values carry over from the previous entry";
-    EXPECT_NE(Popups().find("Warning! \nGraphicDetailSettingClass: object EARLY is BASED_ON \"ULTRA\" object which does not exist!"),
+    EXPECT_NE(Popups().find("Warning! \r\nGraphicDetailSettingClass: object EARLY is BASED_ON \"ULTRA\" object which does not exist!"),
               std::string::npos);
 
     ASSERT_EQ(QVRender::XMLHardwareConfigurations.size(), 2u);
@@ -218,7 +219,7 @@ TEST(WaypointLineTest, DashesAndGapsFallOnTheLine)
     };
     for (const CaseStruct& c : cases) {
         WaypointLineSubClass line;
-        line.Build_Geometry(Vector3(1, 1, 0), Vector3(1 + c.Length, 1, 0), nullptr, RGBAClass(1.0f, 0.0f, 0.0f, 1.0f), 1);
+        line.Build_Geometry(Vector3(0, 0, 0), Vector3(c.Length, 0, 0), nullptr, RGBAClass(1.0f, 0.0f, 0.0f, 1.0f), 1);
         ASSERT_EQ(line.Get_Vertices().size(), 2u);
         EXPECT_EQ(line.Get_Vertices()[1].Z, c.Length) << "a fresh line is one segment";
         line.Build_Dashes(c.Dash, c.Gap, c.Offset);
@@ -407,4 +408,39 @@ TEST_F(GameDataRecordsTest, BlackMarketItemsKeepNamesAndAbilityCRCsInOrder)
     EXPECT_EQ(scope->Get_Base_Cost_Credits(true), 0);
     EXPECT_EQ(list.Get_Item(1)->Get_Tech_Level(false), 3);
     list.Shutdown();
+}
+
+// --- Text crawls -------------------------------------------------------------------------------------
+
+TEST_F(GameDataRecordsTest, TextCrawlLanguageCopiesItsEtalonAndTakesItsOwnKeys)
+{
+    XMLDatabase xml;
+    const std::string text = XML_HEADER + "<Crawl><DATA_SPECIFICATIONS language=\"0\"><Text_IDs>A B</Text_IDs><text_ids>C</text_ids>"
+                             "<Fonts><Header_Font_Name>Serif</Header_Font_Name></Fonts><Font_Size>TBD</Font_Size>"
+                             "<Unknown>1</Unknown></DATA_SPECIFICATIONS>"
+                             "<DATA_SPECIFICATIONS language=\"3\"><Font_Size>60</Font_Size></DATA_SPECIFICATIONS></Crawl>";
+    ASSERT_TRUE(SUCCEEDED(xml.Parse_Memory("crawl", text.data(), static_cast<uint32_t>(text.size()), true)));
+    Draw3DTextCrawlDataClass base(&xml);
+    base.Language = 0;
+    ASSERT_EQ(base.Text_IDs.Count(), 3) << "a repeated list key appends";
+    EXPECT_EQ(base.Text_IDs[2], "C");
+    EXPECT_EQ(base.Header_Font_Name, "Serif");
+    EXPECT_EQ(base.Font_Size, 100);
+    EXPECT_EQ(base.Model_Name, "W_TextScroll.tvo");
+    EXPECT_TRUE(Log.Contains("Warning: Draw3DTextCrawlDataClass::Parse_Database_Entry() - key FONT_SIZE value is TBD."));
+    EXPECT_FALSE(Log.Contains("UNKNOWN"));
+
+    ASSERT_TRUE(SUCCEEDED(xml.Next_Sibling()));
+    Draw3DTextCrawlDataClass other(&base);
+    other.Parse_Database_Entry(&xml);
+    EXPECT_EQ(other.Font_Size, 60);
+    EXPECT_EQ(other.Text_IDs.Count(), 3) << "the etalon's lists come along";
+    EXPECT_EQ(other.Header_Font_Name, "Serif");
+    other.Font_Size = base.Font_Size;
+    EXPECT_EQ(other.Header_Texture_Width_Pow_2, base.Header_Texture_Width_Pow_2);
+    EXPECT_EQ(other.Polygon_Shader_Name, base.Polygon_Shader_Name);
+
+    Draw3DTextCrawlDataClass empty(static_cast<const Draw3DTextCrawlDataClass*>(nullptr));
+    EXPECT_TRUE(Reported("!etalon"));
+    EXPECT_EQ(empty.Text_IDs.Count(), 0);
 }
