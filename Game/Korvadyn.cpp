@@ -3,6 +3,7 @@
 #include "Game/ArtProcessDialogThread.h"
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
+#include "Game/QuickLoad.h"
 #include "Game/Init.h"
 #include "Game/LanguageSelection.h"
 #include "Game/LogoMovies.h"
@@ -120,8 +121,7 @@ void Load_Profiles()
 // intro. Until those are built the program enters its main loop with no screen.
 void Open_First_Screen()
 {
-    // The quick loads take precedence when they are built.
-    if (TheCommandLine.Has_Quick_Load() || !TheCommandLine.SaveGameToLoad.empty()) return;
+    if (Run_Command_Line_Quick_Load()) return;
     Debug_Keys_Enabled = Debug_Keys_Allowed;
     if (TheCommandLine.NoMenu || Quit_Flag) return;
     if (TheCommandLine.NoIntro) {

@@ -31,9 +31,10 @@ bool Run_Command_Line_Quick_Load()
     if (!TheCommandLine.QuickLoadMap.empty()) {
         loaded = Quick_Load_Map();
     } else if (!TheCommandLine.QuickLoadRecording.empty()) {
-        // A recording comes before a saved game, but there is no playback yet.
+        // A recording comes before a saved game, but there is no playback yet: it
+        // still takes the place of the first screen.
         Debug_Printf("Quick load of recording '%s' is not available\n", TheCommandLine.QuickLoadRecording.c_str());
-        return false;
+        return true;
     } else if (!TheCommandLine.SaveGameToLoad.empty()) {
         loaded = Quick_Load_Save_Game();
     } else {

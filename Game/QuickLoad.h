@@ -11,6 +11,6 @@ bool Quick_Load_Map();
 bool Quick_Load_Save_Game();
 
 // The first screen's quick load, in order of precedence (a map, a recording, then a
-// saved game); false when none ran. A failed load sets Quit_Flag. Recordings cannot be
-// played back yet: a recording asked for runs nothing.
+// saved game); false when none was asked for. A failed load sets Quit_Flag.
+// Recordings cannot be played back yet: a recording asked for loads nothing.
 bool Run_Command_Line_Quick_Load();

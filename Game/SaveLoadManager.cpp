@@ -12,6 +12,7 @@
 #include "ROZuv/RAMFile.h"
 #include "ROZuv/Random.h"
 #include "ROZuv/SaveLoad.h"
+#include "ROZuv/StringHelpers.h"
 #include "ROZuv/SystemUtilities.h"
 #include "ROZuv/TextConvert.h"
 #include "ROZuv/Version.h"
@@ -62,17 +63,10 @@ SaveGameInfoSourceStruct Default_Game_Info()
 bool Signal_Dispatcher_Save(ChunkWriterClass* writer) { return SignalDispatcherClass::Get()->Save(writer); }
 bool Signal_Dispatcher_Load(ChunkReaderClass* reader) { return SignalDispatcherClass::Get()->Load(reader); }
 
+// Equal texts but for the case of a..z.
 bool Equal_Ignoring_Case(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
+    return a.size() == b.size() && Find_Substring(a, b, true, false) == 0;
 }
 
 // The spelling under which a path exists, or the path with its existing folders'

@@ -163,7 +163,7 @@ bool ChunkWriterClass::End_Chunk()
     return m_stackIndex > 0 || Flush_Stage();
 }
 
-bool ChunkWriterClass::Begin_Micro_Chunk(int id)
+bool ChunkWriterClass::Begin_Micro_Chunk_Checked(int id)
 {
     QV_ASSERT(id < 256);
     QV_ASSERT(!m_inMicroChunk);
@@ -178,7 +178,7 @@ bool ChunkWriterClass::Begin_Micro_Chunk(int id)
 }
 
 /// The micro chunk counts as ended even when its header could not be rewritten.
-bool ChunkWriterClass::End_Micro_Chunk()
+bool ChunkWriterClass::End_Micro_Chunk_Checked()
 {
     QV_ASSERT(m_inMicroChunk);
     if (m_file == nullptr || !m_inMicroChunk) return false;
@@ -192,7 +192,7 @@ bool ChunkWriterClass::End_Micro_Chunk()
 /// The micro chunk's limit is checked before anything is written: its size byte
 /// cannot describe more than 255 bytes, and a wrong size would make its reader take
 /// the overflow for the next micro chunk.
-bool ChunkWriterClass::Write(const void* data, int byte_count, int* bytes_written)
+bool ChunkWriterClass::Write_Checked(const void* data, int byte_count, int* bytes_written)
 {
     QV_ASSERT(m_stackIndex > 0);
     if (m_file == nullptr || m_stackIndex <= 0 || byte_count < 0 || (data == nullptr && byte_count > 0)) {

@@ -139,6 +139,12 @@ public:
     int Get_Stack_Index() const { return m_stackIndex; }
 
 private:
+    // The general forms of the calls above, with every check and report; the inline
+    // forms below take a short path for a field that fits the stage.
+    bool Begin_Micro_Chunk_Checked(int id);
+    bool End_Micro_Chunk_Checked();
+    bool Write_Checked(const void* data, int byte_count, int* bytes_written);
+
     uint32_t Position() const { return m_stageStart + static_cast<uint32_t>(m_stageUsed); }
     bool Put(const void* data, int byte_count);                          // at the end, staged
     bool Patch(uint32_t position, const unsigned char* bytes, int byte_count);   // earlier bytes
@@ -234,10 +240,80 @@ private:
 };
 
 // ---------------------------------------------------------------------------------
-// The reader's short paths. A save holds millions of fields of a few bytes, each in a
-// micro chunk; on a memory file these calls cost a few loads and a copy. A micro
-// chunk was checked to fit its chunk when it was opened, so a read within it needs no
-// other check. Anything else goes the general way.
+// The short paths. A save holds millions of fields of a few bytes, each in a micro
+// chunk; these inline forms cover the common case in a few loads and a copy, and
+// hand everything else to the general forms.
+
+// Copies a field of a few bytes without a call: two overlapping word moves.
+inline void Copy_Small_Field(void* target, const void* source, int byte_count)
+{
+    unsigned char* out = static_cast<unsigned char*>(target);
+    const unsigned char* in = static_cast<const unsigned char*>(source);
+    if (byte_count >= 8 && byte_count <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, in, 8);
+        std::memcpy(&tail, in + byte_count - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + byte_count - 8, &tail, 8);
+    } else if (byte_count >= 4 && byte_count < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, in, 4);
+        std::memcpy(&tail, in + byte_count - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + byte_count - 4, &tail, 4);
+    } else {
+        std::memcpy(out, in, static_cast<size_t>(byte_count));
+    }
+}
+
+// The writer: a micro chunk whose header and data fit the stage. A data chunk that
+// takes micro chunks never holds sub-chunks, so an open micro chunk needs no check of
+// its chunk.
+inline bool ChunkWriterClass::Begin_Micro_Chunk(int id)
+{
+    if (m_file != nullptr && !m_inMicroChunk && id >= 0 && id < 256 && m_stackIndex > 0
+        && !m_headerStack[m_stackIndex - 1].Get_Sub_Chunk_Flag()
+        && m_stageUsed <= STAGE_SIZE - MicroChunkHeaderClass::BYTES) {
+        *m_microHeader = MicroChunkHeaderClass(static_cast<uint8_t>(id), 0);
+        m_microPosition = Position();
+        m_stage[m_stageUsed] = static_cast<unsigned char>(id);
+        m_stage[m_stageUsed + 1] = 0;
+        m_stageUsed += MicroChunkHeaderClass::BYTES;
+        m_headerStack[m_stackIndex - 1].Add_Size(MicroChunkHeaderClass::BYTES);
+        m_inMicroChunk = true;
+        return true;
+    }
+    return Begin_Micro_Chunk_Checked(id);
+}
+
+inline bool ChunkWriterClass::Write(const void* data, int byte_count, int* bytes_written)
+{
+    if (m_inMicroChunk && data != nullptr && byte_count >= 0
+        && m_microHeader->Get_Size() + byte_count <= MAX_MICRO_CHUNK_DATA && byte_count <= STAGE_SIZE - m_stageUsed) {
+        Copy_Small_Field(m_stage + m_stageUsed, data, byte_count);
+        m_stageUsed += byte_count;
+        m_headerStack[m_stackIndex - 1].Add_Size(static_cast<uint32_t>(byte_count));
+        m_microHeader->Add_Size(static_cast<uint8_t>(byte_count));
+        if (bytes_written != nullptr) *bytes_written = byte_count;
+        return true;
+    }
+    return Write_Checked(data, byte_count, bytes_written);
+}
+
+inline bool ChunkWriterClass::End_Micro_Chunk()
+{
+    if (m_inMicroChunk && m_microPosition >= m_stageStart) {
+        m_stage[m_microPosition - m_stageStart + 1] = m_microHeader->Get_Size();
+        m_inMicroChunk = false;
+        m_lastMicroChunk = true;
+        return true;
+    }
+    return End_Micro_Chunk_Checked();
+}
+
+// ---------------------------------------------------------------------------------
+// The reader: a memory file's micro chunks. A micro chunk was checked to fit its
+// chunk when it was opened, so a read within it needs no other check.
 
 inline bool ChunkReaderClass::Open_Micro_Chunk()
 {
@@ -275,27 +351,6 @@ inline int ChunkReaderClass::Cur_Micro_Chunk_Length() const
 {
     QV_ASSERT(m_inMicroChunk);
     return m_inMicroChunk ? m_microHeader->Get_Size() : 0;
-}
-
-// Copies a field of a few bytes without a call: two overlapping word moves.
-inline void Copy_Small_Field(void* target, const unsigned char* source, int byte_count)
-{
-    unsigned char* out = static_cast<unsigned char*>(target);
-    if (byte_count >= 8 && byte_count <= 16) {
-        uint64_t head, tail;
-        std::memcpy(&head, source, 8);
-        std::memcpy(&tail, source + byte_count - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + byte_count - 8, &tail, 8);
-    } else if (byte_count >= 4 && byte_count < 8) {
-        uint32_t head, tail;
-        std::memcpy(&head, source, 4);
-        std::memcpy(&tail, source + byte_count - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + byte_count - 4, &tail, 4);
-    } else {
-        std::memcpy(out, source, static_cast<size_t>(byte_count));
-    }
 }
 
 inline bool ChunkReaderClass::Read(void* buffer, int byte_count, int* bytes_read)

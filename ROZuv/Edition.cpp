@@ -15,17 +15,18 @@ const EditionStruct* InstalledEdition = nullptr;
 } // namespace
 
 const EditionStruct ExpansionEdition = {
-    "galdrun",
-    "Software\\Quorvane\\Korvadyn VTR\\Profiles",
-    "QuorvaneVtr64Save",
-    "Quorvane\\Quellmere - Morrowvane",
-    true,
-    true,
-    "Korvadyn: Quellmere: Morrowvane - Internal / DebugHybrid build",
-    NO_NAMES,
-    &ExpansionKeyBindings,
-    true,
-    NO_NAMES,
+    .ProgramName = "galdrun",
+    .ProfilesKeyName = "Software\\Quorvane\\Korvadyn VTR\\Profiles",
+    .SaveGameExtension = "QuorvaneVtr64Save",
+    .SaveGameSubFolder = "Quorvane\\Quellmere - Morrowvane",
+    .UsesBaseEditionFallback = true,
+    .RefusesAsianLanguages = true,
+    .KeepsSuppressedWarnings = true,
+    .BannerTitle = "Korvadyn: Quellmere: Morrowvane - Internal / DebugHybrid build",
+    .AbsentProfileValues = NO_NAMES,
+    .KeyBindings = &ExpansionKeyBindings,
+    .ChecksumCoversFallbackAndModCount = true,
+    .AbsentStartupSteps = NO_NAMES,
 };
 
 const EditionStruct& Get_Edition()

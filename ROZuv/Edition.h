@@ -30,6 +30,9 @@ struct EditionStruct
     // Language detection turns Japanese, Korean, Chinese and Thai into English (the
     // expansion ships no fonts for them); the base edition keeps them.
     bool        RefusesAsianLanguages;
+    // While message boxes are off, a warning box's text is written to
+    // "_warn_message_popup.txt" (expansion) or dropped (base edition).
+    bool        KeepsSuppressedWarnings;
     // Title line of the start-up banner in the log.
     const char* BannerTitle;
     // Profile values (player and network profiles) this edition does not store, ending

@@ -2,6 +2,7 @@
 
 #include "ROZuv/Assert.h"
 #include "ROZuv/DynamicVector.h"
+#include "ROZuv/Edition.h"
 #include "ROZuv/File.h"
 #include "ROZuv/SyncLog.h"
 #include "ROZuv/SystemUtilities.h"
@@ -411,7 +412,8 @@ void Warning_Message_Popup(const char* text)
         text = "";
     }
     if (Ignoring_Boxes()) {
-        Debug_Print_To_File(WARNING_LOG_NAME, "%s\n", text);
+        // The base edition drops the message; the expansion keeps it in a file.
+        if (Get_Edition().KeepsSuppressedWarnings) Debug_Print_To_File(WARNING_LOG_NAME, "%s\n", text);
         return;
     }
     Platform_Show_Message_Box(State().MessagePopupWindow, text, "Quorvane Message", MSGBOX_OK | MSGBOX_ICON_ERROR);

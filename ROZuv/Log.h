@@ -61,7 +61,8 @@ void Set_Current_Directory_To_Program();
 const char* Format_System_Error(int error_code);
 
 // Boxes titled "Quorvane Message". While assertion boxes are off (IgnoreAsserts) they
-// show nothing and write the text and "\n" to "_warn_message_popup.txt" instead;
+// show nothing and write the text and "\n" to "_warn_message_popup.txt" instead (the
+// base edition drops it);
 // Message_Popup then returns 0, else the button that ended the box.
 void Warning_Message_Popup(const char* text);
 int  Message_Popup(const char* text, unsigned style);

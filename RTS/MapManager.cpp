@@ -124,16 +124,10 @@ void Upper_Case_Ascii(std::wstring& text)
     }
 }
 
+// Equal texts but for the case of a..z.
 bool Equal_Ignoring_Case(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
+    return a.size() == b.size() && Find_Substring(a, b, true, false) == 0;
 }
 
 } // namespace

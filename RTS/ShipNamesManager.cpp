@@ -12,6 +12,7 @@
 #include "ROZuv/Log.h"
 #include "ROZuv/Random.h"
 #include "ROZuv/SaveLoad.h"
+#include "ROZuv/StringHelpers.h"
 #include "ROZuv/TextConvert.h"
 
 #include <cstring>
@@ -40,16 +41,10 @@ const RomanRowStruct ROMAN_ROWS[] = {
     {10, "X", 9, "IX"},     {5, "V", 4, "IV"},     {1, "I", 0, ""},
 };
 
+// Equal texts but for the case of a..z.
 bool Equal_Ignoring_Case(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
+    return a.size() == b.size() && Find_Substring(a, b, true, false) == 0;
 }
 
 bool Write_Micro(ChunkWriterClass* writer, int id, const void* data, int size)

@@ -76,15 +76,16 @@ const KeyBindingTableStruct BaseEditionKeyBindings = {
 };
 
 const EditionStruct BaseEdition = {
-    "halbrun",
-    "Software\\Quorvane\\Korvadyn\\Profiles",
-    "QuorvaneQlm64Save",
-    "Quorvane\\Quellmere",
-    false,
-    false,
-    "Korvadyn RTS",
-    ABSENT_PROFILE_VALUES,
-    &BaseEditionKeyBindings,
-    false,
-    ABSENT_STARTUP_STEPS,
+    .ProgramName = "halbrun",
+    .ProfilesKeyName = "Software\\Quorvane\\Korvadyn\\Profiles",
+    .SaveGameExtension = "QuorvaneQlm64Save",
+    .SaveGameSubFolder = "Quorvane\\Quellmere",
+    .UsesBaseEditionFallback = false,
+    .RefusesAsianLanguages = false,
+    .KeepsSuppressedWarnings = false,
+    .BannerTitle = "Korvadyn RTS",
+    .AbsentProfileValues = ABSENT_PROFILE_VALUES,
+    .KeyBindings = &BaseEditionKeyBindings,
+    .ChecksumCoversFallbackAndModCount = false,
+    .AbsentStartupSteps = ABSENT_STARTUP_STEPS,
 };

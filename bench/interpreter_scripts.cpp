@@ -44,9 +44,11 @@ const BenchScript Scripts[] = {
      "for i = 1, 300000 do local f = make(i) s = s + f(1) end return s",
      "45000450000"},
     {"array_appends_reads",
-     "local s = 0 for round = 1, 8 do local t, n = {}, 0 for i = 1, 200000 do n = n + 1 t[n] = i end "
-     "for i = 1, n do s = s + t[i] end for i = n, 1, -1 do s = s - t[i] + 1 end end return s",
-     "1600000"},
+     "local s = 0 for round = 1, 8 do local t, n = {}, 0 for i = 1, 100000 do n = n + 1 t[n] = i end "
+     "local u = {} for i = 1, 100000 do table.insert(u, i) end "
+     "for i = 1, n do s = s + t[i] end for i = 1, table.getn(u) do s = s + u[i] end "
+     "for i = n, 1, -1 do s = s - t[i] + 1 end end return s",
+     "40001200000"},
     {"hash_insert_lookup_delete",
      "local keys = {} for i = 1, 40000 do keys[i] = 'unit' .. i end local s = 0 "
      "for round = 1, 6 do local h = {} for i = 1, 40000 do h[keys[i]] = i end "

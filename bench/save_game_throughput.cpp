@@ -47,6 +47,20 @@ static_assert([] {
     return sum == OBJECT_BYTES;
 }());
 
+constexpr int Field_Offset(int field)
+{
+    int sum = 0;
+    for (int f = 0; f < field; ++f) sum += FIELD_SIZES[f];
+    return sum;
+}
+
+// A game object's load reads each field by its id into its member, whose size the
+// code knows: one case per field, as the object kinds' load functions are written.
+#define QV_FIELD_CASES(READ) \
+    READ(0) READ(1) READ(2) READ(3) READ(4) READ(5) READ(6) READ(7) READ(8) READ(9) READ(10) READ(11) \
+    READ(12) READ(13) READ(14) READ(15) READ(16) READ(17) READ(18) READ(19) READ(20) READ(21) READ(22) READ(23)
+static_assert(FIELDS == 24, "one case per field");
+
 const std::string& Folder()
 {
     static std::string folder = [] {
@@ -104,31 +118,20 @@ bool Save_Objects(ChunkWriterClass* writer)
     return ok;
 }
 
-// Where each field of an object lies in it.
-const std::vector<int>& Field_Offsets()
-{
-    static std::vector<int> offsets = [] {
-        std::vector<int> at(FIELDS);
-        int sum = 0;
-        for (int f = 0; f < FIELDS; ++f) {
-            at[static_cast<size_t>(f)] = sum;
-            sum += FIELD_SIZES[f];
-        }
-        return at;
-    }();
-    return offsets;
-}
-
 bool Load_Objects(ChunkReaderClass* reader)
 {
     unsigned char* object = Target().data();
-    const int* offsets = Field_Offsets().data();
     bool ok = true;
     while (reader->Open_Chunk()) {
         while (reader->Open_Chunk()) {
             while (reader->Open_Micro_Chunk()) {
-                const int id = reader->Cur_Micro_Chunk_ID();
-                if (id < FIELDS) ok = reader->Read(object + offsets[id], reader->Cur_Micro_Chunk_Length()) && ok;
+                switch (reader->Cur_Micro_Chunk_ID()) {
+#define QV_READ_FIELD(f) \
+                case f: ok = reader->Read(object + Field_Offset(f), FIELD_SIZES[f]) && ok; break;
+                    QV_FIELD_CASES(QV_READ_FIELD)
+#undef QV_READ_FIELD
+                default: break;
+                }
                 reader->Close_Micro_Chunk();
             }
             object += OBJECT_BYTES;
@@ -230,7 +233,6 @@ bool Write_Floor(const unsigned char* bytes, size_t size, bool durable)
 void Walk_Floor(const unsigned char* image, size_t size)
 {
     unsigned char* object = Target().data();
-    const int* offsets = Field_Offsets().data();
     size_t at = Objects_Offset();
     for (int g = 0; g < GROUPS && at < size; ++g) {
         uint32_t group_size;
@@ -243,9 +245,14 @@ void Walk_Floor(const unsigned char* image, size_t size)
             const size_t object_end = at + 8 + object_size;
             at += 8;
             while (at < object_end) {
-                const int id = image[at];
                 const int length = image[at + 1];
-                if (id < FIELDS) Copy_Small_Field(object + offsets[id], image + at + 2, length);
+                switch (image[at]) {
+#define QV_COPY_FIELD(f) \
+                case f: std::memcpy(object + Field_Offset(f), image + at + 2, FIELD_SIZES[f]); break;
+                    QV_FIELD_CASES(QV_COPY_FIELD)
+#undef QV_COPY_FIELD
+                default: break;
+                }
                 at += 2 + static_cast<size_t>(length);
             }
             object += OBJECT_BYTES;

@@ -44,7 +44,7 @@ static TValue* luaA_indexAcceptable(lua_State* L, int idx)
 // every call of the interface, so only debug and sanitizer builds do: there an invalid
 // index reads as nil; elsewhere, as in the language's own interface, it is the
 // caller's fault.
-#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+#if !defined(NDEBUG) || LUAI_ASAN
 #define QV_LUA_API_CHECK 1
 #else
 #define QV_LUA_API_CHECK 0

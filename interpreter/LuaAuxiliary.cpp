@@ -295,9 +295,58 @@ static void getsizes(lua_State* L)
     }
 }
 
+// table.insert and its kin ask for and set sizes on every call: for a table in a stack
+// slot, the steps below are taken on the table directly, with the same results.
+
+// What checkint makes of a size value: the number (numeric text converted) cut to an
+// int, -1 when it is no number.
+static int size_value(const TValue* v)
+{
+    TValue temp;
+    const TValue* number = luaV_tonumber(v, &temp);
+    return (number != nullptr) ? luaL_numbertoint(nvalue(number)) : -1;
+}
+
+// The table in stack slot t (an absolute index), or null.
+static Table* slot_table(lua_State* L, int t)
+{
+    if (t <= 0)
+    {
+        return nullptr;
+    }
+    const TValue* o = L->base + (t - 1);
+    return (o < L->top && ttistable(o)) ? hvalue(o) : nullptr;
+}
+
+// The registry's table of sizes, or null while it has not been made.
+static Table* sizes_table(lua_State* L)
+{
+    const TValue* sizes = luaH_getnum(hvalue(registry(L)), ARRAYSIZE_REF);
+    return ttistable(sizes) ? hvalue(sizes) : nullptr;
+}
+
 void luaL_setn(lua_State* L, int t, int n)
 {
     t = abs_index(L, t);
+    Table* h = slot_table(L, t);
+    if (h != nullptr)
+    {
+        TString* field = luaS_newliteral(L, "n");
+        if (size_value(luaH_getstr(h, field)) >= 0)
+        {
+            TValue key;
+            setsvalue(&key, field);
+            setnvalue(luaH_set(L, h, &key), static_cast<lua_Number>(n));
+            return;
+        }
+        Table* sizes = sizes_table(L);
+        if (sizes != nullptr)
+        {
+            TValue key = *(L->base + (t - 1));
+            setnvalue(luaH_set(L, sizes, &key), static_cast<lua_Number>(n));
+            return;
+        }
+    }
     lua_pushliteral(L, "n");
     lua_rawget(L, t);
     if (checkint(L, 1) >= 0)
@@ -320,6 +369,23 @@ int luaL_getn(lua_State* L, int t)
 {
     int n;
     t = abs_index(L, t);
+    Table* h = slot_table(L, t);
+    Table* sizes = (h != nullptr) ? sizes_table(L) : nullptr;
+    if (sizes != nullptr)
+    {
+        if ((n = size_value(luaH_getstr(h, luaS_newliteral(L, "n")))) >= 0)
+        {
+            return n;
+        }
+        if ((n = size_value(luaH_get(sizes, L->base + (t - 1)))) >= 0)
+        {
+            return n;
+        }
+        for (n = 1; !ttisnil(luaH_getnum(h, n)); n++)
+        {
+        }
+        return n - 1;
+    }
     lua_pushliteral(L, "n");
     lua_rawget(L, t);
     if ((n = checkint(L, 1)) >= 0)

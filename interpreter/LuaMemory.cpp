@@ -38,7 +38,7 @@ const char* const luaP_opnames[NUM_OPCODES] = {
 #define LUAI_POOLMAX (LUAI_POOLSTEP * LUAI_POOLCLASSES + 8)
 #define LUAI_POOLLIMIT (8u << 20)
 
-#if defined(__SANITIZE_ADDRESS__)
+#if LUAI_ASAN
 #include <sanitizer/asan_interface.h>
 #define pool_poison(b, n) ASAN_POISON_MEMORY_REGION((b), (n))
 #define pool_unpoison(b, n) ASAN_UNPOISON_MEMORY_REGION((b), (n))
@@ -109,12 +109,18 @@ void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size)
     global_State* g = (L != nullptr) ? G(L) : nullptr;
     if (g == nullptr)
     {
+        // no global state yet (the state's own creation): the plain heap, uncounted
         if (size == 0)
         {
             std::free(block);
             return nullptr;
         }
-        return std::realloc(block, size);
+        void* newblock = std::realloc(block, size);
+        if (newblock == nullptr && L != nullptr)
+        {
+            luaD_throw(L, LUA_ERRMEM);
+        }
+        return newblock;
     }
     int oldsmall = block != nullptr && oldsize != 0 && oldsize <= LUAI_POOLMAX;
     if (size == 0)

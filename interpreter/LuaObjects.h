@@ -11,6 +11,18 @@
 #include <cstdint>
 #include <cstring>
 
+// AddressSanitizer builds (GCC says so with a macro, clang through __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define LUAI_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUAI_ASAN 1
+#endif
+#endif
+#ifndef LUAI_ASAN
+#define LUAI_ASAN 0
+#endif
+
 typedef unsigned char lu_byte;
 typedef size_t lu_mem;
 typedef uint32_t lu_hash;

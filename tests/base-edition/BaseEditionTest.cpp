@@ -4,10 +4,13 @@
 
 #include "Game/Init.h"
 #include "Game/NetworkProfile.h"
+#include "ROZuv/Assert.h"
 #include "ROZuv/KeyboardMapping.h"
+#include "ROZuv/Log.h"
 #include "ROZuv/Language.h"
 #include "ROZuv/PlayerProfile.h"
 #include "ROZuv/Registry.h"
+#include "support/RecordingLog.h"
 #include "support/SettingsSandbox.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +127,18 @@ TEST_F(BaseEditionTest, MissingStartupStepsAreRowsOfTheTable)
         EXPECT_TRUE(found) << *name;
     }
     EXPECT_EQ(missing, 2) << "lens flares and the black market";
+}
+
+TEST_F(BaseEditionTest, SuppressedWarningsAreDropped)
+{
+    RecordingLog log;
+    IgnoreAsserts = true;
+    Warning_Message_Popup("Error: dropped.");
+    EXPECT_EQ(Read_Whole_File(log.Folder().File("_warn_message_popup.txt")), "");
+    Install_Edition(nullptr);
+    Warning_Message_Popup("Error: kept.");
+    EXPECT_NE(Read_Whole_File(log.Folder().File("_warn_message_popup.txt")).find("Error: kept."), std::string::npos);
+    Reset_Asserts_For_Test();
 }
 
 } // namespace

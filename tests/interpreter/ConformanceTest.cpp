@@ -116,6 +116,11 @@ const ScriptCase TableCases[] = {
     {"remove from empty", "local t = {} print(table.remove(t), table.getn(t))", "nil\t0\n"},
     {"getn n field", "print(table.getn({n = 2, 1, 2, 3, 4}), table.getn({1, 2, nil, 4}))", "2\t2\n"},
     {"setn", "local t = {} table.setn(t, 5) print(table.getn(t))", "5\n"},
+    {"sizes from n fields and the sizes table",
+     "table.getn({}) local t = {n = '3', 1, 2, 3, 4} table.insert(t, 'x') "
+     "local u = {n = -1, 'a', 'b'} local g = table.getn(u) table.setn(u, 7) "
+     "print(table.getn(t), t.n, t[4], g, table.getn(u), u.n, table.getn({n = 'x', 1}))",
+     "4\t4\tx\t2\t7\t-1\t1\n"},
     {"sort", "local t = {5, 2, 8, 1, 9, 3} table.sort(t) print(table.concat(t, ' ')) table.sort(t, function(a, b) return a > b end) print(table.concat(t, ' '))",
      "1 2 3 5 8 9\n9 8 5 3 2 1\n"},
     {"sort strings", "local t = {'pear', 'apple', 'fig'} table.sort(t) print(table.concat(t, ' '))", "apple fig pear\n"},
