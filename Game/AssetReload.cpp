@@ -1,5 +1,6 @@
 #include "Game/AssetReload.h"
 
+#include "ArtProcess/ArtProcess.h"
 #include "Game/Dialogs/FrontEndDialogs.h"
 #include "Game/Globals.h"
 #include "GUIDialog/GUIDialogManager.h"
@@ -12,6 +13,7 @@
 #include "RTS/CommandBar/CommandBar.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/GameObjectTypeManager.h"
+#include "tvGraphics/tvAssetManager.h"
 
 #include <vector>
 
@@ -122,11 +124,14 @@ void Check_For_Asset_Reload()
         TheAIDataManager.Get_Changed_Files(changed);
         Offer_Reload(changed, Changed_AI_Data_Text, AI_Data_Box_Closed);
     }
-    // Shader and texture sources are copied in by the asset-processing tool and
-    // reloaded on the device; neither exists yet, so the profile's switches have
-    // nothing to run.
-    if (ThePlayerProfile.ShaderReloadingEnabled) Debug_Printf("Check_For_Asset_Reload: no shader reloading yet\n");
-    if (ThePlayerProfile.TextureReloadingEnabled) Debug_Printf("Check_For_Asset_Reload: no texture reloading yet\n");
+    if (ThePlayerProfile.ShaderReloadingEnabled) {
+        // The effects themselves are reloaded on the device once effects exist.
+        TheArtProcess->Copy_Shaders("..\\art\\shaders", "data\\art\\shaders");
+    }
+    if (ThePlayerProfile.TextureReloadingEnabled) {
+        TheArtProcess->Copy_Art("..\\Art\\Textures", "Data\\Art\\Textures", false);
+        tvAssetManager::Reload_Changed_Textures(false);
+    }
     if (GameModeClass* mode = GameModeManager.Get_Active_Mode()) mode->Apply_Audio_Settings();
 }
 

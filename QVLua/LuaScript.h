@@ -256,7 +256,7 @@ private:
     static void Rebuild_Search_Path_Text();
     void Install_File_Layer();
     bool Run_Require();
-    bool Load_Header(ChunkReaderClass* reader, int& thread_count);
+    bool Load_Header(ChunkReaderClass* reader, int& thread_count, bool& exit_requested);
     void Remove_From_Thread_Table(lua_State* thread);
     void Reset_Thread_Record(int index);
     void Leave_Script_Map();
