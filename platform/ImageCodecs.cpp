@@ -516,16 +516,6 @@ bool Read_Dds_Format(ByteReader& reader, DdsFormatStruct& format, std::string& e
     return true;
 }
 
-uint32_t Chain_Length(uint32_t width, uint32_t height)
-{
-    uint32_t levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(1u, width / 2);
-        height = std::max(1u, height / 2);
-        ++levels;
-    }
-    return levels;
-}
 }  // namespace
 
 bool Decode_DDS(const uint8_t* data, size_t size, DecodedTextureStruct& texture, std::string& error)
@@ -550,7 +540,7 @@ bool Decode_DDS(const uint8_t* data, size_t size, DecodedTextureStruct& texture,
         return false;
     }
     uint32_t levels = (flags & DDSD_MIPMAPCOUNT) != 0 && mip_count > 0 ? mip_count : 1;
-    levels = std::min(levels, Chain_Length(width, height));
+    levels = std::min(levels, Get_Mip_Chain_Length(width, height));
     texture.LevelCount = levels;
     texture.Images.clear();
     const uint32_t faces = texture.IsCube ? 6 : 1;
