@@ -4,6 +4,7 @@
 #include "Game/Globals.h"
 #include "Game/MachineInformation.h"
 #include "QVLua/LuaScript.h"
+#include "RTS/MapManager.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Edition.h"
@@ -264,14 +265,18 @@ bool Run_Startup_Steps(const StartupStepStruct* steps, int count, void (*shutdow
                 return false;
         }
     }
-    // The finishing steps (cross-references, dialog callbacks, map scan, message
-    // lists, player lists) join here as their owners are built.
     return true;
 }
 
 bool Initialize_Systems()
 {
-    return Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems);
+    if (!Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems)) return false;
+    // The finishing steps, none of which can fail. The others (cross-references,
+    // dialog callbacks, the map-loading callback, message lists, player lists) join in
+    // their places as their owners are built.
+    Debug_Printf(PROGRESS("MapManager.Scan_For_Maps()"));
+    MapManager.Scan_For_Maps();
+    return true;
 }
 
 void Shutdown_Systems()

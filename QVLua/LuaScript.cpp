@@ -693,7 +693,9 @@ void LuaScriptClass::Pump_Threads()
                 arguments = 1;
             }
             int status = lua_resumeex(thread, arguments, ThreadData[i].ErrorHandlerOffset);
-            if (State == nullptr || i >= ThreadData.size() || ThreadData[i].Thread != thread) break;
+            if (State == nullptr) break;
+            // A host command may have ended this very thread while it ran.
+            if (i >= ThreadData.size() || ThreadData[i].Thread != thread) continue;
             if (status != 0) {
                 Alert_Handler(thread);
                 Remove_From_Thread_Table(thread);

@@ -228,6 +228,9 @@ public:
     static void Remove_Breakpoint(LuaScriptClass* script, int thread_id, const char* file_name, int line);
     static void Notify_Current_Suspension();
     static void Set_Debug_Callbacks(LuaDebugCallbackClass* callbacks);
+    // The shell's step of its window messages (take one waiting message, if any, and
+    // dispatch it), run on every pass of a suspension so the window stays responsive.
+    static void Set_Suspension_Message_Pump(void (*pump)());
     static LuaDebugCallbackClass* Get_Debug_Callbacks();
     static bool Is_Debug_Suspended();
     static LuaScriptClass* Get_Debug_Context_Script();

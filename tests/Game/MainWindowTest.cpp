@@ -14,6 +14,8 @@
 #include "RTS/BinkPlayer.h"
 #include "RTS/GameModeManager.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/MessageBox.h"
+#include "ROZuv/Log.h"
 
 #include "RecordingConsumers.h"
 #include "support/RecordingLog.h"
@@ -188,6 +190,19 @@ TEST_F(MainWindowTest, WindowHasTheTitleAndTheDisplaySize)
     EXPECT_EQ(width, 1234);
     EXPECT_EQ(height, 700);
     EXPECT_TRUE(Main_Window->Is_Maximized());
+
+    // Warning boxes now belong to the main window.
+    struct OwnerProvider : MessageBoxProviderClass
+    {
+        int Show(void* owner, const char*, const char*, unsigned) override { Owner = owner; return MSGBOX_RESULT_OK; }
+        void* Owner = nullptr;
+    } boxes;
+    Platform_Set_Message_Box_Provider(&boxes);
+    IgnoreAsserts = false;
+    Warning_Message_Popup("a warning");
+    IgnoreAsserts = true;
+    Platform_Set_Message_Box_Provider(nullptr);
+    EXPECT_EQ(boxes.Owner, Main_Window);
 }
 
 TEST_F(MainWindowTest, FocusLossAndGainPauseAndResumeOnceAndRequestAReload)

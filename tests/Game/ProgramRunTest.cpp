@@ -64,6 +64,8 @@ TEST_F(ProgramRunTest, ExpansionStartsLogsAndEndsCleanly)
         "Initialize_Systems: Init_3D_Game()\r\n",
         "Initialize_Systems: TheGameText.System_Initialize()\r\n",
         "Initialize_Systems: TheCreditsText.System_Initialize()\r\n",
+        "Initialize_Systems: MapManager.Scan_For_Maps()\r\n",
+        "   Parsing found map '.\\Data\\Art\\Maps\\Sample_Land.ted' \r\n",
         "Entering main loop.\r\n",
     };
     size_t position = 0;

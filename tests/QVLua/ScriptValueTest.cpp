@@ -5,6 +5,7 @@
 #include "ScriptFixture.h"
 
 #include "QVLua/BlockingStatus.h"
+#include "QVLua/GetEvent.h"
 #include "interpreter/LuaInterpreter.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,26 @@ TEST_F(ValuePersistenceTest, MapsWithHostObjectKeysAndHeldFunctionsAreRestored)
     }
     EXPECT_EQ(2, statuses);
     EXPECT_TRUE(function_found);
+}
+
+TEST_F(ValuePersistenceTest, EventQueuesComeBackPerThreadInOrder)
+{
+    SmartPtr<LuaScriptClass> script = Load_Script("Queues", "function A() end\nfunction B() end\n");
+    SmartPtr<GetEvent> events(static_cast<GetEvent*>(Create_User_Var(LUA_CHUNK_GET_EVENT)));
+    SmartPtr<LuaVar> a = script->Map_Global_From_Lua("A");
+    SmartPtr<LuaVar> b = script->Map_Global_From_Lua("B");
+    events->Add_Event(a.Get(), 0, new LuaNumber(1));
+    events->Add_Event(b.Get(), 0, new LuaNumber(2));
+    events->Add_Event(b.Get(), 2, new LuaNumber(3));
+    SmartPtr<LuaVar> result = Round_Trip(events.Get(), script.Get());
+    GetEvent* restored = QV_Dynamic_Cast<GetEvent>(result.Get());
+    ASSERT_NE(nullptr, restored);
+    EXPECT_EQ(3, restored->Get_Thread_Slot_Count());
+    EXPECT_EQ(2, restored->Get_Event_Count(0));
+    EXPECT_EQ(0, restored->Get_Event_Count(1));
+    EXPECT_EQ(1, restored->Get_Event_Count(2));
+    EXPECT_TRUE(restored->Has_Event(script.Get(), b.Get(), 2));
+    EXPECT_FALSE(restored->Has_Event(script.Get(), a.Get(), 2));
 }
 
 TEST_F(ValuePersistenceTest, AValueWithAWrongHeadFailsAndLeavesTheDestination)
