@@ -295,7 +295,9 @@ TEST_F(ValuePersistenceTest, MapsWithHostObjectKeysAndHeldFunctionsAreRestored)
         if (QV_Is_Type<LuaFunction>(pair.second.Get())) {
             function_found = script->Is_Same_Function(pair.second.Get(), script->Map_Global_From_Lua("Handler").Get());
         }
-        if (QV_Is_Type<LuaString>(pair.first.Get())) EXPECT_FALSE(pair.second) << "a host object of chunk id 0 is null";
+        if (QV_Is_Type<LuaString>(pair.first.Get())) {
+            EXPECT_FALSE(pair.second) << "a host object of chunk id 0 is null";
+        }
     }
     EXPECT_EQ(2, statuses);
     EXPECT_TRUE(function_found);
