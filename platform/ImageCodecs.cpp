@@ -255,10 +255,17 @@ bool Decode_TGA(const uint8_t* data, size_t size, DecodedImageStruct& image, std
         }
     }
 
+    // The pixels must be there before the image is allocated: raw data needs every
+    // pixel, run-length data at least one packet of 128 pixels per 128.
+    const size_t count = static_cast<size_t>(width) * height;
+    const size_t least = rle ? (count + 127) / 128 * (1 + static_cast<size_t>(format.Bytes)) : count * static_cast<size_t>(format.Bytes);
+    if (reader.Left() < least) {
+        error = "truncated pixel data";
+        return false;
+    }
     Start_Image(image, width, height);
     const bool top_down = (descriptor & 0x20) != 0;
     const bool right_to_left = (descriptor & 0x10) != 0;
-    const size_t count = static_cast<size_t>(width) * height;
     size_t done = 0;
     auto store = [&](const uint8_t* pixel) -> bool {
         const size_t row = done / width, column = done % width;
