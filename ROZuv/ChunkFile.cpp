@@ -12,22 +12,6 @@
 #include <vector>
 
 // ---------------------------------------------------------------------------------
-// Headers
-
-
-void ChunkHeaderClass::Encode(unsigned char bytes[BYTES]) const
-{
-    Write_UInt32_LE(bytes, ChunkID);
-    Write_UInt32_LE(bytes + 4, ChunkSize);
-}
-
-void ChunkHeaderClass::Decode(const unsigned char bytes[BYTES])
-{
-    ChunkID = Read_UInt32_LE(bytes);
-    ChunkSize = Read_UInt32_LE(bytes + 4);
-}
-
-// ---------------------------------------------------------------------------------
 // Writer
 
 ChunkWriterClass::ChunkWriterClass(FileClass* file)
@@ -236,14 +220,15 @@ bool ChunkWriterClass::Write_Wide_String(const wchar_t* text, int* bytes_written
 
 ChunkReaderClass::ChunkReaderClass(FileClass* file)
     : m_file(file),
-      m_memory(dynamic_cast<RAMFileClass*>(file)),
+      m_memory(nullptr),
       m_stackIndex(0),
-      m_readStack(new int[MAX_STACK_DEPTH]()),
+      m_endStack(new int64_t[MAX_STACK_DEPTH]()),
       m_headerStack(new ChunkHeaderClass[MAX_STACK_DEPTH]()),
+      m_chunkEnd(TOP_LEVEL_END),
+      m_position(0),
       m_inMicroChunk(false),
-      m_microRead(0),
-      m_microHeader(new MicroChunkHeaderClass()),
-      m_cutShort(false)
+      m_cutShort(false),
+      m_microEnd(0)
 {
     QV_ASSERT(file != NULL);
     if (m_file != nullptr && !m_file->Is_Open()) {
@@ -253,43 +238,39 @@ ChunkReaderClass::ChunkReaderClass(FileClass* file)
 
 ChunkReaderClass::~ChunkReaderClass()
 {
-    delete[] m_readStack;
+    Catch_Up_Memory();
+    delete[] m_endStack;
     delete[] m_headerStack;
-    delete m_microHeader;
+}
+
+/// The short paths move only the reader's position; the memory file is brought there
+/// before the reader uses it.
+void ChunkReaderClass::Catch_Up_Memory()
+{
+    if (m_memory != nullptr) m_memory->Set_Position_Inline(m_position);
 }
 
 int ChunkReaderClass::Bytes_Left() const
 {
     if (m_stackIndex <= 0) return 0;
-    if (m_inMicroChunk) return m_microHeader->Get_Size() - m_microRead;
-    return static_cast<int>(m_headerStack[m_stackIndex - 1].Get_Size()) - m_readStack[m_stackIndex - 1];
+    return static_cast<int>((m_inMicroChunk ? m_microEnd : m_chunkEnd) - m_position);
 }
 
 bool ChunkReaderClass::Check_Room(int byte_count) const
 {
-    const ChunkHeaderClass& header = m_headerStack[m_stackIndex - 1];
-    if (static_cast<int64_t>(m_readStack[m_stackIndex - 1]) + byte_count > header.Get_Size()) return false;
-    if (m_inMicroChunk && m_microRead + byte_count > m_microHeader->Get_Size()) return false;
+    if (m_position + byte_count > m_chunkEnd) return false;
+    if (m_inMicroChunk && m_position + byte_count > m_microEnd) return false;
     return true;
 }
 
-void ChunkReaderClass::Count_Consumed(int byte_count)
-{
-    m_readStack[m_stackIndex - 1] += byte_count;
-    if (m_inMicroChunk) m_microRead += byte_count;
-}
-
-/// Stops reading the innermost chunk after a header that does not fit in it:
-/// extra_read bytes beyond its consumed count have been read already; the rest is
-/// skipped so that its Close_Chunk, and the reading of its parent, go on from the
-/// right place.
-void ChunkReaderClass::Give_Up_Chunk(int extra_read)
+/// Stops reading the innermost chunk after a header that does not fit in it: the
+/// rest is skipped so that its Close_Chunk, and the reading of its parent, go on from
+/// the right place.
+void ChunkReaderClass::Give_Up_Chunk()
 {
     if (m_stackIndex <= 0) return;
-    const int length = static_cast<int>(m_headerStack[m_stackIndex - 1].Get_Size());
-    const int left = length - m_readStack[m_stackIndex - 1] - extra_read;
-    if (left > 0) Seek_Forward(left);
-    m_readStack[m_stackIndex - 1] = length;
+    if (m_chunkEnd > m_position) Seek_Forward(static_cast<int>(m_chunkEnd - m_position));
+    m_position = m_chunkEnd;
 }
 
 /// Inside a chunk cut short by the end of the file, a skip stops at the end: every
@@ -324,32 +305,35 @@ bool ChunkReaderClass::Seek_Back(int byte_count)
 /// that runs past the end of the file (a save cut off while it was written) is opened
 /// all the same and remembered as cut short: its children and reads that lie wholly in
 /// the bytes present succeed, and the first one that crosses the end fails.
-bool ChunkReaderClass::Open_Chunk()
+bool ChunkReaderClass::Open_Chunk_Checked()
 {
     QV_ASSERT(m_stackIndex < MAX_STACK_DEPTH-1);
     QV_ASSERT(m_inMicroChunk == false);
     if (m_file == nullptr || m_inMicroChunk) return false;
+    Catch_Up_Memory();
 
     int64_t room = 0;   // bytes the next chunk may occupy, header included
     if (m_stackIndex > 0) {
         room = Bytes_Left();
         if (room == 0) return false;
     } else {
+        // The caller may have moved the file since the last top-level chunk.
         const int64_t size = Get_File_Size();
         const int position = m_file->Tell();
         room = size > position && position >= 0 ? size - position : 0;
         if (room == 0) return false;
+        m_position = position;
     }
     if (m_stackIndex >= MAX_STACK_DEPTH - 1) {
         Debug_Printf("ChunkReaderClass: chunks nested deeper than %d in %s; skipping the rest of chunk %08X\n",
                      MAX_STACK_DEPTH - 1, Get_File_Name(), m_headerStack[m_stackIndex - 1].Get_ID());
-        Give_Up_Chunk(0);
+        Give_Up_Chunk();
         return false;
     }
     if (room < ChunkHeaderClass::BYTES) {
         Debug_Printf("ChunkReaderClass: %d stray bytes where a chunk header should start in %s\n",
                      static_cast<int>(room), Get_File_Name());
-        Give_Up_Chunk(0);
+        Give_Up_Chunk();
         return false;
     }
 
@@ -360,6 +344,7 @@ bool ChunkReaderClass::Open_Chunk()
         Debug_Printf("ChunkReaderClass: cannot read a chunk header in %s\n", Get_File_Name());
         return false;
     }
+    m_position += ChunkHeaderClass::BYTES;
     ChunkHeaderClass header;
     header.Decode(bytes);
     if (m_stackIndex == 0 && header.Get_Size() > room - ChunkHeaderClass::BYTES) {
@@ -372,31 +357,35 @@ bool ChunkReaderClass::Open_Chunk()
         Debug_Printf("ChunkReaderClass: chunk %08X of %u bytes runs past %s (%d bytes left) in %s\n",
                      header.Get_ID(), header.Get_Size(), "its parent",
                      static_cast<int>(room - ChunkHeaderClass::BYTES), Get_File_Name());
-        Give_Up_Chunk(ChunkHeaderClass::BYTES);
+        Give_Up_Chunk();
         return false;
     }
+    if (m_stackIndex == 0 && !m_cutShort) m_memory = dynamic_cast<RAMFileClass*>(m_file);
     m_headerStack[m_stackIndex] = header;
-    m_readStack[m_stackIndex] = 0;
+    m_chunkEnd = m_position + header.Get_Size();
+    m_endStack[m_stackIndex] = m_chunkEnd;
     ++m_stackIndex;
     return true;
 }
 
-bool ChunkReaderClass::Close_Chunk()
+bool ChunkReaderClass::Close_Chunk_Checked()
 {
     QV_ASSERT(m_stackIndex > 0);
     QV_ASSERT(m_inMicroChunk == false);
     if (m_file == nullptr || m_stackIndex <= 0) return true;
     // Bytes of an open micro chunk are already counted into its chunk.
     m_inMicroChunk = false;
+    Catch_Up_Memory();
 
-    const ChunkHeaderClass& header = m_headerStack[m_stackIndex - 1];
-    const int left = static_cast<int>(header.Get_Size()) - m_readStack[m_stackIndex - 1];
-    if (left > 0) Seek_Forward(left);
+    if (m_chunkEnd > m_position) Seek_Forward(static_cast<int>(m_chunkEnd - m_position));
+    m_position = m_chunkEnd;
     --m_stackIndex;
     if (m_stackIndex > 0) {
-        m_readStack[m_stackIndex - 1] += static_cast<int>(header.Get_Size()) + ChunkHeaderClass::BYTES;
+        m_chunkEnd = m_endStack[m_stackIndex - 1];
     } else {
+        m_chunkEnd = TOP_LEVEL_END;
         m_cutShort = false;
+        m_memory = nullptr;
     }
     return true;
 }
@@ -429,12 +418,12 @@ bool ChunkReaderClass::Open_Micro_Chunk_Checked()
     if (header.Get_Size() > Bytes_Left()) {
         Debug_Printf("ChunkReaderClass: micro chunk %d of %d bytes runs past chunk %08X (%d bytes left) in %s\n",
                      header.Get_ID(), header.Get_Size(), Cur_Chunk_ID(), Bytes_Left(), Get_File_Name());
-        Give_Up_Chunk(0);
+        Give_Up_Chunk();
         return false;
     }
-    *m_microHeader = header;
+    m_microHeader = header;
+    m_microEnd = m_position + header.Get_Size();
     m_inMicroChunk = true;
-    m_microRead = 0;
     return true;
 }
 
@@ -442,11 +431,11 @@ bool ChunkReaderClass::Close_Micro_Chunk_Checked()
 {
     QV_ASSERT(m_inMicroChunk);
     if (!m_inMicroChunk) return true;
-    const int left = m_microHeader->Get_Size() - m_microRead;
     m_inMicroChunk = false;
-    if (left > 0) {
-        Seek_Forward(left);
-        m_readStack[m_stackIndex - 1] += left;
+    Catch_Up_Memory();
+    if (m_microEnd > m_position) {
+        Seek_Forward(static_cast<int>(m_microEnd - m_position));
+        m_position = m_microEnd;
     }
     return true;
 }
@@ -460,6 +449,7 @@ bool ChunkReaderClass::Read_Checked(void* buffer, int byte_count, int* bytes_rea
         return false;
     }
     if (!Check_Room(byte_count)) return false;
+    Catch_Up_Memory();
     if (byte_count > 0) {
         const int got = m_file->Read(buffer, byte_count);
         if (got != byte_count) {
@@ -468,7 +458,7 @@ bool ChunkReaderClass::Read_Checked(void* buffer, int byte_count, int* bytes_rea
         }
     }
     if (bytes_read != nullptr) *bytes_read = byte_count;
-    Count_Consumed(byte_count);
+    m_position += byte_count;
     return true;
 }
 
@@ -528,11 +518,12 @@ bool ChunkReaderClass::Skip(int byte_count)
 {
     QV_ASSERT(m_stackIndex >= 1);
     if (m_file == nullptr || m_stackIndex < 1 || byte_count < 0) return false;
+    Catch_Up_Memory();
     if (!Check_Room(byte_count) || !Bytes_Present(byte_count)) return false;
     const int before = m_file->Tell();
     const int after = m_file->Seek(byte_count, FILE_SEEK_CURRENT);
     if (before < 0 || after < 0 || after - before != byte_count) return false;
-    Count_Consumed(byte_count);
+    m_position += byte_count;
     return true;
 }
 
@@ -553,12 +544,24 @@ uint32_t ChunkReaderClass::Get_File_Size()
 uint32_t ChunkReaderClass::Get_File_Position()
 {
     if (m_file == nullptr) return 0;
+    Catch_Up_Memory();
     const int position = m_file->Tell();
     return position < 0 ? 0 : static_cast<uint32_t>(position);
 }
 
+/// The open chunks are known by positions counted from where the reader stands, so
+/// they move with it by as much as the file moved.
 void ChunkReaderClass::Set_File_Position(uint32_t position)
 {
     if (m_file == nullptr) return;
-    m_file->Seek(static_cast<int>(position), FILE_SEEK_BEGIN);
+    Catch_Up_Memory();
+    m_memory = nullptr;
+    const int before = m_file->Tell();
+    const int after = m_file->Seek(static_cast<int>(position), FILE_SEEK_BEGIN);
+    if (before < 0 || after < 0) return;
+    const int64_t moved = after - before;
+    m_position += moved;
+    m_microEnd += moved;
+    for (int level = 0; level < m_stackIndex; ++level) m_endStack[level] += moved;
+    if (m_stackIndex > 0) m_chunkEnd = m_endStack[m_stackIndex - 1];
 }

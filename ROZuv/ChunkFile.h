@@ -17,9 +17,12 @@
 // chunks the file holds everything written and the caller may use it directly. A
 // write the file refuses is therefore reported by the call that hands the block over,
 // at the latest the End_Chunk of its top-level chunk.
-// ChunkReaderClass counts the bytes consumed in every open chunk instead of asking
-// the file, so closing a chunk early is one relative seek. On a memory file it reads
-// the memory directly rather than through the file interface.
+// ChunkReaderClass keeps the file position itself, instead of asking the file, and
+// knows every open chunk (and micro chunk) by the position where it ends: a read checks
+// one bound and moves one position, and closing a chunk early is one relative seek. On
+// a memory file it reads the memory directly, at its own position, rather than through
+// the file interface; the file is brought to that position whenever the reader next
+// uses it and when a top-level chunk ends.
 //
 // Invariants the reader keeps, whatever the file holds:
 //   - no read, skip or child chunk extends past the chunk (or micro chunk) that holds
@@ -36,9 +39,11 @@
 // what was written before the cut is kept.
 //
 // Both classes work on a FileClass the caller owns, from its current position, and
-// allocate their stacks once. One thread at a time; no lock.
+// allocate their stacks once; while a chunk is open, only the reader or writer moves
+// the file. One thread at a time; no lock.
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/ByteOrder.h"
 #include "ROZuv/RAMFile.h"
 
 #include <cstdint>
@@ -67,8 +72,16 @@ public:
     void     Set_Sub_Chunk_Flag(bool on) { ChunkSize = on ? (ChunkSize | SUB_CHUNK_FLAG) : (ChunkSize & SIZE_MASK); }
 
     // The stored little-endian bytes, and back.
-    void Encode(unsigned char bytes[BYTES]) const;
-    void Decode(const unsigned char bytes[BYTES]);
+    void Encode(unsigned char bytes[BYTES]) const
+    {
+        Write_UInt32_LE(bytes, ChunkID);
+        Write_UInt32_LE(bytes + 4, ChunkSize);
+    }
+    void Decode(const unsigned char bytes[BYTES])
+    {
+        ChunkID = Read_UInt32_LE(bytes);
+        ChunkSize = Read_UInt32_LE(bytes + 4);
+    }
 
 private:
     uint32_t ChunkID = 0;     // any value
@@ -169,7 +182,7 @@ class ChunkReaderClass
 public:
     // Opens the file for reading when it is not open yet.
     explicit ChunkReaderClass(FileClass* file);
-    virtual ~ChunkReaderClass();   // the file stays open
+    virtual ~ChunkReaderClass();   // the file stays open, where the reader stands
 
     ChunkReaderClass(const ChunkReaderClass&) = delete;
     ChunkReaderClass& operator=(const ChunkReaderClass&) = delete;
@@ -209,34 +222,51 @@ public:
     const char* Get_File_Name() const;   // null without a file
     uint32_t    Get_File_Size();         // the whole file's size; 0 without a file
     uint32_t    Get_File_Position();     // 0 without a file
-    void        Set_File_Position(uint32_t position);   // no chunk bookkeeping
+    // Moves the file; what is left of the open chunks stays as it was and is read
+    // from there.
+    void        Set_File_Position(uint32_t position);
 
     int Get_Stack_Index() const { return m_stackIndex; }
 
 private:
     // The general forms of the calls above, with every check and report; the inline
-    // forms below take a short path for a memory file's well-formed micro chunks.
+    // forms below take a short path for a memory file's well-formed chunks and micro
+    // chunks.
+    bool Open_Chunk_Checked();
+    bool Close_Chunk_Checked();
     bool Open_Micro_Chunk_Checked();
     bool Close_Micro_Chunk_Checked();
     bool Read_Checked(void* buffer, int byte_count, int* bytes_read);
 
     int  Bytes_Left() const;                  // in the innermost micro chunk or chunk
     bool Check_Room(int byte_count) const;    // byte_count fits in Bytes_Left
-    void Count_Consumed(int byte_count);
-    void Give_Up_Chunk(int extra_read);       // skip to the innermost chunk's end
+    void Give_Up_Chunk();                     // skip to the innermost chunk's end
     bool Seek_Back(int byte_count);
     void Seek_Forward(int byte_count);        // stops at the file's end in a cut-short chunk
     bool Bytes_Present(int byte_count);       // the file holds byte_count more bytes
+    void Catch_Up_Memory();                   // the memory file to m_position
 
-    FileClass*             m_file;          // read from; not owned
-    RAMFileClass*          m_memory;        // m_file when it is a memory file, else null
-    int                    m_stackIndex;    // open chunks
-    int*                   m_readStack;     // content bytes consumed in each open chunk
-    ChunkHeaderClass*      m_headerStack;   // header of each open chunk
-    bool                   m_inMicroChunk;  // a micro chunk is open
-    int                    m_microRead;     // data bytes of the micro chunk consumed
-    MicroChunkHeaderClass* m_microHeader;   // the open micro chunk's header
-    bool                   m_cutShort;      // the open top-level chunk runs past the file's end
+    FileClass*            m_file;          // read from; not owned
+    // The memory file the short paths read, at the reader's position, moving only
+    // that: m_file when it is one, while a top-level chunk found to lie in the file is
+    // open. Null for other files, at the top level, inside a chunk cut short by the end
+    // of the file and after Set_File_Position.
+    RAMFileClass*         m_memory;
+    int                   m_stackIndex;    // open chunks
+    int64_t*              m_endStack;      // position where each open chunk's content ends
+    ChunkHeaderClass*     m_headerStack;   // header of each open chunk
+    // The innermost open chunk's end, as in m_endStack; at the top level no chunk
+    // bounds the reader (the file does).
+    int64_t               m_chunkEnd;
+    static constexpr int64_t TOP_LEVEL_END = INT64_MAX;
+    // Where the reader stands: the file's position as the reader's own reads and
+    // skips left it. Inside a chunk cut short by the end of the file it may lie past
+    // the end, where the file stops. Taken from the file at every top-level chunk.
+    int64_t               m_position;
+    bool                  m_inMicroChunk;  // a micro chunk is open
+    bool                  m_cutShort;      // the open top-level chunk runs past the file's end
+    int64_t               m_microEnd;      // position where the open micro chunk's data ends
+    MicroChunkHeaderClass m_microHeader;   // the open micro chunk's header
 };
 
 // ---------------------------------------------------------------------------------
@@ -312,21 +342,57 @@ inline bool ChunkWriterClass::End_Micro_Chunk()
 }
 
 // ---------------------------------------------------------------------------------
-// The reader: a memory file's micro chunks. A micro chunk was checked to fit its
-// chunk when it was opened, so a read within it needs no other check.
+// The reader: a memory file's sub-chunks and micro chunks. Every chunk the short paths
+// read in lies in the file, as its top-level chunk was found to, and a child was
+// checked to fit its parent when it was opened, so a read within them needs no other
+// check. The position moves before the copy, so the copy's stores leave nothing to
+// reload.
+
+inline bool ChunkReaderClass::Open_Chunk()
+{
+    if (m_memory != nullptr && !m_inMicroChunk && m_stackIndex < MAX_STACK_DEPTH - 1
+        && m_position + ChunkHeaderClass::BYTES <= m_chunkEnd) [[likely]] {
+        ChunkHeaderClass header;
+        header.Decode(m_memory->Get_Contents_Inline() + m_position);
+        const int64_t content = m_position + ChunkHeaderClass::BYTES;
+        if (content + header.Get_Size() <= m_chunkEnd) [[likely]] {
+            m_position = content;
+            m_chunkEnd = content + header.Get_Size();
+            m_headerStack[m_stackIndex] = header;
+            m_endStack[m_stackIndex] = m_chunkEnd;
+            ++m_stackIndex;
+            return true;
+        }
+    }
+    return Open_Chunk_Checked();
+}
+
+// A sub-chunk read to its end, of any file: nothing to skip. The memory file catches
+// up when the reader next uses it.
+inline bool ChunkReaderClass::Close_Chunk()
+{
+    if (!m_inMicroChunk && m_stackIndex > 1 && m_position == m_chunkEnd) [[likely]] {
+        --m_stackIndex;
+        m_chunkEnd = m_endStack[m_stackIndex - 1];
+        return true;
+    }
+    return Close_Chunk_Checked();
+}
 
 inline bool ChunkReaderClass::Open_Micro_Chunk()
 {
-    if (m_memory != nullptr && !m_inMicroChunk && m_stackIndex > 0) {
-        const int left = static_cast<int>(m_headerStack[m_stackIndex - 1].Get_Size()) - m_readStack[m_stackIndex - 1];
-        const unsigned char* bytes = left >= MicroChunkHeaderClass::BYTES ? m_memory->Peek_Inline(MicroChunkHeaderClass::BYTES) : nullptr;
-        if (bytes != nullptr && bytes[1] <= left - MicroChunkHeaderClass::BYTES) {
-            m_memory->Take_Inline(MicroChunkHeaderClass::BYTES);
-            *m_microHeader = MicroChunkHeaderClass(bytes[0], bytes[1]);
-            m_readStack[m_stackIndex - 1] += MicroChunkHeaderClass::BYTES;
-            m_inMicroChunk = true;
-            m_microRead = 0;
-            return true;
+    if (!m_inMicroChunk) [[likely]] {
+        const int64_t data = m_position + MicroChunkHeaderClass::BYTES;
+        if (data > m_chunkEnd) return false;   // no room for a header: the usual end of a chunk
+        if (m_memory != nullptr) [[likely]] {
+            const unsigned char* bytes = m_memory->Get_Contents_Inline() + m_position;
+            if (data + bytes[1] <= m_chunkEnd) [[likely]] {
+                m_microHeader = MicroChunkHeaderClass(bytes[0], bytes[1]);
+                m_microEnd = data + bytes[1];
+                m_position = data;
+                m_inMicroChunk = true;
+                return true;
+            }
         }
     }
     return Open_Micro_Chunk_Checked();
@@ -334,7 +400,7 @@ inline bool ChunkReaderClass::Open_Micro_Chunk()
 
 inline bool ChunkReaderClass::Close_Micro_Chunk()
 {
-    if (m_inMicroChunk && m_microRead == m_microHeader->Get_Size()) {
+    if (m_inMicroChunk && m_position == m_microEnd) [[likely]] {
         m_inMicroChunk = false;
         return true;
     }
@@ -344,27 +410,24 @@ inline bool ChunkReaderClass::Close_Micro_Chunk()
 inline int ChunkReaderClass::Cur_Micro_Chunk_ID() const
 {
     QV_ASSERT(m_inMicroChunk);
-    return m_inMicroChunk ? m_microHeader->Get_ID() : 0;
+    return m_inMicroChunk ? m_microHeader.Get_ID() : 0;
 }
 
 inline int ChunkReaderClass::Cur_Micro_Chunk_Length() const
 {
     QV_ASSERT(m_inMicroChunk);
-    return m_inMicroChunk ? m_microHeader->Get_Size() : 0;
+    return m_inMicroChunk ? m_microHeader.Get_Size() : 0;
 }
 
 inline bool ChunkReaderClass::Read(void* buffer, int byte_count, int* bytes_read)
 {
     if (m_memory != nullptr && m_inMicroChunk && buffer != nullptr && byte_count >= 0
-        && byte_count <= m_microHeader->Get_Size() - m_microRead) {
-        const unsigned char* bytes = m_memory->Take_Inline(byte_count);
-        if (bytes != nullptr) {
-            Copy_Small_Field(buffer, bytes, byte_count);
-            m_readStack[m_stackIndex - 1] += byte_count;
-            m_microRead += byte_count;
-            if (bytes_read != nullptr) *bytes_read = byte_count;
-            return true;
-        }
+        && m_position + byte_count <= m_microEnd) [[likely]] {
+        const unsigned char* bytes = m_memory->Get_Contents_Inline() + m_position;
+        m_position += byte_count;
+        if (bytes_read != nullptr) *bytes_read = byte_count;
+        Copy_Small_Field(buffer, bytes, byte_count);
+        return true;
     }
     return Read_Checked(buffer, byte_count, bytes_read);
 }

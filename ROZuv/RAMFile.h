@@ -35,20 +35,16 @@ public:
     bool Close() override;                                // keeps the contents
 
     int  Read(void* buffer, int byte_count) override;          // 0 when closed
-    // The next byte_count bytes in place, without a virtual call, for the chunk
-    // reader's many small reads of a loaded save or map: null when the file is closed
-    // or fewer are left. Peek leaves the position, Take moves past them.
-    const unsigned char* Peek_Inline(int byte_count) const
+    // For the chunk reader's many small reads of a loaded save or map, without a
+    // virtual call: the contents in place (null before the file is first opened or
+    // loaded), and moving to a position within them (others are ignored). The block
+    // only ever grows: an offset once within the contents stays within the block.
+    const unsigned char* Get_Contents_Inline() const { return FileBuffer; }
+    void Set_Position_Inline(int64_t position)
     {
-        if (!IsOpen || FileBuffer == nullptr || byte_count < 0 || byte_count > FileSize - FilePointer) return nullptr;
-        return FileBuffer + FilePointer;
+        if (position >= 0 && position <= FileSize) FilePointer = static_cast<int>(position);
     }
-    const unsigned char* Take_Inline(int byte_count)
-    {
-        const unsigned char* bytes = Peek_Inline(byte_count);
-        if (bytes != nullptr) FilePointer += byte_count;
-        return bytes;
-    }
+
     int  Write(const void* buffer, int byte_count) override;   // 0 unless open for writing
     int  Seek(int distance, int origin) override;              // limited to the contents
     int  Tell() override               { return FilePointer; }

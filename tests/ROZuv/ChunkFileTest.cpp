@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -776,36 +777,143 @@ TEST_F(ChunkFileTest, WriteTheFileRefusesIsReportedByTheEndOfItsTopLevelChunk)
     EXPECT_EQ(writer.Get_Stack_Index(), 0);
 }
 
-TEST_F(ChunkFileTest, MemoryFilesReadDamagedImagesAsOtherFilesDo)
+namespace {
+
+// Everything a reader reports while walking a file: ids, lengths, the results and
+// bytes of reads and skips of several sizes, and the file's position between top-level
+// chunks, where the reader leaves it current. Asked to, it also takes the reader's
+// position after every inner chunk (which brings the file there). Like an owner that
+// reads only what it knows, it leaves the rest of some chunks to their Close_Chunk:
+// containers of an odd id after their first child, data chunks of an odd length after
+// four micro chunks; by the data chunk's length, a micro chunk is only read, or also
+// skipped in, or taken whole as a string.
+void Trace_Chunks(ChunkReaderClass& reader, FileClass& file, std::string& trace, int depth, bool positions,
+                  int children = INT_MAX)
 {
-    // Each image walked through the general path (a plain file) and through a memory
-    // file's short path must give the same reads, results and positions.
-    const Bytes images[] = {
-        ImageBuilder().Header(1, 14).Raw({1, 4, 9, 0, 0, 0, 2, 2, 7, 7}).Raw({3, 0}).Data,
-        ImageBuilder().Header(1, 6).Raw({1, 9, 1, 2, 3, 4}).Header(2, 2).Raw({5, 0}).Data,   // micro past its chunk
-        ImageBuilder().Header(1, 5).Raw({1, 4, 1, 2, 3}).Data,                               // truncated file
-        ImageBuilder().Header(1, 3).Raw({1, 1, 8}).Header(2, 1).Raw({9}).Data,               // short reads
-    };
-    auto walk = [](FileClass& file) {
-        std::string trace;
-        ChunkReaderClass reader(&file);
-        while (reader.Open_Chunk()) {
-            trace += "C" + std::to_string(reader.Cur_Chunk_ID());
-            while (reader.Open_Micro_Chunk()) {
+    for (int child = 0; child < children && reader.Open_Chunk(); ++child) {
+        trace += " C" + std::to_string(reader.Cur_Chunk_ID()) + "/" + std::to_string(reader.Cur_Chunk_Length());
+        if (reader.Contains_Chunks()) {
+            trace += "s";
+            Trace_Chunks(reader, file, trace, depth + 1, positions, reader.Cur_Chunk_ID() % 2 != 0 ? 1 : INT_MAX);
+        } else if (reader.Cur_Chunk_ID() == 9) {   // raw data, no micro chunks
+            unsigned char bytes[8] = {};
+            trace += reader.Read(bytes, 6) ? " r" + std::to_string(bytes[5]) : " -";
+            trace += reader.Skip(3) ? " s" : " -";
+            std::string text;
+            trace += reader.Read_String(text) ? " t" + std::to_string(text.size()) : " -";
+        } else {
+            const int micros = reader.Cur_Chunk_Length() % 2 != 0 ? 4 : INT_MAX;
+            const int style = reader.Cur_Chunk_Length() / 2 % 3;
+            int micro = 0;
+            while (micro < micros && reader.Open_Micro_Chunk()) {
                 trace += " M" + std::to_string(reader.Cur_Micro_Chunk_ID()) + "/" + std::to_string(reader.Cur_Micro_Chunk_Length());
                 unsigned char bytes[8] = {};
-                const bool four = reader.Read(bytes, 4);
-                trace += four ? " r" + std::to_string(bytes[0]) : " -";
-                const bool one = reader.Read(bytes, 1);
-                trace += one ? " r" + std::to_string(bytes[0]) : " -";
+                int got = -1;
+                trace += reader.Read(bytes, 4, &got) ? " r" + std::to_string(bytes[3]) + ":" + std::to_string(got) : " -";
+                trace += reader.Read(bytes, 1) ? " r" + std::to_string(bytes[0]) : " -";
+                if (style == 1) {
+                    trace += reader.Skip(2) ? " s" : " -";
+                } else if (style == 2) {
+                    std::string text;
+                    trace += reader.Read_String(text) ? " t" + std::to_string(text.size()) : " -";
+                }
                 reader.Close_Micro_Chunk();
+                ++micro;
             }
-            reader.Close_Chunk();
-            trace += " @" + std::to_string(file.Tell()) + ";";
         }
-        return trace;
+        reader.Close_Chunk();
+        if (depth == 0) {
+            trace += " @" + std::to_string(file.Tell()) + ";";
+        } else if (positions) {
+            trace += " @" + std::to_string(reader.Get_File_Position());
+        }
+    }
+}
+
+std::string Trace_File(FileClass& file, bool positions)
+{
+    file.Seek(0, FILE_SEEK_BEGIN);
+    std::string trace;
+    {
+        ChunkReaderClass reader(&file);
+        Trace_Chunks(reader, file, trace, 0, positions);
+    }
+    return trace + " end@" + std::to_string(file.Tell());
+}
+
+// A small save: containers of data chunks of micro chunks of 0 to 13 bytes, and a
+// raw data chunk.
+Bytes Save_Shaped_Image()
+{
+    RAMFileClass memory;
+    memory.Open(FILE_OPEN_GENERIC_WRITE);
+    {
+        ChunkWriterClass writer(&memory);
+        uint8_t next = 1;
+        for (int top = 0; top < 3; ++top) {
+            writer.Begin_Chunk(100 + top);
+            for (int object = 0; object < 3; ++object) {
+                writer.Begin_Chunk(2);
+                for (int field = 0; field < 5; ++field) {
+                    const Bytes data((object * 5 + field * 3) % 14, next++);
+                    writer.Begin_Micro_Chunk(field);
+                    writer.Write(data.data(), static_cast<int>(data.size()));
+                    writer.End_Micro_Chunk();
+                }
+                writer.End_Chunk();
+            }
+            writer.Begin_Chunk(9);
+            writer.Write("raw data, then text", 20);
+            writer.End_Chunk();
+            writer.End_Chunk();
+        }
+    }
+    memory.Close();
+    memory.Open(FILE_OPEN_GENERIC_READ);
+    Bytes image(static_cast<size_t>(memory.Get_Size()));
+    memory.Read(image.data(), static_cast<int>(image.size()));
+    return image;
+}
+
+} // namespace
+
+// A memory file's chunks are read through short paths of their own; every image, whole
+// or damaged, walked through them and through the general path of another file must
+// give the same reads, results and positions.
+TEST_F(ChunkFileTest, MemoryFilesReadDamagedImagesAsOtherFilesDo)
+{
+    std::vector<Bytes> images = {
+        ImageBuilder().Header(1, 14).Raw({1, 4, 9, 0, 0, 0, 2, 2, 7, 7}).Raw({3, 0}).Data,
+        ImageBuilder().Header(1, 6).Raw({1, 9, 1, 2, 3, 4}).Header(2, 2).Raw({5, 0}).Data,          // micro past its chunk
+        ImageBuilder().Header(1, 5).Raw({1, 4, 1, 2, 3}).Data,                                      // truncated file
+        ImageBuilder().Header(1, 3).Raw({1, 1, 8}).Header(2, 1).Raw({9}).Data,                      // short reads
+        ImageBuilder().Header(1, 20, true).Header(2, 6).Raw({1, 9, 1, 2, 3, 4}).Header(3, 2).Raw({5, 0}).Data,
+        ImageBuilder().Header(1, 16, true).Header(2, 9, true).Raw({0, 0, 0, 0, 0, 0, 0, 0}).Data,  // child past its parent
+        ImageBuilder().Header(1, 30, true).Header(2, 10).Raw({1, 4, 1, 2, 3, 4}).Data,              // cut inside a child
+        ImageBuilder().Header(1, 22, true).Header(2, 6).Raw({1, 5, 1, 2, 3, 4}).Header(3, 0).Data,  // micro one past its chunk
+        ImageBuilder().Header(1, 22, true).Header(2, 7).Raw({1, 5, 1, 2, 3, 4, 5}).Header(3, 0).Data,   // and just fitting
+        ImageBuilder().Header(1, 16, true).Header(2, 9).Raw({1, 7, 1, 2, 3, 4, 5, 6}).Data,         // child one past its parent
+        ImageBuilder().Header(1, 16, true).Header(2, 8).Raw({1, 6, 1, 2, 3, 4, 5, 6}).Data,         // and just fitting
     };
-    for (const Bytes& image : images) {
+    const Bytes whole = Save_Shaped_Image();
+    images.push_back(whole);
+    uint32_t seed = 2024;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 400; ++round) {
+        Bytes damaged = whole;
+        for (int hits = 1 + round % 3; hits > 0; --hits) {
+            damaged[next() % damaged.size()] = static_cast<uint8_t>(next());
+        }
+        if (round % 4 == 0) damaged.resize(next() % damaged.size());
+        images.push_back(damaged);
+    }
+
+    for (size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Bytes& image = images[i];
         MemoryImageFileClass plain(image);
         plain.Open(FILE_OPEN_GENERIC_READ);
         RAMFileClass ram;
@@ -813,6 +921,55 @@ TEST_F(ChunkFileTest, MemoryFilesReadDamagedImagesAsOtherFilesDo)
         ram.Write(image.data(), static_cast<int>(image.size()));
         ram.Close();
         ram.Open(FILE_OPEN_GENERIC_READ);
-        EXPECT_EQ(walk(ram), walk(plain)) << image.size();
+        for (const bool positions : {false, true}) {
+            const std::string expected = Trace_File(plain, positions);
+            EXPECT_EQ(Trace_File(ram, positions), expected);
+            if (image == whole) {
+                EXPECT_EQ(expected.substr(expected.size() - 8), " end@" + std::to_string(whole.size())) << expected;
+            }
+        }
     }
+    EXPECT_TRUE(Boxes.Failed_Expressions().empty()) << "bad data is logged, not asserted";
+}
+
+// Moving the file inside a chunk: what was left of the open chunks is read on from the
+// new place, alike on both kinds of file.
+TEST_F(ChunkFileTest, SetFilePositionInsideAChunkReadsOnFromThere)
+{
+    const Bytes image = Save_Shaped_Image();
+    auto walk = [](FileClass& file) {
+        std::string trace;
+        {
+            ChunkReaderClass reader(&file);
+            EXPECT_TRUE(reader.Open_Chunk());
+            EXPECT_TRUE(reader.Open_Chunk());
+            EXPECT_TRUE(reader.Open_Micro_Chunk());
+            EXPECT_TRUE(reader.Close_Micro_Chunk());
+            EXPECT_TRUE(reader.Open_Micro_Chunk());
+            const uint32_t position = reader.Get_File_Position();
+            reader.Set_File_Position(position - 3);
+            EXPECT_EQ(reader.Get_File_Position(), position - 3);
+            unsigned char byte = 0;
+            while (reader.Read(&byte, 1)) trace += std::to_string(byte) + ",";
+            reader.Close_Micro_Chunk();
+            while (reader.Open_Micro_Chunk()) {
+                trace += " M" + std::to_string(reader.Cur_Micro_Chunk_ID()) + "/" + std::to_string(reader.Cur_Micro_Chunk_Length());
+                reader.Close_Micro_Chunk();
+            }
+            reader.Close_Chunk();
+            trace += " @" + std::to_string(reader.Get_File_Position());
+            Trace_Chunks(reader, file, trace, 1, true);
+            reader.Close_Chunk();
+            Trace_Chunks(reader, file, trace, 0, true);
+        }
+        return trace + " end@" + std::to_string(file.Tell());
+    };
+    MemoryImageFileClass plain(image);
+    plain.Open(FILE_OPEN_GENERIC_READ);
+    RAMFileClass ram;
+    ram.Open(FILE_OPEN_GENERIC_WRITE);
+    ram.Write(image.data(), static_cast<int>(image.size()));
+    ram.Close();
+    ram.Open(FILE_OPEN_GENERIC_READ);
+    EXPECT_EQ(walk(ram), walk(plain));
 }
