@@ -9,6 +9,7 @@
 #include "RTS/LightTypeManager.h"
 #include "RTS/LightningTypeManager.h"
 #include "RTS/TerrainDecalFXManager.h"
+#include "RTS/TradeRouteManager.h"
 #include "RTS/WaypointLine.h"
 #include "QVRender/QVRender.h"
 
@@ -127,7 +128,7 @@ TEST_F(GameDataRecordsTest, CampaignsKeyedByNameCRCAndListedOnePerSet)
                "<Campaign Name=\"Alpha_Three\"><Campaign_Set>Alpha</Campaign_Set><Is_Listed>No</Is_Listed></Campaign>"
                "<Campaign Name=\"Beta\"><Campaign_Set>Beta</Campaign_Set></Campaign>"
                "<Campaign Name=\"Versus\"><Campaign_Set>MP</Campaign_Set><Is_Multiplayer>Yes</Is_Multiplayer>"
-               "<Starting_Forces>Empire, Base_Planet, Trooper</Starting_Forces></Campaign>"
+               "<Starting_Forces>Empire, Base_Planet, Trooper</Starting_Forces><Trade_Routes>Route_A Route_B</Trade_Routes></Campaign>"
                "</Campaigns>");
     CampaignDataManagerClass manager;
     ASSERT_TRUE(manager.System_Initialize(".\\Data\\XML\\CampaignFiles.xml"));
@@ -168,11 +169,17 @@ TEST_F(GameDataRecordsTest, CampaignsKeyedByNameCRCAndListedOnePerSet)
 
     GameObjectTypeClass planet("Base_Planet");
     GameObjectTypeManager::Add_Object_Type(&planet);
+    TradeRouteClass route_a("route_a");
+    TradeRouteManager.Add_Trade_Route(&route_a);
     manager.Fixup_References();
+    TradeRouteManager.Reset();
     const CampaignDataClass* versus = manager.Find_Campaign_By_Name("Versus");
     ASSERT_EQ(versus->Starting_Forces.Count(), 1);
     EXPECT_EQ(versus->Starting_Forces[0].LocationType, &planet);
     EXPECT_EQ(versus->Starting_Forces[0].ForceType, nullptr);
+    EXPECT_EQ(versus->TradeRoutes, (std::vector<TradeRouteClass*>{&route_a})) << "an unknown route is left out";
+    EXPECT_NE(Popups().find("Error: Campaign XML entry 'VERSUS' references unknown XML trade route 'Route_B'."),
+              std::string::npos);
     EXPECT_NE(Popups().find("Error: Campaign XML entry 'VERSUS' references unknown XML starting force unit type 'Trooper'."),
               std::string::npos);
     GameObjectTypeManager::Remove_All_Object_Types();
