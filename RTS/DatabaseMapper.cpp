@@ -941,7 +941,7 @@ bool Map_Faction_Int_Override(const MapCallStruct& call)
     char* faction = Next_Named_Word(words, missing);
     char* value   = Next_Named_Word(words, missing);
     if (value != nullptr) {
-        CampaignDataClass::FactionDataOverrideClass<uint32_t> entry;
+        CampaignDataEntriesClass::FactionDataOverrideClass<uint32_t> entry;
         entry.FactionName = faction;
         entry.Value       = static_cast<uint32_t>(Read_Int(value));
         list.Add(entry);
@@ -958,7 +958,7 @@ bool Map_Faction_Name_Override(const MapCallStruct& call)
     char* faction = Next_Named_Word(words, missing);
     char* name    = Next_Named_Word(words, missing);
     if (name != nullptr) {
-        CampaignDataClass::FactionDataOverrideClass<NameReferenceClass> entry;
+        CampaignDataEntriesClass::FactionDataOverrideClass<NameReferenceClass> entry;
         entry.FactionName = faction;
         entry.Value.Set_Name(name);
         list.Add(entry);
@@ -976,7 +976,7 @@ bool Map_Starting_Force(const MapCallStruct& call)
     char* location = Next_Named_Word(words, missing);
     char* force    = Next_Named_Word(words, missing);
     if (force != nullptr) {
-        CampaignDataClass::StartingForceClass entry;
+        CampaignDataEntriesClass::StartingForceClass entry;
         entry.OwnerName        = owner;
         entry.LocationTypeName = location;
         entry.ForceTypeName    = force;
