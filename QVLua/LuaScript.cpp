@@ -44,6 +44,8 @@ LuaScriptOutputHookType WarningHook = nullptr;
 LuaScriptOutputHookType FileHook = nullptr;
 LuaScriptOutputHookType FileReleaseHook = nullptr;
 
+bool MultiplayerGame = false;   // no modal boxes: the other machines would wait
+
 // Tables met during one conversion, so each is converted once (shared or cyclic ones
 // are reported). Only membership is asked, never the order.
 std::unordered_set<const void*> VisitedTables;
@@ -1278,7 +1280,16 @@ int LuaScriptClass::Load_Error_Handler(lua_State* L)
     std::string alert = (script != nullptr) ? script->LastAlert : std::string();
     std::string text = "LuaScript Error in " + name + ".lua!\n\n" + alert + "\n\nDo you wish to reload the script now?";
     if (script != nullptr) script->LastAlert.clear();
+    if (MultiplayerGame) {
+        Debug_Printf("%s\n", text.c_str());
+        return 0;
+    }
     return (Message_Popup(text.c_str(), MSGBOX_YES_NO) == MSGBOX_RESULT_YES) ? 1 : 0;
+}
+
+void LuaScriptClass::Set_Multiplayer_Game(bool multiplayer)
+{
+    MultiplayerGame = multiplayer;
 }
 
 // ---------------------------------------------------------------------------------

@@ -187,6 +187,9 @@ public:
     static int  Alert_Handler(lua_State* L);
     static int  Panic_Handler(lua_State* L);
     static int  Load_Error_Handler(lua_State* L);
+    // In a multiplayer game no modal box may hold the game up: the load-error question is
+    // then answered No without a box. The game sets it when a multiplayer game starts.
+    static void Set_Multiplayer_Game(bool multiplayer);
 
     // ---- save and load ----
     bool Save(ChunkWriterClass* writer);
