@@ -11,6 +11,7 @@
 #include "RTS/AudioEvents/AudioEventManagers.h"
 #include "RTS/BinkPlayer.h"
 #include "RTS/CommandBar/CommandBar.h"
+#include "RTS/GameConstants.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/GameObjectTypeManager.h"
 #include "tvGraphics/tvAssetManager.h"
@@ -42,7 +43,7 @@ const ReloadStepStruct RELOAD_STEPS[] = {
     { "tactical camera",     [] { Check_For_Tactical_Camera_Reload(); } },
     { "radar map",           nullptr },
     { "movies",              [] { TheMovieManager.Check_For_Reload(); } },
-    { "game constants",      nullptr },
+    { "game constants",      [] { TheGameConstants.Hot_Reload(); } },
     { "audio constants",     [] { TheAudioConstants.Check_For_Reload(); } },
     { "mouse pointers",      nullptr },
     { "weather audio",       [] { TheWeatherAudioManager.Check_For_Reload(); } },

@@ -1069,7 +1069,7 @@ bool Map_Death_Clone(const MapCallStruct& call)
     if (TheDamageTypeConverterPtr != nullptr && TheDamageTypeConverterPtr->String_To_Enum(damage, damage_type)) {
         clones[static_cast<int32_t>(damage_type)].Add(type);
     }
-    int index = TheGameConstants.Find_Damage_Type_Index(CRC32_Bytes(damage, static_cast<int>(std::strlen(damage)), 0));
+    int index = TheGameConstants.Get_Damage_Type_Index(CRC32_Bytes(damage, static_cast<int>(std::strlen(damage)), 0));
     if (index < 0) {
         Assert_Failed("damage_type_index < 0", __FILE__, __LINE__);
         return true;

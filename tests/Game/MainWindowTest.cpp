@@ -3,8 +3,6 @@
 
 #include "Game/MainWindow.h"
 
-#include "Game/MainWindowHost.h"
-
 #include "Game/AssetReload.h"
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"

@@ -93,9 +93,11 @@ TEST_F(ProgramRunTest, OrderlyEndsWithoutDataOrBaseEdition)
     Install(QV_GALDRUN_PATH, false, true);
     ASSERT_EQ(Run("'ORIGINAL_ASSET_PATH=Base\\' IGNOREASSERTS"), 0) << "a failed start-up still ends with 0";
     std::string log = Log_Text();
-    EXPECT_NE(log.find("Can't find any MasterTextFiles!"), std::string::npos);
+    // The first step already reads data: the enum files of the conversion system.
+    EXPECT_NE(log.find("Unable to create the AIGoalCategoryType converter!"), std::string::npos);
     EXPECT_EQ(log.find("Entering main loop."), std::string::npos);
-    EXPECT_NE(Read_Whole_File(Scratch.File("_warn_message_popup.txt")).find("Error: Unable to initialize TheGameText."),
+    EXPECT_NE(Read_Whole_File(Scratch.File("_warn_message_popup.txt"))
+                  .find("Error: Unable to initialize DatabaseConversionSystem."),
               std::string::npos);
 
     fs::remove_all(fs::path(Scratch.Path()) / "Base");
