@@ -8,19 +8,12 @@ namespace {
 
 EffectShaderCompilerClass* InstalledCompiler = nullptr;
 
-bool Same_No_Case(const std::string& a, const char* b)
-{
-    if (b == nullptr) return false;
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
+// Compiled effects: "QVFXO001", the text's length (32-bit little-endian), the text.
+const char     COMPILED_MAGIC[9] = "QVFXO001";
+constexpr uint32_t COMPILED_HEADER = 12;
+
+bool Same_No_Case(const std::string& a, const char* b) { return Effect_Same_No_Case(a, b); }
+
 
 // Profile version as the caps encode it: "vs_2_0" -> 0x0200; 0 for no number.
 uint32_t Profile_Version(const std::string& profile)
@@ -111,6 +104,17 @@ HRESULT EffectClass::Create(GraphicsDeviceClass* device, const void* data, uint3
     }
     auto file = std::make_unique<EffectFileStruct>();
     std::string text(static_cast<const char*>(data), bytes);
+    if (bytes >= COMPILED_HEADER && std::memcmp(data, COMPILED_MAGIC, 8) == 0) {
+        const unsigned char* b = static_cast<const unsigned char*>(data);
+        uint32_t length = static_cast<uint32_t>(b[8]) | (static_cast<uint32_t>(b[9]) << 8) |
+                          (static_cast<uint32_t>(b[10]) << 16) | (static_cast<uint32_t>(b[11]) << 24);
+        if (length != bytes - COMPILED_HEADER) {
+            if (errors != nullptr) *errors = "truncated compiled effect\n";
+            return E_FAIL;
+        }
+        text.assign(reinterpret_cast<const char*>(b + COMPILED_HEADER), length);
+        include = nullptr;   // includes were spliced in when it was compiled
+    }
     if (!Parse_Effect_File(text, include, *file, messages)) {
         if (errors != nullptr) *errors = messages;
         return E_FAIL;
@@ -153,6 +157,23 @@ HRESULT EffectClass::Create(GraphicsDeviceClass* device, const void* data, uint3
     }
     if (errors != nullptr) errors->clear();
     *effect = created;
+    return D3D_OK;
+}
+
+HRESULT EffectClass::Compile(const void* data, uint32_t bytes, EffectIncludeClass* include, std::vector<uint8_t>& out,
+                             std::string* errors)
+{
+    std::string messages;
+    EffectFileStruct file;
+    if (data == nullptr || bytes == 0 ||
+        !Parse_Effect_File(std::string(static_cast<const char*>(data), bytes), include, file, messages)) {
+        if (errors != nullptr) *errors = messages.empty() ? "empty effect\n" : messages;
+        return E_FAIL;
+    }
+    uint32_t length = static_cast<uint32_t>(file.Source.size());
+    out.assign(COMPILED_MAGIC, COMPILED_MAGIC + 8);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    out.insert(out.end(), file.Source.begin(), file.Source.end());
     return D3D_OK;
 }
 

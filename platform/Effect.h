@@ -181,6 +181,11 @@ public:
     static HRESULT Create(GraphicsDeviceClass* device, const void* data, uint32_t bytes, EffectIncludeClass* include,
                           uint32_t flags, EffectPoolClass* pool, EffectClass** effect, std::string* errors);
 
+    // The compiled form (".fxo"): the checked file with its includes spliced in,
+    // behind a magic and a length. Create reads both forms.
+    static HRESULT Compile(const void* data, uint32_t bytes, EffectIncludeClass* include, std::vector<uint8_t>& out,
+                           std::string* errors);
+
     // Reflection. Index-based getters return null past the end.
     HRESULT    Get_Desc(D3DXEFFECT_DESC& desc) const;
     D3DXHANDLE Get_Parameter(D3DXHANDLE parent, uint32_t index) const;   // parent must be null

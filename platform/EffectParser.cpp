@@ -10,8 +10,11 @@ namespace {
 // Include nesting deeper than this is taken as an include cycle.
 constexpr int MAX_INCLUDE_DEPTH = 16;
 
-bool Same_No_Case(const std::string& a, const char* b)
+}   // namespace
+
+bool Effect_Same_No_Case(const std::string& a, const char* b)
 {
+    if (b == nullptr) return false;
     size_t n = std::strlen(b);
     if (a.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
@@ -22,6 +25,10 @@ bool Same_No_Case(const std::string& a, const char* b)
     }
     return true;
 }
+
+namespace {
+
+bool Same_No_Case(const std::string& a, const char* b) { return Effect_Same_No_Case(a, b); }
 
 // --- Text: includes spliced, comments kept for the tokenizer to skip ---------------
 

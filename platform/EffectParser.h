@@ -100,6 +100,9 @@ struct EffectFileStruct
     std::map<std::string, EffectFunctionStruct>         Functions;
 };
 
+// ASCII case-insensitive equality (never the user's locale); false for a null b.
+bool Effect_Same_No_Case(const std::string& a, const char* b);
+
 // Reads source (with includes through include) into file. False with one line per
 // problem in errors.
 bool Parse_Effect_File(const std::string& text, EffectIncludeClass* include, EffectFileStruct& file,
