@@ -32,6 +32,12 @@ public:
         }
         return nullptr;
     }
+    int           Get_Num_Factions() const { return static_cast<int>(Factions.size()); }
+    // The faction at index (in the order added), or null outside the list.
+    FactionClass* Get_Faction(int index) const
+    {
+        return index >= 0 && index < Get_Num_Factions() ? Factions[static_cast<size_t>(index)] : nullptr;
+    }
     // The list does not own its factions.
     void Add_Faction(FactionClass* faction)
     {

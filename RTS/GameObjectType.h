@@ -2,11 +2,25 @@
 // One object type: a kind of unit, building, planet, projectile or effect, read from
 // one XML entry. Only the name is kept so far; the object-type loader fills the rest.
 
+#include "RTS/EnumConversion.h"
+#include "RTS/EnumWordTable.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/StringHelpers.h"
 
 #include <cstdint>
 #include <string>
+
+// Whether an object of a type may be sold: the type's "Is_Sellable" word.
+enum SellableTypeEnum : int32_t
+{
+    SELLABLE_DEFAULT = 0,
+    SELLABLE_ALWAYS  = 1,
+    SELLABLE_NEVER   = 2,
+};
+
+inline constexpr EnumWordStruct SELLABLE_TYPE_WORDS[] = {
+    {SELLABLE_DEFAULT, "Sellable_Default"}, {SELLABLE_ALWAYS, "Sellable_Always"}, {SELLABLE_NEVER, "Sellable_Never"},
+};
 
 class GameObjectTypeClass
 {
@@ -21,6 +35,13 @@ public:
     {
         const std::string& upper = Build_Uppercase_String(name);
         return CRC32_Bytes(upper.data(), static_cast<int>(upper.size()), 0);
+    }
+
+    // The "SellableType" converter, made once by the database conversion system.
+    static EnumConversionClass<SellableTypeEnum>* Create_SellableType_Converter()
+    {
+        return Create_Converter<EnumConversionClass<SellableTypeEnum>, SellableTypeEnum>("SellableType",
+                                                                                       SELLABLE_TYPE_WORDS);
     }
 
     uint64_t CategoryMask   = 0;   // GameObjectCategoryType bits
