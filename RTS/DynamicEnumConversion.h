@@ -69,7 +69,8 @@ public:
     // False (value untouched) when any word is unknown; an empty text gives 0.
     bool        String_To_UInt(const std::string& text, uint64_t& value) const override;
     std::string UInt_To_String(uint64_t value) const override;
-    // The 32-bit forms read and write the low half of the mask.
+    // The 32-bit forms read and write the low half of the mask; -1 for an unknown word.
+    E           String_To_Enum_Value(const std::string& word) const override;
     bool        String_To_Enum(const std::string& text, E& value) const override;
     std::string Enum_To_String(E value) const override;
 
@@ -190,6 +191,16 @@ std::string DynamicBitfieldConversionClass<E>::UInt_To_String(uint64_t value) co
         text += found != MaskToWord.end() ? found->second : std::string(CONVERTER_BAD_VALUE_TEXT);
     }
     return text;
+}
+
+template <class E>
+E DynamicBitfieldConversionClass<E>::String_To_Enum_Value(const std::string& word) const
+{
+    auto found = WordToMask.find(Key_Of(word));
+    if (found == WordToMask.end()) {
+        return static_cast<E>(-1);
+    }
+    return static_cast<E>(static_cast<int32_t>(static_cast<uint32_t>(found->second)));
 }
 
 template <class E>

@@ -131,6 +131,8 @@ TEST_F(DynamicEnumTest, FlagSetsReadHexMasksAndCombineWords)
     ASSERT_TRUE(flags->String_To_UInt("Unset", mask));
     EXPECT_EQ(mask, 0x4u) << "a word without text takes the lowest bit no other word uses";
     EXPECT_FALSE(flags->String_To_UInt("Small | Nothing", mask));
+    EXPECT_EQ(flags->String_To_Enum_Value(" large "), 2);
+    EXPECT_EQ(flags->String_To_Enum_Value("Nothing"), -1);
     EXPECT_EQ(flags->Get_Highest_Value(), 0x8000000000000000ULL);
 }
 
