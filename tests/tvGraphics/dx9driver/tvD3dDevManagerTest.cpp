@@ -136,6 +136,7 @@ TEST_F(DevManagerTest, NoCompatibleDeviceIsFatal)
     // No adapter drives the requested monitor.
     EXPECT_FALSE(tvD3dDriver::Init(Window, nullptr, nullptr, false, true, 800, 600, 60, reinterpret_cast<void*>(0x77)));
     EXPECT_EQ(1, FatalExits);
+    ExpectedFatalExits = 1;
     ASSERT_EQ(1, boxes.Shown_Count());
     EXPECT_EQ("Could not find any compatible Direct3D\ndevices.\n\nThis application will now exit.", boxes.Shown()[0].Text);
     EXPECT_EQ("D3D9 Application", boxes.Shown()[0].Title);
@@ -227,6 +228,7 @@ TEST_F(DevManagerTest, FailedToggleTowardsFullScreenStaysWindowed)
     EXPECT_TRUE(tvD3dDevManager::Get_Device_Settings().IsWindowed);
     EXPECT_FALSE(System->Windows[Window].FullscreenStyle);
     EXPECT_EQ(1, FatalExits);
+    ExpectedFatalExits = 1;
     ASSERT_EQ(1, boxes.Shown_Count());
     EXPECT_EQ(0u, boxes.Shown()[0].Text.find("Could not reset the Direct3D device."));
 }
