@@ -302,10 +302,16 @@ const ConversionRowStruct* Find_Static_Row(const char* name)
 
 } // namespace
 
+namespace {
+
+// The system has no state of its own; the holder makes it on first use.
+SingletonInstance<DatabaseConversionSystemClass> ConversionSystemInstance;
+
+} // namespace
+
 DatabaseConversionSystemClass& DatabaseConversionSystemClass::Get()
 {
-    static DatabaseConversionSystemClass instance;
-    return instance;
+    return *ConversionSystemInstance.Get();
 }
 
 int DatabaseConversionSystemClass::Get_Object_Count()
