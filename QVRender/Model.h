@@ -1,0 +1,66 @@
+#pragma once
+// A game model (ModelClass) and the model loader object types load their models with.
+//
+// The least interface until the rendering layer is built: no model file is read and no
+// graphics object is made, so a program without a screen loads object types exactly as
+// one with a screen would. Load_Model gives a model with an empty hierarchy for every
+// file that exists and null (with the caller's warning) for one that does not; a test
+// or the later renderer installs its own loader.
+
+#include "ROZuv/File.h"
+#include "ROZuv/RefCount.h"
+#include "ROZuv/SmartPtr.h"
+#include "tvGraphics/tvHModel.h"
+
+#include <functional>
+#include <string>
+
+class ModelClass : public RefCountClass
+{
+public:
+    ModelClass() = default;
+    tvHModel*       Get_HModel() { return &HModel; }
+    const tvHModel* Get_HModel() const { return &HModel; }
+    // The file it was loaded from and the animation override it was loaded with.
+    std::string File_Name;
+    std::string Animation_Override;
+
+private:
+    tvHModel HModel;
+};
+
+namespace QVRender {
+
+// Loader: (path, animation override or null) -> a new model (the caller takes the one
+// reference) or null.
+using ModelLoaderType = std::function<ModelClass*(const char* path, const char* animation_override)>;
+
+inline ModelLoaderType& Model_Loader()
+{
+    static ModelLoaderType loader;
+    return loader;
+}
+
+// Installs a loader; an empty one restores the headless default.
+inline void Install_Model_Loader(ModelLoaderType loader) { Model_Loader() = std::move(loader); }
+
+inline ModelClass* Load_Model(const char* path, const char* animation_override)
+{
+    if (path == nullptr || path[0] == '\0') {
+        return nullptr;
+    }
+    if (Model_Loader()) {
+        return Model_Loader()(path, animation_override);
+    }
+    FileClass file;
+    if (!file.Open(path, FILE_OPEN_GENERIC_READ)) {
+        return nullptr;
+    }
+    file.Close();
+    ModelClass* model = new ModelClass;
+    model->File_Name = path;
+    model->Animation_Override = animation_override != nullptr ? animation_override : "";
+    return model;
+}
+
+} // namespace QVRender
