@@ -109,12 +109,18 @@ void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size)
     global_State* g = (L != nullptr) ? G(L) : nullptr;
     if (g == nullptr)
     {
+        // no global state yet (the state's own creation): the plain heap, uncounted
         if (size == 0)
         {
             std::free(block);
             return nullptr;
         }
-        return std::realloc(block, size);
+        void* newblock = std::realloc(block, size);
+        if (newblock == nullptr && L != nullptr)
+        {
+            luaD_throw(L, LUA_ERRMEM);
+        }
+        return newblock;
     }
     int oldsmall = block != nullptr && oldsize != 0 && oldsize <= LUAI_POOLMAX;
     if (size == 0)

@@ -1,25 +1,15 @@
 #pragma once
-// The audio event managers as the shell sees them so far: paused and resumed with the
-// window's focus, and asked to re-read their changed data files after a focus gain.
+// The audio services the shell pauses with the window's focus and asks to re-read
+// their changed data files after a focus gain: the event managers (their own headers)
+// and the services that have no header of their own yet.
 //
 // The least interface of the shell until the audio events are built. Check_For_Reload
 // reads nothing while a manager has no data.
 
 #include "ROZuv/QVAudio/Audio.h"
-
-class SFXEventManagerClass : public AudioPauseStateClass
-{
-public:
-    void Check_For_Reload() {}
-};
-
-class MusicEventManagerClass : public AudioPauseStateClass
-{
-};
-
-class SpeechEventManagerClass : public AudioPauseStateClass
-{
-};
+#include "RTS/AudioEvents/MusicEventManager.h"
+#include "RTS/AudioEvents/SFXEvent.h"
+#include "RTS/AudioEvents/SpeechEventManager.h"
 
 class SpeechConversationManagerClass : public AudioPauseStateClass
 {
@@ -47,9 +37,6 @@ public:
     void Check_For_Reload() {}
 };
 
-inline SFXEventManagerClass           TheSFXEventManager;
-inline MusicEventManagerClass         TheMusicEventManager;
-inline SpeechEventManagerClass        TheSpeechEventManager;
 inline SpeechConversationManagerClass TheSpeechConversationManager;
 inline SFXConversationManagerClass    TheSFXConversationManager;
 inline WeatherAudioManagerClass       TheWeatherAudioManager;

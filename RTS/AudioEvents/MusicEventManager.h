@@ -2,6 +2,7 @@
 // Music events and their manager. So far the manager only finds events by name.
 
 #include "RTS/AudioEvents/AudioEventTable.h"
+#include "ROZuv/QVAudio/Audio.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
 
@@ -11,7 +12,8 @@ public:
     explicit MusicEventClass(const std::string& name) : AudioEventNameClass(name) {}
 };
 
-class MusicEventManagerClass
+// Paused and resumed with the window's focus.
+class MusicEventManagerClass : public AudioPauseStateClass
 {
 public:
     // Null for an empty name or while no event is loaded; a name of 256 characters or

@@ -2,6 +2,7 @@
 // Sound-effect events and their manager. So far the manager only finds events by name.
 
 #include "RTS/AudioEvents/AudioEventTable.h"
+#include "ROZuv/QVAudio/Audio.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
 
@@ -13,7 +14,8 @@ public:
     explicit SFXEventClass(const std::string& name) : AudioEventNameClass(name) {}
 };
 
-class SFXEventManagerClass
+// Paused and resumed with the window's focus.
+class SFXEventManagerClass : public AudioPauseStateClass
 {
 public:
     // Null for a null name or while no event is loaded (no message); a name of 255
@@ -35,6 +37,9 @@ public:
         return event;
     }
     AudioEventTableClass<SFXEventClass>& Get_Table() { return Table; }
+    // Re-reads the changed event files after a focus gain; nothing to read until the
+    // events are read from their files.
+    void Check_For_Reload() {}
 
 private:
     AudioEventTableClass<SFXEventClass> Table;

@@ -301,3 +301,27 @@ TEST_F(SaveGameFileTest, LoadResultFollowsTheGameModesAndMissingFilesTouchNothin
     EXPECT_EQ(Loaded[0], "players:players");
     EXPECT_EQ(Loaded[1].substr(0, 8), "modes:mo") << "the bytes before the cut were there to read";
 }
+
+TEST_F(SaveGameFileTest, EveryTruncationOfASaveIsListedOrSkippedAndLoadsWithoutHarm)
+{
+    unsigned char* picture = new unsigned char[40]();
+    TheSaveLoadManager.Set_Thumbnail(picture, 40);
+    ASSERT_TRUE(TheSaveLoadManager.Save(0, L"Whole"));
+    const std::string bytes = Read_Whole_File(Save_Path("Whole"));
+    ASSERT_TRUE(std::remove(Save_Path("Whole").c_str()) == 0);
+
+    // Cut inside the header, the thumbnail, the game information and each owner's chunk.
+    std::vector<size_t> cuts = {0, 3, 4, 100, 8231, 8232, 8250};
+    for (size_t cut = 8272; cut < bytes.size(); ++cut) cuts.push_back(cut);
+    for (size_t cut : cuts) {
+        ASSERT_TRUE(Write_Test_File(Save_Path("Cut"), bytes.substr(0, cut)));
+        TheSaveLoadManager.Refresh_Game_List();
+        SaveFileTimeStruct time;
+        const std::wstring description = TheSaveLoadManager.Get_Description(0, time);
+        EXPECT_TRUE(description.empty() || description == L"Whole") << cut;
+        // Owners are handed what the chunk reader finds; none of it reaches past the file.
+        Loaded.clear();
+        TheSaveLoadManager.Load(0, Save_Path("Cut").c_str(), nullptr);
+        EXPECT_LE(Loaded.size(), 3u) << cut;
+    }
+}

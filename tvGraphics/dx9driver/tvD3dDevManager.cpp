@@ -907,7 +907,6 @@ bool tvD3dDevManager::Begin_Scene(tvD3dRenderTarget* target, tvD3dDepthBuffer* d
     if (m_pd3dDevice == nullptr) return false;
     HRESULT hr = m_pd3dDevice->Test_Cooperative_Level();
     if (hr == D3DERR_DEVICENOTRESET) {
-        Build_Present_Parameters(nullptr, nullptr);
         Reset3DEnvironment();
         hr = m_pd3dDevice->Test_Cooperative_Level();
     }
@@ -949,15 +948,9 @@ void tvD3dDevManager::Present()
         HRESULT hr = (_CurrentWindow != nullptr && _CurrentWindow->SwapChain != nullptr) ? _CurrentWindow->SwapChain->Present()
                                                                                          : m_pd3dDevice->Present();
         if (hr == D3DERR_DEVICELOST || hr == D3DERR_DEVICENOTRESET) {
-            // Only a device that reports it can be reset is reset now; a lost one
-            // waits for Begin_Scene to see the reset permitted.
-            if (m_pd3dDevice->Test_Cooperative_Level() == D3DERR_DEVICENOTRESET) {
-                Build_Present_Parameters(nullptr, nullptr);
-                Reset3DEnvironment();
-            } else if (_DeviceObjectsRestored) {
-                _DeviceObjectsRestored = false;
-                Device_Lost();
-            }
+            // A device still lost refuses the reset; the objects are released all the
+            // same and Begin_Scene tries again once the reset is permitted.
+            Reset3DEnvironment();
         } else {
             QV_ASSERT(SUCCEEDED(hr));
         }

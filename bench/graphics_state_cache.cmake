@@ -1,0 +1,1 @@
+qv_benchmark(graphics_state_cache ${CMAKE_CURRENT_SOURCE_DIR}/graphics_state_cache.cpp dx9driver)
