@@ -46,7 +46,8 @@ enum SellableTypeEnum : int32_t
     SELLABLE_NEVER   = 2,
 };
 
-class DatabaseUIntConversionClass;
+template <class E>
+class EnumConversionClass;
 
 // A lock that copies as a new lock: the type's members copy, its lock never does.
 class TypeModelLockClass
@@ -92,7 +93,7 @@ public:
     // --- Lifecycle ---------------------------------------------------------------------------
     void Release_Loaded_Assets();
     void Release_Models();
-    static DatabaseUIntConversionClass* Create_SellableType_Converter();
+    static EnumConversionClass<SellableTypeEnum>* Create_SellableType_Converter();
 
     // --- Identity and plain accessors ------------------------------------------------------
     const std::string&  Get_Name() const { return Name; }
@@ -278,7 +279,7 @@ private:
     void  Load_Parent_Model_Extras(ModelClass* parent, int sub_mode);
     static ModelClass* Load_Model_File(const std::string& name, const std::string& animation_override,
                                        const char* warning);
-    const DatabaseNameIntPairListType* Spawned_List(const DatabaseNameIntPairListType* lists, int tech_level) const;
+    static const DatabaseNameIntPairListType* Spawned_List(const DatabaseNameIntPairListType* const* lists, int tech_level);
 
     // Identity and bookkeeping.
     uint32_t     ID = GAME_OBJECT_TYPE_INVALID_ID;
@@ -294,6 +295,7 @@ private:
     bool         CompanyMember = false;
     bool         SquadronMember = false;
     bool         MarkerPlaced = false;
+    int32_t      WrittenBuildCost = 0;   // Build_Cost_Credits as the entry (or its base) wrote it
 
     // Resolved after parsing and by the post-load pass.
     FactionClass*                        PoliticalFaction = nullptr;

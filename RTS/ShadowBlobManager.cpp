@@ -30,7 +30,7 @@ bool ShadowBlobManagerClass::System_Initialize(const std::string& database_filen
         return false;
     }
     int handle = BLOB_MTL_USER_BEGIN + static_cast<int>(MtlDataList.size());
-    if (SUCCEEDED(xml.Enter_First_Child())) {
+    if (xml.Get_Current_Node() != nullptr) {   // the parsed document's cursor is on the first entry
         do {
             auto material = std::make_unique<ShadowBlobMaterialClass>();
             material->MtlHandle = handle++;
