@@ -1,5 +1,6 @@
 #include "Game/AssetReload.h"
 
+#include "ArtProcess/ArtProcess.h"
 #include "Game/Dialogs/FrontEndDialogs.h"
 #include "Game/Globals.h"
 #include "GUIDialog/GUIDialogManager.h"
@@ -10,8 +11,10 @@
 #include "RTS/AudioEvents/AudioEventManagers.h"
 #include "RTS/BinkPlayer.h"
 #include "RTS/CommandBar/CommandBar.h"
+#include "RTS/GameConstants.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/GameObjectTypeManager.h"
+#include "tvGraphics/tvAssetManager.h"
 
 #include <vector>
 
@@ -40,7 +43,7 @@ const ReloadStepStruct RELOAD_STEPS[] = {
     { "tactical camera",     [] { Check_For_Tactical_Camera_Reload(); } },
     { "radar map",           nullptr },
     { "movies",              [] { TheMovieManager.Check_For_Reload(); } },
-    { "game constants",      nullptr },
+    { "game constants",      [] { TheGameConstants.Hot_Reload(); } },
     { "audio constants",     [] { TheAudioConstants.Check_For_Reload(); } },
     { "mouse pointers",      nullptr },
     { "weather audio",       [] { TheWeatherAudioManager.Check_For_Reload(); } },
@@ -122,11 +125,14 @@ void Check_For_Asset_Reload()
         TheAIDataManager.Get_Changed_Files(changed);
         Offer_Reload(changed, Changed_AI_Data_Text, AI_Data_Box_Closed);
     }
-    // Shader and texture sources are copied in by the asset-processing tool and
-    // reloaded on the device; neither exists yet, so the profile's switches have
-    // nothing to run.
-    if (ThePlayerProfile.ShaderReloadingEnabled) Debug_Printf("Check_For_Asset_Reload: no shader reloading yet\n");
-    if (ThePlayerProfile.TextureReloadingEnabled) Debug_Printf("Check_For_Asset_Reload: no texture reloading yet\n");
+    if (ThePlayerProfile.ShaderReloadingEnabled) {
+        // The effects themselves are reloaded on the device once effects exist.
+        TheArtProcess->Copy_Shaders("..\\art\\shaders", "data\\art\\shaders");
+    }
+    if (ThePlayerProfile.TextureReloadingEnabled) {
+        TheArtProcess->Copy_Art("..\\Art\\Textures", "Data\\Art\\Textures", false);
+        tvAssetManager::Reload_Changed_Textures(false);
+    }
     if (GameModeClass* mode = GameModeManager.Get_Active_Mode()) mode->Apply_Audio_Settings();
 }
 

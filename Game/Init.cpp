@@ -4,8 +4,11 @@
 #include "Game/Globals.h"
 #include "Game/MachineInformation.h"
 #include "QVLua/LuaScript.h"
+#include "RTS/DatabaseConversionSystem.h"
 #include "RTS/Faction.h"
+#include "RTS/GameConstants.h"
 #include "RTS/GameObjectTypeManager.h"
+#include "RTS/MapManager.h"
 #include "RTS/ShadowBlobManager.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
@@ -113,10 +116,11 @@ const StartupStepStruct StartupSteps[] = {
     // 1: every converter and the perception library's manager object.
     { "DatabaseConversionSystem", PROGRESS("DatabaseConversionSystemClass::Get().System_Initialize()"),
       "DatabaseConversionSystemClass::Get().System_Initialize", STARTUP_STOP,
-      "Error: Unable to initialize DatabaseConversionSystem.", nullptr },
+      "Error: Unable to initialize DatabaseConversionSystem.", [] { return DatabaseConversionSystemClass::Get().System_Initialize(); } },
     // 2: the constants file is TheCommandLine.ConfigFile.
     { "TheGameConstants", PROGRESS("TheGameConstants.System_Initialize()"), "TheGameConstants.System_Initialize",
-      STARTUP_STOP, "Error: Unable to initialize TheGameConstants.", nullptr },
+      STARTUP_STOP, "Error: Unable to initialize TheGameConstants.",
+      [] { return TheGameConstants.System_Initialize(TheCommandLine.ConfigFile); } },
     { "TheAudioConstants", PROGRESS("TheAudioConstants.System_Initialize()"), "TheAudioConstants.System_Initialize",
       STARTUP_STOP, "Error: Unable to initialize TheAudioConstants.", nullptr },
     { "TheMousePointerDataManager", PROGRESS("TheMousePointerDataManager.System_Initialize()"), nullptr,
@@ -293,14 +297,21 @@ bool Run_Startup_Steps(const StartupStepStruct* steps, int count, void (*shutdow
                 return false;
         }
     }
-    // The finishing steps (cross-references, dialog callbacks, map scan, message
-    // lists, player lists) join here as their owners are built.
     return true;
 }
 
 bool Initialize_Systems()
 {
-    return Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems);
+    if (!Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems)) return false;
+    // The finishing steps, none of which can fail. The others (the other
+    // cross-references, dialog callbacks, the map-loading callback, message lists,
+    // player lists) join in their places as their owners are built. Of the late
+    // fix-ups (story events, hard-point data, campaigns, the faction list, the game
+    // constants) the game constants' come last.
+    TheGameConstants.Resolve_References();
+    Debug_Printf(PROGRESS("MapManager.Scan_For_Maps()"));
+    MapManager.Scan_For_Maps();
+    return true;
 }
 
 void Shutdown_Systems()
@@ -316,8 +327,11 @@ void Shutdown_Systems()
     TheShadowBlobManager.System_Shutdown();
     TheCreditsText.System_Shutdown();
     TheGameText.System_Shutdown();
-    // Then audio, constants, pointer data, weather, lightning, lens flares, scenarios,
-    // the conversion system, the console, story dialogs, special abilities, movies,
+    // Then audio,
+    TheGameConstants.System_Shutdown();
+    // pointer data, weather, lightning, lens flares, scenarios,
+    DatabaseConversionSystemClass::Get().System_Shutdown();
+    // then the console, story dialogs, special abilities, movies,
     // hero clashes, lights, the black market and the AI diagnostics.
     Shutdown_3D_Game();
     // Then the input methods, the network, the profile tree, the message lists, the

@@ -238,6 +238,8 @@ bool Create_Main_Window(void* instance, WindowShowType show)
     Main_Window = window;
     hInstance = instance;
     window->Show(show);
+    // Warning boxes belong to the main window from now on.
+    Set_Message_Popup_Window(window);
     return true;
 }
 
@@ -319,6 +321,7 @@ intptr_t WndProc(PlatformWindowClass* window, unsigned message, uintptr_t wparam
 
 void Reset_Main_Window_For_Test()
 {
+    if (Main_Window != nullptr) Set_Message_Popup_Window(nullptr);
     Main_Window = nullptr;
     hInstance = nullptr;
     Monitor_Index = -1;

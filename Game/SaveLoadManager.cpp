@@ -1,6 +1,7 @@
 #include "Game/SaveLoadManager.h"
 
 #include "Game/CommandLine.h"
+#include "Game/MachineInformation.h"
 #include "ROZuv/Edition.h"
 #include "RTS/GameModeManager.h"
 
@@ -537,6 +538,28 @@ bool SaveLoadManagerClass::Save(int slot, const std::wstring& description)
     return ok;
 }
 
+/// The confirmation box ("TEXT_SAVED_OK") belongs to the front-end dialogs and is
+/// shown by them once they exist.
+void SaveLoadManagerClass::Save_With_Confirmation(int slot, const std::wstring& description)
+{
+    Refresh_Game_List();
+    Capture_Thumbnail();
+    Save(slot, description);
+}
+
+int SaveLoadManagerClass::Saved_Box_Callback(int button)
+{
+    if (button >= 0 && button <= 3) return button;
+    Assert_Failed("false", __FILE__, __LINE__);
+    return 0;
+}
+
+void SaveLoadManagerClass::Auto_Save_Callback()
+{
+    Capture_Thumbnail();
+    Auto_Save();
+}
+
 void SaveLoadManagerClass::Auto_Save()
 {
     if (Is_Multiplayer_Game()) return;
@@ -548,6 +571,7 @@ void SaveLoadManagerClass::Quick_Save()
 {
     if (Is_Multiplayer_Game()) return;
     Refresh_Game_List();
+    Capture_Thumbnail();
     Save(0, QUICK_SAVE_DESCRIPTION);
 }
 

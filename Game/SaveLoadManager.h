@@ -171,6 +171,12 @@ public:
     bool Save(int slot, const std::wstring& description);
     bool Load(int slot, const char* full_path, const char* base_name);
 
+    // The save-game event's save: the list refreshed, a thumbnail taken, then Save.
+    void Save_With_Confirmation(int slot, const std::wstring& description);
+    // The callback of the confirmation box: the button number it is given (0 to 3).
+    static int Saved_Box_Callback(int button);
+    // Before a battle: a thumbnail, then Auto_Save.
+    void Auto_Save_Callback();
     void Auto_Save();
     void Load_Auto_Save();
     void Quick_Save();

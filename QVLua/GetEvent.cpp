@@ -24,8 +24,9 @@ enum
     EVENT_MICRO_PARAM_COUNT = 4,
 };
 
-// Queue lengths and thread counts of a save are bounded by what a save can hold.
-constexpr int32_t MAX_SAVED_COUNT = 1 << 20;
+// A saved queue longer than this is taken as damage; thread counts are bounded by the
+// two micro chunks (12 bytes) each thread needs in the counts chunk.
+constexpr int32_t MAX_SAVED_COUNT = 1 << 16;
 
 bool Write_Micro_Int(ChunkWriterClass* writer, int id, int32_t value)
 {
@@ -193,12 +194,14 @@ bool GetEvent::Load(LuaScriptClass* script, ChunkReaderClass* reader)
     size_t param_counts_read = 0;
     while (reader->Open_Chunk()) {
         switch (reader->Cur_Chunk_ID()) {
-        case EVENT_CHUNK_COUNTS:
+        case EVENT_CHUNK_COUNTS: {
+            int32_t thread_limit = reader->Cur_Chunk_Length() / 12 + 1;
             while (reader->Open_Micro_Chunk()) {
                 int32_t value = 0;
                 bool read = reader->Read(&value, 4);
                 ok &= read;
-                if (!read || value < 0 || value > MAX_SAVED_COUNT) {
+                int32_t limit = (reader->Cur_Micro_Chunk_ID() == EVENT_MICRO_THREADS) ? thread_limit : MAX_SAVED_COUNT;
+                if (!read || value < 0 || value > limit) {
                     QV_LUA_REPORT("saved event count in range");
                     ok = false;
                     value = 0;
@@ -222,6 +225,7 @@ bool GetEvent::Load(LuaScriptClass* script, ChunkReaderClass* reader)
                 reader->Close_Micro_Chunk();
             }
             break;
+        }
         case EVENT_CHUNK_EVENT:
         case EVENT_CHUNK_PARAMS: {
             bool is_event = reader->Cur_Chunk_ID() == EVENT_CHUNK_EVENT;

@@ -44,6 +44,8 @@ LuaScriptOutputHookType WarningHook = nullptr;
 LuaScriptOutputHookType FileHook = nullptr;
 LuaScriptOutputHookType FileReleaseHook = nullptr;
 
+bool MultiplayerGame = false;   // no modal boxes: the other machines would wait
+
 // Tables met during one conversion, so each is converted once (shared or cyclic ones
 // are reported). Only membership is asked, never the order.
 std::unordered_set<const void*> VisitedTables;
@@ -693,7 +695,9 @@ void LuaScriptClass::Pump_Threads()
                 arguments = 1;
             }
             int status = lua_resumeex(thread, arguments, ThreadData[i].ErrorHandlerOffset);
-            if (State == nullptr || i >= ThreadData.size() || ThreadData[i].Thread != thread) break;
+            if (State == nullptr) break;
+            // A host command may have ended this very thread while it ran.
+            if (i >= ThreadData.size() || ThreadData[i].Thread != thread) continue;
             if (status != 0) {
                 Alert_Handler(thread);
                 Remove_From_Thread_Table(thread);
@@ -1276,7 +1280,16 @@ int LuaScriptClass::Load_Error_Handler(lua_State* L)
     std::string alert = (script != nullptr) ? script->LastAlert : std::string();
     std::string text = "LuaScript Error in " + name + ".lua!\n\n" + alert + "\n\nDo you wish to reload the script now?";
     if (script != nullptr) script->LastAlert.clear();
+    if (MultiplayerGame) {
+        Debug_Printf("%s\n", text.c_str());
+        return 0;
+    }
     return (Message_Popup(text.c_str(), MSGBOX_YES_NO) == MSGBOX_RESULT_YES) ? 1 : 0;
+}
+
+void LuaScriptClass::Set_Multiplayer_Game(bool multiplayer)
+{
+    MultiplayerGame = multiplayer;
 }
 
 // ---------------------------------------------------------------------------------
@@ -1301,7 +1314,12 @@ enum
     SCRIPT_MICRO_NAME = 5,
     SCRIPT_MICRO_OFFSET = 7,
     SCRIPT_MICRO_GENERATOR = 8,
+    SCRIPT_MICRO_NAME_PIECE = 9,    // the leading part of a name too long for one micro chunk
+    SCRIPT_MICRO_EXIT = 10,         // present only when the script had been asked to stop
 };
+
+// A name's pieces before its last micro chunk are this long (no terminator).
+constexpr size_t NAME_PIECE_LENGTH = MAX_MICRO_CHUNK_DATA;
 
 int Script_State_Writer(lua_State*, const void* bytes, size_t count, void* ud)
 {
@@ -1376,15 +1394,24 @@ bool LuaScriptClass::Save(ChunkWriterClass* writer)
     SaveLoadClass::Register_Saved_Pointer(this);
     ok &= Write_Saved_Address(writer, SCRIPT_MICRO_GENERATOR, static_cast<SignalGeneratorClass*>(this));
     SaveLoadClass::Register_Saved_Pointer(static_cast<SignalGeneratorClass*>(this));
+    if (ExitFlag) {
+        // Kept, so the restored script still stops at its next pump.
+        uint8_t exit = 1;
+        ok &= writer->Begin_Micro_Chunk(SCRIPT_MICRO_EXIT);
+        ok &= writer->Write(&exit, 1);
+        ok &= writer->End_Micro_Chunk();
+    }
     int last_live = -1;
     for (int i = 0; i < thread_count; ++i) {
         const ThreadDataStruct& record = ThreadData[static_cast<size_t>(i)];
-        // A micro chunk holds at most 254 bytes: a longer name cannot be saved whole.
+        // A micro chunk holds at most 254 bytes: a longer name goes ahead in pieces, so
+        // it is saved whole; a name that fits is written exactly as before.
         std::string name = (record.Thread != nullptr) ? record.Name : std::string();
-        if (name.size() > static_cast<size_t>(MAX_MICRO_CHUNK_DATA - 1)) {
-            QV_LUA_REPORT("thread name fits a micro chunk");
-            ok = false;
-            name.resize(static_cast<size_t>(MAX_MICRO_CHUNK_DATA - 1));
+        while (name.size() > static_cast<size_t>(MAX_MICRO_CHUNK_DATA - 1)) {
+            ok &= writer->Begin_Micro_Chunk(SCRIPT_MICRO_NAME_PIECE);
+            ok &= writer->Write(name.data(), static_cast<int>(NAME_PIECE_LENGTH));
+            ok &= writer->End_Micro_Chunk();
+            name.erase(0, NAME_PIECE_LENGTH);
         }
         ok &= writer->Begin_Micro_Chunk(SCRIPT_MICRO_NAME);
         ok &= writer->Write_String(name.c_str());
@@ -1420,9 +1447,10 @@ bool LuaScriptClass::Save(ChunkWriterClass* writer)
     return ok;
 }
 
-bool LuaScriptClass::Load_Header(ChunkReaderClass* reader, int& thread_count)
+bool LuaScriptClass::Load_Header(ChunkReaderClass* reader, int& thread_count, bool& exit_requested)
 {
     bool ok = true;
+    std::string name_pieces;
     while (reader->Open_Micro_Chunk()) {
         switch (reader->Cur_Micro_Chunk_ID()) {
         case SCRIPT_MICRO_ADDRESS: {
@@ -1444,9 +1472,24 @@ bool LuaScriptClass::Load_Header(ChunkReaderClass* reader, int& thread_count)
         case SCRIPT_MICRO_COUNT:
             ok &= reader->Read(&thread_count, 4);
             break;
+        case SCRIPT_MICRO_NAME_PIECE: {
+            char piece[MAX_MICRO_CHUNK_DATA + 1];
+            int length = reader->Cur_Micro_Chunk_Length();
+            if (length > 0 && length <= MAX_MICRO_CHUNK_DATA && reader->Read(piece, length)) {
+                name_pieces.append(piece, static_cast<size_t>(length));
+            } else {
+                ok = false;
+            }
+            break;
+        }
+        case SCRIPT_MICRO_EXIT:
+            exit_requested = true;
+            break;
         case SCRIPT_MICRO_NAME: {
             std::string name;
             reader->Read_String(name);
+            name = name_pieces + name;
+            name_pieces.clear();
             if (!name.empty()) {
                 if (Create_Thread(name.c_str(), nullptr, true) < 0) ok = false;
             } else {
@@ -1478,11 +1521,12 @@ bool LuaScriptClass::Load(ChunkReaderClass* reader)
     bool ok = true;
     int thread_count = -1;
     int state_count = 0;
+    bool exit_requested = false;
     size_t next_record = 0;
     while (reader->Open_Chunk()) {
         switch (reader->Cur_Chunk_ID()) {
         case SCRIPT_CHUNK_HEADER:
-            ok &= Load_Header(reader, thread_count);
+            ok &= Load_Header(reader, thread_count, exit_requested);
             break;
         case SCRIPT_CHUNK_EVENT_OBJECT:
             ok &= Load_Lua_Var(reader, EventObject, this);
@@ -1533,5 +1577,6 @@ bool LuaScriptClass::Load(ChunkReaderClass* reader)
     SmartPtr<LuaVar> should_crc = Map_Global_From_Lua("ScriptShouldCRC");
     if (LuaBool* flag = QV_Dynamic_Cast<LuaBool>(should_crc.Get())) ShouldCRC = flag->Value;
     if (LuaDebugCallbackClass* callbacks = Get_Debug_Callbacks()) callbacks->Script_Added(this);
+    if (exit_requested) ExitFlag = true;
     return ok;
 }

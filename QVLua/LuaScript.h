@@ -187,6 +187,9 @@ public:
     static int  Alert_Handler(lua_State* L);
     static int  Panic_Handler(lua_State* L);
     static int  Load_Error_Handler(lua_State* L);
+    // In a multiplayer game no modal box may hold the game up: the load-error question is
+    // then answered No without a box. The game sets it when a multiplayer game starts.
+    static void Set_Multiplayer_Game(bool multiplayer);
 
     // ---- save and load ----
     bool Save(ChunkWriterClass* writer);
@@ -228,6 +231,9 @@ public:
     static void Remove_Breakpoint(LuaScriptClass* script, int thread_id, const char* file_name, int line);
     static void Notify_Current_Suspension();
     static void Set_Debug_Callbacks(LuaDebugCallbackClass* callbacks);
+    // The shell's step of its window messages (take one waiting message, if any, and
+    // dispatch it), run on every pass of a suspension so the window stays responsive.
+    static void Set_Suspension_Message_Pump(void (*pump)());
     static LuaDebugCallbackClass* Get_Debug_Callbacks();
     static bool Is_Debug_Suspended();
     static LuaScriptClass* Get_Debug_Context_Script();
@@ -256,7 +262,7 @@ private:
     static void Rebuild_Search_Path_Text();
     void Install_File_Layer();
     bool Run_Require();
-    bool Load_Header(ChunkReaderClass* reader, int& thread_count);
+    bool Load_Header(ChunkReaderClass* reader, int& thread_count, bool& exit_requested);
     void Remove_From_Thread_Table(lua_State* thread);
     void Reset_Thread_Record(int index);
     void Leave_Script_Map();

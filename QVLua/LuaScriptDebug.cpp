@@ -39,6 +39,7 @@ std::unordered_map<std::string, int> DebugLocalMap;                  // lookups 
 std::vector<BreakpointStruct>        Breakpoints;
 bool                                 DebugHooksOnAllScripts = false;
 SmartPtr<LuaDebugCallbackClass>      DebugCallbacks;
+void                                 (*SuspensionMessagePump)() = nullptr;   // the shell's, or none
 
 bool Same_Name_Ignoring_Case(const std::string& a, const char* b)
 {
@@ -425,6 +426,11 @@ void LuaScriptClass::Set_Debug_Callbacks(LuaDebugCallbackClass* callbacks)
     DebugCallbacks = callbacks;
 }
 
+void LuaScriptClass::Set_Suspension_Message_Pump(void (*pump)())
+{
+    SuspensionMessagePump = pump;
+}
+
 LuaDebugCallbackClass* LuaScriptClass::Get_Debug_Callbacks()
 {
     return DebugCallbacks.Get();
@@ -546,7 +552,8 @@ void LuaScriptClass::Debug_Line_Hook(lua_State* L, lua_Debug* ar)
             DebugIsSuspended = false;
             break;
         }
-        DebugCallbacks->Debug_Service();
+        if (SuspensionMessagePump != nullptr) SuspensionMessagePump();
+        if (DebugCallbacks) DebugCallbacks->Debug_Service();
     }
 }
 

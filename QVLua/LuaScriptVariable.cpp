@@ -122,9 +122,15 @@ int Compare_Vars(const LuaVar* a, const LuaVar* b)
     case LUA_VAR_TYPE_THREAD:
         return Compare_Plain(reinterpret_cast<uintptr_t>(static_cast<const LuaThread*>(a)->Value),
                              reinterpret_cast<uintptr_t>(static_cast<const LuaThread*>(b)->Value));
-    case LUA_VAR_TYPE_FUNCTION:
-        return Compare_Plain(reinterpret_cast<uintptr_t>(static_cast<const LuaFunction*>(a)->Value),
-                             reinterpret_cast<uintptr_t>(static_cast<const LuaFunction*>(b)->Value));
+    case LUA_VAR_TYPE_FUNCTION: {
+        // By stable id first, which every machine agrees on; only closures of one
+        // prototype fall back to their addresses.
+        Closure* fa = static_cast<const LuaFunction*>(a)->Value;
+        Closure* fb = static_cast<const LuaFunction*>(b)->Value;
+        int by_id = Compare_Plain(lua_getfunctionid(nullptr, fa), lua_getfunctionid(nullptr, fb));
+        if (by_id != 0) return by_id;
+        return Compare_Plain(reinterpret_cast<uintptr_t>(fa), reinterpret_cast<uintptr_t>(fb));
+    }
     default:
         return 0;
     }

@@ -1,23 +1,34 @@
 #pragma once
-// A game model (ModelClass) and the model loader object types load their models with.
+// A game model (ModelClass), its emitter kinds, and the model loader object types load
+// their models with.
 //
 // The least interface until the rendering layer is built: no model file is read and no
 // graphics object is made, so a program without a screen loads object types exactly as
 // one with a screen would. Load_Model gives a model with an empty hierarchy for every
 // file that exists and null (with the caller's warning) for one that does not; a test
-// or the later renderer installs its own loader.
+// or the later renderer installs its own loader. The emitter kinds select a model's
+// particle emitters by the start of their names (values 3 and 6 have no word).
 
+#include "RTS/EnumConversion.h"
+#include "RTS/EnumWordTable.h"
 #include "ROZuv/File.h"
 #include "ROZuv/RefCount.h"
 #include "ROZuv/SmartPtr.h"
 #include "tvGraphics/tvHModel.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 class ModelClass : public RefCountClass
 {
 public:
+    enum EmitterType : int32_t
+    {
+        EMITTER_TYPE_FIRST = 0,
+        EMITTER_TYPE_COUNT = 8,
+    };
+
     ModelClass() = default;
     tvHModel*       Get_HModel() { return &HModel; }
     const tvHModel* Get_HModel() const { return &HModel; }
@@ -28,6 +39,18 @@ public:
 private:
     tvHModel HModel;
 };
+
+inline constexpr EnumWordStruct MODEL_EMITTER_TYPE_WORDS[] = {
+    {0, "Engines"}, {1, "Turbo_Engines"}, {2, "Ion_Stun"}, {4, "Sprint_Ability_Effect"},
+    {5, "Power_To_Weapons_Effect"}, {7, "Missile_Shield"},
+};
+
+// Registered as "ModelEmitterType".
+inline EnumConversionClass<ModelClass::EmitterType>* Create_ModelEmitterType_Converter()
+{
+    return Create_Converter<EnumConversionClass<ModelClass::EmitterType>, ModelClass::EmitterType>(
+        "ModelEmitterType", MODEL_EMITTER_TYPE_WORDS);
+}
 
 namespace QVRender {
 

@@ -27,6 +27,7 @@ const EditionStruct ExpansionEdition = {
     .KeyBindings = &ExpansionKeyBindings,
     .ChecksumCoversFallbackAndModCount = true,
     .AbsentStartupSteps = NO_NAMES,
+    .AbsentConverters = NO_NAMES,
 };
 
 const EditionStruct& Get_Edition()

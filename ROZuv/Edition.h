@@ -47,6 +47,9 @@ struct EditionStruct
     // Names (in the start-up table) of the manager start-up steps this
     // edition does not have, ending with a null entry.
     const char* const* AbsentStartupSteps;
+    // Registered names of the converters this edition's database conversion system
+    // does not create, ending with a null entry.
+    const char* const* AbsentConverters;
 };
 
 // The expansion's record.

@@ -19,10 +19,11 @@ uint32_t Text_CRC(const std::string& text)
 
 BlackMarketItemClass::BlackMarketItemClass(XMLDatabase& xml)
 {
+    Tech_Level = 1;
     xml.Get_Attribute("Name", Name);
     NameCRC = Text_CRC(Name);
     Parse_Database_Record(xml, "BlackMarketItem", Name, DB_TABLE_BLACK_MARKET_ITEM,
-                          static_cast<BlackMarketItemFieldsStruct*>(this));
+                          static_cast<BlackMarketItemFieldsStruct*>(this), DB_WALK_NESTED);
     for (int i = 0; i < Ability_Names.Count(); ++i) {
         AbilityCRCs.push_back(Text_CRC(Ability_Names[i]));
     }

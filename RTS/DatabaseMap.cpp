@@ -3,6 +3,7 @@
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Log.h"
+#include "ROZuv/StringHelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -153,14 +154,21 @@ const DatabaseMapSearchEntryStruct* DatabaseMapperClass::Get_Search_Table(int ta
     return SearchTables[static_cast<size_t>(table_id)];
 }
 
-bool Parse_Database_Entry_Children(XMLDatabase& xml, const char* class_name, const std::string& object_name,
-                                   const char* no_children, const char* map_failure, DatabaseEntryMapType map,
-                                   void* context)
+namespace {
+
+struct EntryWalkStruct
 {
-    if (!SUCCEEDED(xml.Enter_First_Child())) {
-        Assert_Failed(no_children, __FILE__, __LINE__);
-        return false;
-    }
+    const char*          ClassName;
+    const std::string*   ObjectName;
+    const char*          MapFailure;
+    DatabaseEntryMapType Map;
+    void*                Context;
+    unsigned             Flags;
+};
+
+// The cursor's element and its following siblings; nested walks go down into children.
+void Walk_Entry_Level(XMLDatabase& xml, const EntryWalkStruct& walk)
+{
     do {
         std::string key;
         if (!SUCCEEDED(xml.Get_Key(&key))) {
@@ -172,21 +180,52 @@ bool Parse_Database_Entry_Children(XMLDatabase& xml, const char* class_name, con
             Assert_Failed("!SUCCEEDED(xml.Get_Value(&value))", __FILE__, __LINE__);
             continue;
         }
-        if (value == "TBD") {
-            Debug_Printf("Warning: %s::Parse_Database_Entry() - %s key %s value is TBD.\n", class_name,
-                         object_name.c_str(), key.c_str());
-            value.clear();
+        if ((walk.Flags & DB_WALK_UPPERCASE_KEYS) != 0) {
+            key = Build_Uppercase_String(key);
         }
-        if (!map(context, key, value, xml) && map_failure != nullptr) {
-            Assert_Failed(map_failure, __FILE__, __LINE__);
+        if ((walk.Flags & DB_WALK_UPPERCASE_VALUES) != 0) {
+            value = Build_Uppercase_String(value);
+        }
+        const bool nested = (walk.Flags & DB_WALK_NESTED) != 0;
+        const bool skip_empty = (walk.Flags & (DB_WALK_NESTED | DB_WALK_SKIP_EMPTY)) != 0;
+        bool       mapped     = !skip_empty || !value.empty();
+        if (value == "TBD") {
+            if ((walk.Flags & DB_WALK_TBD_KEY_ONLY) != 0) {
+                Debug_Printf("Warning: %s::Parse_Database_Entry() - key %s value is TBD.\n", walk.ClassName, key.c_str());
+            } else {
+                Debug_Printf("Warning: %s::Parse_Database_Entry() - %s key %s value is TBD.\n", walk.ClassName,
+                             walk.ObjectName->c_str(), key.c_str());
+            }
+            value.clear();
+            mapped = !skip_empty;
+        }
+        if (mapped && !walk.Map(walk.Context, key, value, xml) && walk.MapFailure != nullptr) {
+            Assert_Failed(walk.MapFailure, __FILE__, __LINE__);
+        }
+        if (nested && xml.Has_Children() && SUCCEEDED(xml.Enter_First_Child())) {
+            Walk_Entry_Level(xml, walk);
+            xml.Return_To_Parent();
         }
     } while (SUCCEEDED(xml.Next_Sibling()));
+}
+
+} // namespace
+
+bool Parse_Database_Entry_Children(XMLDatabase& xml, const char* class_name, const std::string& object_name,
+                                   const char* no_children, const char* map_failure, DatabaseEntryMapType map,
+                                   void* context, unsigned flags)
+{
+    if (!SUCCEEDED(xml.Enter_First_Child())) {
+        Assert_Failed(no_children, __FILE__, __LINE__);
+        return false;
+    }
+    Walk_Entry_Level(xml, EntryWalkStruct{class_name, &object_name, map_failure, map, context, flags});
     xml.Return_To_Parent();
     return true;
 }
 
 bool Parse_Database_Record(XMLDatabase& xml, const char* class_name, const std::string& object_name, int table_id,
-                           void* fields)
+                           void* fields, unsigned flags)
 {
     struct ContextStruct
     {
@@ -194,16 +233,22 @@ bool Parse_Database_Record(XMLDatabase& xml, const char* class_name, const std::
         const std::string* ObjectName;
         int                TableId;
         void*              Fields;
-    } context{class_name, &object_name, table_id, fields};
+        bool               KeyOnly;
+    } context{class_name, &object_name, table_id, fields, (flags & DB_WALK_UNKNOWN_KEY_ONLY) != 0};
     return Parse_Database_Entry_Children(
         xml, class_name, object_name, "SUCCEEDED(result)", nullptr,
         [](void* data, const std::string& key, const std::string& value, XMLDatabase& cursor) {
             auto* record = static_cast<ContextStruct*>(data);
             if (!TheDatabaseMapper.Map_DB_Data_By_Table(record->TableId, key, value, record->Fields, &cursor, false)) {
+                if (record->KeyOnly) {
+                    Debug_Printf("Warning: %s::Parse_Database_Entry() - Unprocessed entry '%s'.\n", record->ClassName,
+                                 key.c_str());
+                    return true;
+                }
                 Debug_Printf("Warning: %s::Parse_Database_Entry() - Unprocessed entry '%s' in object '%s'.\n",
                              record->ClassName, key.c_str(), record->ObjectName->c_str());
             }
             return true;
         },
-        &context);
+        &context, flags);
 }

@@ -29,7 +29,7 @@
 #include "RTS/Abilities/SpecialAbility.h"
 #include "RTS/Abilities/SpecialAbilityData.h"
 #include "RTS/Actions/Action.h"
-#include "RTS/CampaignData.h"
+#include "RTS/CampaignDataEntries.h"
 #include "RTS/CubicInterpolator.h"
 #include "RTS/DatabaseMapTables.h"
 #include "RTS/LinearInterpolator.h"
@@ -285,9 +285,9 @@ using DatabaseAmbientIntermittentListType  = DynamicVectorClass<AmbientSFXEventI
 using DatabaseSFXEventListType             = DynamicVectorClass<SFXEventReferenceClass>;
 using DatabaseTripleSpeechListType         = DynamicVectorClass<TripleObjectTypeSpeechEventClass>;
 using DatabaseFactionMusicListType         = DynamicVectorClass<FactionAndMusicEventPairClass>;
-using DatabaseFactionIntOverrideListType   = DynamicVectorClass<CampaignDataClass::FactionDataOverrideClass<uint32_t>>;
-using DatabaseFactionNameOverrideListType  = DynamicVectorClass<CampaignDataClass::FactionDataOverrideClass<NameReferenceClass>>;
-using DatabaseStartingForceListType        = DynamicVectorClass<CampaignDataClass::StartingForceClass>;
+using DatabaseFactionIntOverrideListType   = DynamicVectorClass<CampaignDataEntriesClass::FactionDataOverrideClass<uint32_t>>;
+using DatabaseFactionNameOverrideListType  = DynamicVectorClass<CampaignDataEntriesClass::FactionDataOverrideClass<NameReferenceClass>>;
+using DatabaseStartingForceListType        = DynamicVectorClass<CampaignDataEntriesClass::StartingForceClass>;
 using DatabaseValueTextPairListType        = std::vector<DatabaseValueTextPairStruct>;
 using DatabaseValueNameGroupListType       = std::vector<DatabaseValueNameGroupStruct<int32_t>>;
 using DatabaseValue64NameGroupListType     = std::vector<DatabaseValueNameGroupStruct<uint64_t>>;
@@ -427,22 +427,39 @@ private:
     std::vector<DatabaseMapSearchEntryStruct*> SearchTables;   // one per registered table, registry order
 };
 
+// How the common walk reads an entry (flags, or-ed together; 0 is the plain walk).
+enum DatabaseEntryWalkFlagsType : unsigned
+{
+    // Elements with children are descended into, their children read as if they stood at
+    // the entry's level (so keys may be grouped); empty values are skipped, not mapped.
+    DB_WALK_NESTED            = 1u,
+    DB_WALK_UPPERCASE_KEYS    = 2u,
+    DB_WALK_UPPERCASE_VALUES  = 4u,
+    // The TBD warning names only the key ("... - key <key> value is TBD.").
+    DB_WALK_TBD_KEY_ONLY      = 8u,
+    // Empty values are skipped, not mapped (implied by DB_WALK_NESTED).
+    DB_WALK_SKIP_EMPTY        = 16u,
+    // Parse_Database_Record's warning names only the key ("... - Unprocessed entry '<key>'.").
+    DB_WALK_UNKNOWN_KEY_ONLY  = 32u,
+};
+
 // The common walk of a record's XML entry: each child element of the cursor's element
 // goes to map(key, value); a value "TBD" is dropped with the warning
 // "Warning: <class_name>::Parse_Database_Entry() - <object> key <key> value is TBD."
-// and mapped as empty (so it changes nothing). A false result of map raises
-// map_failure (unless null: map then reports on its own); the walk goes on. The cursor is back on the element afterwards. False
-// (with no_children raised) when the element has no children.
+// and mapped as empty (so it changes nothing; with DB_WALK_NESTED it is not mapped). A
+// false result of map raises map_failure (unless null: map then reports on its own); the
+// walk goes on. The cursor is back on the element afterwards. False (with no_children
+// raised) when the element has no children.
 using DatabaseEntryMapType = bool (*)(void* context, const std::string& key, const std::string& value, XMLDatabase& xml);
 bool Parse_Database_Entry_Children(XMLDatabase& xml, const char* class_name, const std::string& object_name,
                                    const char* no_children, const char* map_failure, DatabaseEntryMapType map,
-                                   void* context);
+                                   void* context, unsigned flags = 0);
 
 // The walk above for a record filled through one table: a key the table refuses draws
 // "Warning: <class_name>::Parse_Database_Entry() - Unprocessed entry '<key>' in object
 // '<object_name>'." and the walk goes on.
 bool Parse_Database_Record(XMLDatabase& xml, const char* class_name, const std::string& object_name, int table_id,
-                           void* fields);
+                           void* fields, unsigned flags = 0);
 
 // The registered tables, in registry order (defined with the tables).
 const DatabaseMapTableStruct* Get_Database_Map_Tables(int& count);

@@ -942,7 +942,7 @@ bool Map_Faction_Int_Override(const MapCallStruct& call)
     char* faction = Next_Named_Word(words, missing);
     char* value   = Next_Named_Word(words, missing);
     if (value != nullptr) {
-        CampaignDataClass::FactionDataOverrideClass<uint32_t> entry;
+        CampaignDataEntriesClass::FactionDataOverrideClass<uint32_t> entry;
         entry.FactionName = faction;
         entry.Value       = static_cast<uint32_t>(Read_Int(value));
         list.Add(entry);
@@ -959,7 +959,7 @@ bool Map_Faction_Name_Override(const MapCallStruct& call)
     char* faction = Next_Named_Word(words, missing);
     char* name    = Next_Named_Word(words, missing);
     if (name != nullptr) {
-        CampaignDataClass::FactionDataOverrideClass<NameReferenceClass> entry;
+        CampaignDataEntriesClass::FactionDataOverrideClass<NameReferenceClass> entry;
         entry.FactionName = faction;
         entry.Value.Set_Name(name);
         list.Add(entry);
@@ -977,7 +977,7 @@ bool Map_Starting_Force(const MapCallStruct& call)
     char* location = Next_Named_Word(words, missing);
     char* force    = Next_Named_Word(words, missing);
     if (force != nullptr) {
-        CampaignDataClass::StartingForceClass entry;
+        CampaignDataEntriesClass::StartingForceClass entry;
         entry.OwnerName        = owner;
         entry.LocationTypeName = location;
         entry.ForceTypeName    = force;
@@ -1070,7 +1070,7 @@ bool Map_Death_Clone(const MapCallStruct& call)
     if (TheDamageTypeConverterPtr != nullptr && TheDamageTypeConverterPtr->String_To_Enum(damage, damage_type)) {
         clones[static_cast<int32_t>(damage_type)].Add(type);
     }
-    int index = TheGameConstants.Find_Damage_Type_Index(CRC32_Bytes(damage, static_cast<int>(std::strlen(damage)), 0));
+    int index = TheGameConstants.Get_Damage_Type_Index(CRC32_Bytes(damage, static_cast<int>(std::strlen(damage)), 0));
     if (index < 0) {
         Assert_Failed("damage_type_index < 0", __FILE__, __LINE__);
         return true;

@@ -1,24 +1,8 @@
 #include "RTS/EnumNameTables.h"
 
+#include "RTS/EnumWordTable.h"
+
 namespace {
-
-// One word of a table and its value.
-struct EnumWordStruct
-{
-    int32_t     Value;
-    const char* Word;
-};
-
-template <class ConverterType, class E, size_t N>
-ConverterType* Create_Converter(const char* name, const EnumWordStruct (&words)[N])
-{
-    auto* converter = new ConverterType(name);
-    for (const EnumWordStruct& entry : words) {
-        converter->Add_Entry(static_cast<E>(entry.Value), entry.Word);
-    }
-    return converter;
-}
-
 
 const EnumWordStruct AbilityActivationTypeWords[] = {
     {1, "Global_Automatic"}, {2, "Combat_Automatic"}, {3, "Galactic_Automatic"},

@@ -104,6 +104,7 @@ public:
     // The first neutral faction, or null.
     FactionClass* Get_Neutral_Faction() const;
     int           Get_Faction_Count() const { return static_cast<int>(Factions.size()); }
+    int           Get_Num_Factions() const { return Get_Faction_Count(); }
     FactionClass* Get_Faction(int index) const;
 
     // Adds a faction the caller owns.

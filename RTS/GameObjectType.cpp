@@ -285,11 +285,8 @@ void GameObjectTypeClass::Set_Defaults()
 
 EnumConversionClass<SellableTypeEnum>* GameObjectTypeClass::Create_SellableType_Converter()
 {
-    auto* converter = new EnumConversionClass<SellableTypeEnum>("SellableType");
-    converter->Add_Entry(SELLABLE_DEFAULT, "Sellable_Default");
-    converter->Add_Entry(SELLABLE_ALWAYS, "Sellable_Always");
-    converter->Add_Entry(SELLABLE_NEVER, "Sellable_Never");
-    return converter;
+    return Create_Converter<EnumConversionClass<SellableTypeEnum>, SellableTypeEnum>("SellableType",
+                                                                                   SELLABLE_TYPE_WORDS);
 }
 
 // --- The derivation copy -----------------------------------------------------------------------
@@ -596,19 +593,35 @@ void GameObjectTypeClass::Post_Parse_Fixup()
     ArmorCRC = Text_CRC(Armor_Type);
     ShieldArmorCRC = Text_CRC(Shield_Armor_Type);
     DamageCRC = Text_CRC(Damage_Type);
-    // Armour names are checked once the game constants carry their armour table; the
-    // damage table is there already.
-    if (!TheGameConstants.Get_Damage_Type_Name_CRCs().empty() && TheGameConstants.Find_Damage_Type_Index(DamageCRC) < 0) {
-        std::string message;
-        String_Printf(message, "GameObjectType '%s': Can't find referenced Damage type '%s' in GameConstants.XML\n",
-                      Name.c_str(), Damage_Type.c_str());
-        Warning_Message_Popup(message.c_str());
+    // A variant's own entry is checked once it is derived: the checks then see the values
+    // it took from its base, and a repair never overrides what the base gives it.
+    const bool awaiting_base = Variant_Of_Existing_Type.Get_Name() != nullptr && !Initialized;
+
+    // The names are checked against the game constants' tables once those are loaded.
+    if (TheGameConstants.Is_Loaded() && !awaiting_base) {
+        struct CheckStruct
+        {
+            const std::string* Name;
+            int                Index;
+            const char*        Format;
+        } checks[] = {
+            {&Armor_Type, TheGameConstants.Get_Armor_Type_Index(ArmorCRC),
+             "GameObjectType '%s': Can't find referenced Armor type '%s' in GameConstants.XML\n"},
+            {&Shield_Armor_Type, TheGameConstants.Get_Armor_Type_Index(ShieldArmorCRC),
+             "GameObjectType '%s': Can't find referenced Armor type '%s' in GameConstants.XML\n"},
+            {&Damage_Type, TheGameConstants.Get_Damage_Type_Index(DamageCRC),
+             "GameObjectType '%s': Can't find referenced Damage type '%s' in GameConstants.XML\n"},
+        };
+        for (const CheckStruct& check : checks) {
+            if (check.Index < 0) {
+                std::string message;
+                String_Printf(message, check.Format, Name.c_str(), check.Name->c_str());
+                Warning_Message_Popup(message.c_str());
+            }
+        }
     }
 
-    // A variant's own entry is checked once it is derived: the rules then see the values
-    // it took from its base, and a repair never overrides what the base gives it.
     WrittenBuildCost = Build_Cost_Credits;
-    const bool awaiting_base = Variant_Of_Existing_Type.Get_Name() != nullptr && !Initialized;
     if (awaiting_base) {
         // Nothing to check before the base's values are in.
     } else if (Base_Level != 0) {

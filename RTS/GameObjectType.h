@@ -12,6 +12,8 @@
 
 #include "RTS/Behavior.h"
 #include "RTS/DatabaseFieldRecords.h"
+#include "RTS/EnumConversion.h"
+#include "RTS/EnumWordTable.h"
 #include "QVRender/Model.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/SmartPtr.h"
@@ -38,7 +40,7 @@ constexpr int      BEHAVIOR_TYPE_MAP_ENTRIES   = 5;
 constexpr int      CARRIER_LIST_COUNT          = 7;   // tech levels 0..5 and one for any other level
 constexpr int      GAME_OBJECT_TYPE_NAME_LIMIT = 128;
 
-// The words of "Is_Sellable".
+// Whether an object of a type may be sold: the type's "Is_Sellable" word.
 enum SellableTypeEnum : int32_t
 {
     SELLABLE_DEFAULT = 0,
@@ -46,8 +48,10 @@ enum SellableTypeEnum : int32_t
     SELLABLE_NEVER   = 2,
 };
 
-template <class E>
-class EnumConversionClass;
+inline constexpr EnumWordStruct SELLABLE_TYPE_WORDS[] = {
+    {SELLABLE_DEFAULT, "Sellable_Default"}, {SELLABLE_ALWAYS, "Sellable_Always"}, {SELLABLE_NEVER, "Sellable_Never"},
+};
+
 
 // A lock that copies as a new lock: the type's members copy, its lock never does.
 class TypeModelLockClass
@@ -93,6 +97,7 @@ public:
     // --- Lifecycle ---------------------------------------------------------------------------
     void Release_Loaded_Assets();
     void Release_Models();
+    // The "SellableType" converter, made once by the database conversion system.
     static EnumConversionClass<SellableTypeEnum>* Create_SellableType_Converter();
 
     // --- Identity and plain accessors ------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "RTS/DatabaseListFile.h"
 #include "RTS/Faction.h"
+#include "RTS/GameConstants.h"
 #include "RTS/HardPointData.h"
 #include "RTS/ReferenceClasses.h"
 #include "ROZuv/File.h"

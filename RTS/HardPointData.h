@@ -13,8 +13,6 @@ class GameObjectTypeClass;
 
 // Hard-point types 0..12 by name, compared without regard to case; -1 for an unknown or
 // null name. The name of a type ("" outside 0..12) is for warnings.
-constexpr int HARD_POINT_FIRST = 0;
-constexpr int HARD_POINT_TOTAL = 13;
 int         Hard_Point_Type_From_Name(const char* name);
 const char* Hard_Point_Type_Name(int type);
 

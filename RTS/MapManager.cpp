@@ -361,8 +361,9 @@ const std::string& MapManagerClass::Choose_Random_Map(int game_type, int environ
 
     std::vector<std::string> exclusions;
     if (use_exclusion_list) {
-        for (const std::string& entry : TheGameConstants.Get_Quickmatch_Map_Exclusion_List()) {
-            exclusions.push_back(Build_Uppercase_String(entry));
+        const DatabaseStringDynamicVectorType& list = TheGameConstants.Get_Quickmatch_Map_Exclusion_List();
+        for (int i = 0; i < list.Get_Size(); ++i) {
+            exclusions.push_back(Build_Uppercase_String(list[i]));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "RTS/DatabaseListFile.h"
 #include "RTS/DatabaseMap.h"
+#include "QVRender/MousePointer.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Log.h"
@@ -14,8 +15,6 @@ namespace {
 // Entry names are upper-cased in a buffer of this size.
 constexpr size_t ENTRY_NAME_SIZE = 256;
 
-MousePointerUpdateHookType MousePointerUpdateHook = nullptr;
-
 uint32_t Text_CRC(const std::string& text)
 {
     return CRC32_Bytes(text.data(), static_cast<int>(text.size()), 0);
@@ -23,18 +22,13 @@ uint32_t Text_CRC(const std::string& text)
 
 } // namespace
 
-void Set_Mouse_Pointer_Update_Hook(MousePointerUpdateHookType hook)
-{
-    MousePointerUpdateHook = hook;
-}
-
 MousePointerDataClass::MousePointerDataClass(XMLDatabase& xml)
 {
     Anim_Frame_Delay = 1;
     xml.Get_Attribute("Name", Name);
     NameCRC = Text_CRC(Name);
     Parse_Database_Record(xml, "MousePointerDataClass", Name, DB_TABLE_MOUSE_POINTER_DATA,
-                          static_cast<MousePointerDataFieldsStruct*>(this));
+                          static_cast<MousePointerDataFieldsStruct*>(this), DB_WALK_NESTED);
 }
 
 MousePointerDataManagerClass::~MousePointerDataManagerClass()
@@ -140,9 +134,7 @@ bool MousePointerDataManagerClass::Check_For_Hot_Reload()
             Assert_Failed("entry != NULL", __FILE__, __LINE__);
             continue;
         }
-        if (MousePointerUpdateHook != nullptr) {
-            MousePointerUpdateHook(entry->Name, entry->Hot_X, entry->Hot_Y, entry->Anim_Frame_Delay);
-        }
+        Get_Mouse_Pointer()->Update_Pointer_Data(entry->Name, entry->Hot_X, entry->Hot_Y, entry->Anim_Frame_Delay);
     }
     return result;
 }

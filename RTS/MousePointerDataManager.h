@@ -43,7 +43,3 @@ private:
 };
 
 extern MousePointerDataManagerClass TheMousePointerDataManager;
-
-// What the manager hands over to the mouse pointer on a hot reload; null: nothing.
-using MousePointerUpdateHookType = void (*)(const std::string& name, int hot_x, int hot_y, int frame_delay);
-void Set_Mouse_Pointer_Update_Hook(MousePointerUpdateHookType hook);

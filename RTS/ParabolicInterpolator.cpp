@@ -21,7 +21,7 @@ float ParabolicInterpolator::Get_Value(float x)
     return A * x * x + B * x + C;
 }
 
-void ParabolicInterpolator::Get_Range(float& min_x, float& max_x)
+void ParabolicInterpolator::Get_X_Range(float& min_x, float& max_x)
 {
     if (!Solved) {
         Solve();

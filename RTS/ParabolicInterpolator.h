@@ -19,7 +19,7 @@ public:
 
     void  Add_Point(float x, float y) override;
     float Get_Value(float x) override;
-    void  Get_Range(float& min_x, float& max_x) override;
+    void  Get_X_Range(float& min_x, float& max_x) override;
 
     float Get_A() const { return A; }
     float Get_B() const { return B; }

@@ -170,14 +170,14 @@ bool TheShipNamesManagerClass::Load_Name_Lists()
         const GameObjectTypeClass* type = pair.Type.Get();
         NameListStruct* shared = nullptr;
         for (const EntryType& entry : NameLists) {
-            if (entry.second && Equal_Ignoring_Case(entry.second->FileName, pair.File_Name)) shared = entry.second.Get();
+            if (entry.second && Equal_Ignoring_Case(entry.second->FileName, pair.Text)) shared = entry.second.Get();
         }
         if (shared != nullptr) {
             Set_List(type, shared);
             continue;
         }
         FileClass file;
-        if (!file.Open(pair.File_Name, FILE_OPEN_GENERIC_READ)) continue;
+        if (!file.Open(pair.Text, FILE_OPEN_GENERIC_READ)) continue;
         file.Set_Read_Line_As_Wide_Char(true);
         NameListStruct* list = nullptr;
         std::wstring line;
@@ -189,7 +189,7 @@ bool TheShipNamesManagerClass::Load_Name_Lists()
             if (name.empty()) continue;
             if (list == nullptr) {
                 list = new NameListStruct();
-                list->FileName = pair.File_Name;
+                list->FileName = pair.Text;
                 Set_List(type, list);
             }
             list->Names.push_back(name);

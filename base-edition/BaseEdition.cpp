@@ -64,6 +64,13 @@ const char* const ABSENT_STARTUP_STEPS[] = {
     nullptr,
 };
 
+// Converters the base edition's database conversion system does not create.
+const char* const ABSENT_CONVERTERS[] = {
+    "ZurrelType",
+    "SellableType",
+    nullptr,
+};
+
 } // namespace
 
 const KeyBindingTableStruct BaseEditionKeyBindings = {
@@ -88,4 +95,5 @@ const EditionStruct BaseEdition = {
     .KeyBindings = &BaseEditionKeyBindings,
     .ChecksumCoversFallbackAndModCount = false,
     .AbsentStartupSteps = ABSENT_STARTUP_STEPS,
+    .AbsentConverters = ABSENT_CONVERTERS,
 };

@@ -662,14 +662,14 @@ public:
     {
         if (texture == nullptr || width == 0 || height == 0 || Get_Format_Texel_Size(format) == 0) return D3DERR_INVALIDCALL;
         if (width > Caps.MaxTextureWidth || height > Caps.MaxTextureHeight) return D3DERR_INVALIDCALL;
-        *texture = new GLTexture(Shared, D3DRTYPE_TEXTURE, width, height, Clamp_Levels(levels, width, height), usage, format, pool);
+        *texture = new GLTexture(Shared, D3DRTYPE_TEXTURE, width, height, Get_Texture_Level_Count(levels, width, height), usage, format, pool);
         return D3D_OK;
     }
     HRESULT Create_Cube_Texture(uint32_t edge, uint32_t levels, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                                 GraphicsTextureClass** texture) override
     {
         if (texture == nullptr || edge == 0 || Get_Format_Texel_Size(format) == 0) return D3DERR_INVALIDCALL;
-        *texture = new GLTexture(Shared, D3DRTYPE_CUBETEXTURE, edge, edge, Clamp_Levels(levels, edge, edge), usage, format, pool);
+        *texture = new GLTexture(Shared, D3DRTYPE_CUBETEXTURE, edge, edge, Get_Texture_Level_Count(levels, edge, edge), usage, format, pool);
         return D3D_OK;
     }
     HRESULT Create_Depth_Stencil_Surface(uint32_t width, uint32_t height, D3DFORMAT format, D3DMULTISAMPLE_TYPE, uint32_t, bool,
@@ -932,17 +932,6 @@ private:
         GLint  SamplerUniforms[16] = {};
     };
     struct StreamStruct { GLBuffer* Buffer = nullptr; uint32_t Offset = 0; uint32_t Stride = 0; };
-
-    static uint32_t Clamp_Levels(uint32_t levels, uint32_t width, uint32_t height)
-    {
-        uint32_t chain = 1;
-        while (width > 1 || height > 1) {
-            width = std::max(1u, width / 2);
-            height = std::max(1u, height / 2);
-            ++chain;
-        }
-        return (levels == 0 || levels > chain) ? chain : levels;
-    }
 
     HRESULT Create_Shader(GLenum kind, const void* code, uint32_t size, GraphicsShaderClass** shader)
     {

@@ -128,3 +128,20 @@ GraphicsSystemClass* Create_Graphics_System()
 {
     return SystemFactory.load()();
 }
+
+uint32_t Get_Mip_Chain_Length(uint32_t width, uint32_t height)
+{
+    uint32_t levels = 1;
+    while (width > 1 || height > 1) {
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+        ++levels;
+    }
+    return levels;
+}
+
+uint32_t Get_Texture_Level_Count(uint32_t levels, uint32_t width, uint32_t height)
+{
+    const uint32_t chain = Get_Mip_Chain_Length(width, height);
+    return (levels == 0 || levels > chain) ? chain : levels;
+}

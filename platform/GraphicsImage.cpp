@@ -6,17 +6,6 @@
 
 namespace
 {
-uint32_t Chain_Length(uint32_t width, uint32_t height)
-{
-    uint32_t levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(1u, width / 2);
-        height = std::max(1u, height / 2);
-        ++levels;
-    }
-    return levels;
-}
-
 HRESULT Copy_In(D3DFORMAT format, const D3DLOCKED_RECT& locked, uint32_t width, uint32_t height, const DecodedImageStruct& source)
 {
     const DecodedImageStruct sized = (source.Width == width && source.Height == height) ? DecodedImageStruct() : Resize_Image(source, width, height);
@@ -74,7 +63,7 @@ HRESULT Create_Texture_From_File_In_Memory(GraphicsDeviceClass* device, const vo
     if (info != nullptr) *info = { top.Width, top.Height, file.LevelCount, D3DRTYPE_TEXTURE };
     const uint32_t skip = std::min(skip_levels, file.LevelCount - 1);
     const DecodedImageStruct& first = file.Image(0, skip);
-    const uint32_t levels = mipmaps ? Chain_Length(first.Width, first.Height) : 1;
+    const uint32_t levels = mipmaps ? Get_Mip_Chain_Length(first.Width, first.Height) : 1;
     GraphicsTextureClass* created = nullptr;
     HRESULT hr = device->Create_Texture(first.Width, first.Height, levels, 0, D3DFMT_A8R8G8B8, pool, &created);
     if (FAILED(hr)) return hr;
@@ -96,7 +85,7 @@ HRESULT Create_Cube_Texture_From_File_In_Memory(GraphicsDeviceClass* device, con
     if (!Decode_Image_File(static_cast<const uint8_t*>(data), size, file, error) || !file.IsCube) return E_FAIL;
     const uint32_t edge = file.Image(0, 0).Width;
     GraphicsTextureClass* created = nullptr;
-    HRESULT hr = device->Create_Cube_Texture(edge, Chain_Length(edge, edge), 0, D3DFMT_A8R8G8B8, pool, &created);
+    HRESULT hr = device->Create_Cube_Texture(edge, Get_Mip_Chain_Length(edge, edge), 0, D3DFMT_A8R8G8B8, pool, &created);
     if (FAILED(hr)) return hr;
     for (uint32_t face = 0; face < 6 && SUCCEEDED(hr); ++face) hr = Fill_Face(created, face, file, 0);
     if (FAILED(hr)) {

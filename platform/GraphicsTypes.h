@@ -67,6 +67,11 @@ enum D3DFORMAT : uint32_t
     D3DFMT_DXT5        = 0x35545844u,   // "DXT5"
 };
 
+// Levels of a full mip chain down to 1 × 1 (each level half the last, at least 1).
+uint32_t Get_Mip_Chain_Length(uint32_t width, uint32_t height);
+// Levels a texture gets when asked for `levels`: 0 or more than the chain means the chain.
+uint32_t Get_Texture_Level_Count(uint32_t levels, uint32_t width, uint32_t height);
+
 // Bytes per texel of an uncompressed colour format; 0 for depth, compressed and unknown.
 int  Get_Format_Texel_Size(D3DFORMAT format);
 // Bit counts of a format (colour channels, alpha, depth, stencil).

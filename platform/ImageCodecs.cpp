@@ -255,10 +255,17 @@ bool Decode_TGA(const uint8_t* data, size_t size, DecodedImageStruct& image, std
         }
     }
 
+    // The pixels must be there before the image is allocated: raw data needs every
+    // pixel, run-length data at least one packet of 128 pixels per 128.
+    const size_t count = static_cast<size_t>(width) * height;
+    const size_t least = rle ? (count + 127) / 128 * (1 + static_cast<size_t>(format.Bytes)) : count * static_cast<size_t>(format.Bytes);
+    if (reader.Left() < least) {
+        error = "truncated pixel data";
+        return false;
+    }
     Start_Image(image, width, height);
     const bool top_down = (descriptor & 0x20) != 0;
     const bool right_to_left = (descriptor & 0x10) != 0;
-    const size_t count = static_cast<size_t>(width) * height;
     size_t done = 0;
     auto store = [&](const uint8_t* pixel) -> bool {
         const size_t row = done / width, column = done % width;
@@ -516,16 +523,6 @@ bool Read_Dds_Format(ByteReader& reader, DdsFormatStruct& format, std::string& e
     return true;
 }
 
-uint32_t Chain_Length(uint32_t width, uint32_t height)
-{
-    uint32_t levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(1u, width / 2);
-        height = std::max(1u, height / 2);
-        ++levels;
-    }
-    return levels;
-}
 }  // namespace
 
 bool Decode_DDS(const uint8_t* data, size_t size, DecodedTextureStruct& texture, std::string& error)
@@ -550,7 +547,7 @@ bool Decode_DDS(const uint8_t* data, size_t size, DecodedTextureStruct& texture,
         return false;
     }
     uint32_t levels = (flags & DDSD_MIPMAPCOUNT) != 0 && mip_count > 0 ? mip_count : 1;
-    levels = std::min(levels, Chain_Length(width, height));
+    levels = std::min(levels, Get_Mip_Chain_Length(width, height));
     texture.LevelCount = levels;
     texture.Images.clear();
     const uint32_t faces = texture.IsCube ? 6 : 1;

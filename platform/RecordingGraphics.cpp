@@ -46,17 +46,6 @@ HRESULT Unlock_Image(ImageStruct& image)
     return D3D_OK;
 }
 
-uint32_t Full_Chain(uint32_t width, uint32_t height)
-{
-    uint32_t levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(1u, width / 2);
-        height = std::max(1u, height / 2);
-        ++levels;
-    }
-    return levels;
-}
-
 uint32_t Round_Up_Power_Of_Two(uint32_t value)
 {
     uint32_t result = 1;
@@ -460,8 +449,7 @@ HRESULT RecordingGraphicsDeviceClass::Create_Texture(uint32_t width, uint32_t he
         width = Round_Up_Power_Of_Two(width);
         height = Round_Up_Power_Of_Two(height);
     }
-    const uint32_t chain = Full_Chain(width, height);
-    levels = (levels == 0 || levels > chain) ? chain : levels;
+    levels = Get_Texture_Level_Count(levels, width, height);
     *texture = new RecordingTexture(Shared, D3DRTYPE_TEXTURE, width, height, levels, usage, format, pool);
     return D3D_OK;
 }
@@ -473,8 +461,7 @@ HRESULT RecordingGraphicsDeviceClass::Create_Cube_Texture(uint32_t edge, uint32_
                         static_cast<uint32_t>(pool));
     if (FAILED(hr)) return hr;
     if (texture == nullptr || edge == 0 || Get_Format_Texel_Size(format) == 0) return D3DERR_INVALIDCALL;
-    const uint32_t chain = Full_Chain(edge, edge);
-    levels = (levels == 0 || levels > chain) ? chain : levels;
+    levels = Get_Texture_Level_Count(levels, edge, edge);
     *texture = new RecordingTexture(Shared, D3DRTYPE_CUBETEXTURE, edge, edge, levels, usage, format, pool);
     return D3D_OK;
 }
@@ -700,9 +687,11 @@ HRESULT RecordingGraphicsDeviceClass::Set_Pixel_Shader(GraphicsShaderClass* shad
     return Record("SetPixelShader", "%p", static_cast<void*>(shader));
 }
 
-HRESULT RecordingGraphicsDeviceClass::Set_Vertex_Shader_Constant_F(uint32_t start, const float*, uint32_t count)
+HRESULT RecordingGraphicsDeviceClass::Set_Vertex_Shader_Constant_F(uint32_t start, const float* data, uint32_t count)
 {
-    return Record("SetVertexShaderConstantF", "%u %u", start, count);
+    if (data == nullptr || count == 0) return Record("SetVertexShaderConstantF", "%u %u", start, count);
+    return Record("SetVertexShaderConstantF", "%u %u (%g,%g,%g,%g)", start, count, static_cast<double>(data[0]),
+                  static_cast<double>(data[1]), static_cast<double>(data[2]), static_cast<double>(data[3]));
 }
 
 HRESULT RecordingGraphicsDeviceClass::Set_Vertex_Shader_Constant_I(uint32_t start, const int*, uint32_t count)

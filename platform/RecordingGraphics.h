@@ -3,7 +3,8 @@
 //
 // Resources live in memory: textures and surfaces hold real texels, locks hand out
 // real pointers and refuse a second lock, clears fill the bound target, Stretch_Rect
-// copies. Every device call is appended to Calls as one line ("SetRenderState 22 2")
+// copies. Every device call is appended to Calls as one line ("SetRenderState 22 2";
+// float constants with their first register's values)
 // while Recording is set, and counted in CallCount always. What a real device would
 // decide is configurable: the adapters with their modes, identifiers and caps,
 // texture formats it lacks, rounding of texture sizes to powers of two, device loss,

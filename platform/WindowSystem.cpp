@@ -2,6 +2,7 @@
 
 #include "platform/KeyboardLayout.h"
 #include "platform/VirtualKeyMap.h"
+#include "platform/WindowMessageBox.h"
 #include "ROZuv/Log.h"
 
 #include <SDL2/SDL.h>
@@ -70,6 +71,17 @@ public:
 };
 
 LayerKeyboardClass LayerKeyboard;
+
+// Real dialogs for the message boxes while a real display is in use.
+WindowMessageBoxProviderClass WindowMessageBoxes;
+bool                          Message_Boxes_Installed = false;
+
+// Drivers without a screen a person could answer a dialog on.
+bool Driver_Has_Screen()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+}
 
 bool Display_Named_By_Environment()
 {
@@ -451,6 +463,10 @@ bool WindowSystemClass::Initialize(WindowSystemModeType mode)
     }
     State.Headless = false;
     Platform_Set_Keyboard_State_Provider(&LayerKeyboard);
+    if (Driver_Has_Screen()) {
+        Platform_Set_Message_Box_Provider(&WindowMessageBoxes);
+        Message_Boxes_Installed = true;
+    }
     return true;
 }
 
@@ -462,6 +478,8 @@ void WindowSystemClass::Shutdown()
     State.Button_Flags = 0;
     State.Fake_Displays = Default_Fake_Displays();
     if (!State.Headless) Platform_Set_Keyboard_State_Provider(nullptr);
+    if (Message_Boxes_Installed) Platform_Set_Message_Box_Provider(nullptr);
+    Message_Boxes_Installed = false;
     State.Headless = true;
     State.Initialized = false;
 }

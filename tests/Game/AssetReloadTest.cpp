@@ -3,7 +3,9 @@
 
 #include "Game/AssetReload.h"
 
+#include "ArtProcess/ArtProcess.h"
 #include "Game/Dialogs/FrontEndDialogs.h"
+#include "ROZuv/PlayerProfile.h"
 #include "Game/Globals.h"
 #include "RTS/AI/AIDataManager.h"
 #include "RTS/FileStampTracker.h"
@@ -198,6 +200,46 @@ TEST_F(AssetReloadTest, AFileWrittenDuringItsReadOrGoneIsTakenUpLater)
     changed.clear();
     EXPECT_FALSE(GameObjectTypeManager::Get_Changed_Files(changed));
     EXPECT_NE(GameObjectTypeManager::Find_Object_Type("Scout"), nullptr) << Log.Text();
+}
+
+class CopyJournal : public ArtProcessClass
+{
+public:
+    void Copy_Shaders(const std::string& source, const std::string& destination) override
+    {
+        Calls.push_back("shaders " + source + " " + destination);
+    }
+    void Copy_Art(const std::string& source, const std::string& destination, bool) override
+    {
+        Calls.push_back("textures " + source + " " + destination);
+    }
+    std::vector<std::string> Calls;
+};
+
+TEST_F(AssetReloadTest, ShaderAndTextureSourcesAreCopiedInOnlyWhenTheProfileSaysSo)
+{
+    CopyJournal copies;
+    TheArtProcess = &copies;
+    struct Case
+    {
+        bool                     Shaders;
+        bool                     Textures;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        { false, false, {} },
+        { true, false, { "shaders ..\\art\\shaders data\\art\\shaders" } },
+        { false, true, { "textures ..\\Art\\Textures Data\\Art\\Textures" } },
+    };
+    for (const Case& c : cases) {
+        copies.Calls.clear();
+        ThePlayerProfile.ShaderReloadingEnabled = c.Shaders;
+        ThePlayerProfile.TextureReloadingEnabled = c.Textures;
+        Check_For_Asset_Reload();
+        EXPECT_EQ(copies.Calls, c.Expected);
+    }
+    ThePlayerProfile.ShaderReloadingEnabled = false;
+    ThePlayerProfile.TextureReloadingEnabled = false;
+    TheArtProcess = &DefaultArtProcess;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Machine information from the system, and the parental-controls check.
 
 #include "Game/MachineInformation.h"
+#include "Game/InGameMessage.h"
 #include "Game/VistaUtils.h"
 
 #include "support/RecordingLog.h"
@@ -43,6 +44,26 @@ TEST(MachineInformationTest, ParentalControlsAlwaysAllowWithTheirLogLines)
     EXPECT_TRUE(VistaUtilsClass::Check_Parental_Controls());
     EXPECT_TRUE(log.Contains("VistaUtilsClass:: Checking parental controls"));
     EXPECT_TRUE(log.Contains("VistaUtilsClass:: Unable to create instance of GameExplorer interface"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(InGameMessageListsTest, BothListsStartAsTheShellMakesThem)
+{
+    for (const InGameMessageClass* list : { InGameMessageManager, EventMessageManager }) {
+        EXPECT_TRUE(list->Font_Name.empty());
+        EXPECT_EQ(list->Font, nullptr);
+        EXPECT_FLOAT_EQ(list->Anchor.X, 0.01f);
+        EXPECT_FLOAT_EQ(list->Second_Anchor.Y, 0.01f);
+        EXPECT_FALSE(list->Display_Flags[0] || list->Display_Flags[1] || list->Display_Flags[2]);
+        EXPECT_FLOAT_EQ(list->Text_Scale, 0.1f);
+        EXPECT_FLOAT_EQ(list->Line_Spacing, 0.003f);
+        EXPECT_EQ(list->Lifetime_Ms, 10000);
+        EXPECT_EQ(list->Max_Messages, 24);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
 #include "Game/Init.h"
+#include "Game/MainWindowHost.h"
 #include "QVRender/MousePointer.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/PlayerProfile.h"
@@ -14,11 +15,14 @@
 #include "RTS/BinkPlayer.h"
 #include "RTS/GameModeManager.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/MessageBox.h"
+#include "ROZuv/Log.h"
 
 #include "RecordingConsumers.h"
 #include "support/RecordingLog.h"
 #include "support/SettingsSandbox.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -188,6 +192,19 @@ TEST_F(MainWindowTest, WindowHasTheTitleAndTheDisplaySize)
     EXPECT_EQ(width, 1234);
     EXPECT_EQ(height, 700);
     EXPECT_TRUE(Main_Window->Is_Maximized());
+
+    // Warning boxes now belong to the main window.
+    struct OwnerProvider : MessageBoxProviderClass
+    {
+        int Show(void* owner, const char*, const char*, unsigned) override { Owner = owner; return MSGBOX_RESULT_OK; }
+        void* Owner = nullptr;
+    } boxes;
+    Platform_Set_Message_Box_Provider(&boxes);
+    IgnoreAsserts = false;
+    Warning_Message_Popup("a warning");
+    IgnoreAsserts = true;
+    Platform_Set_Message_Box_Provider(nullptr);
+    EXPECT_EQ(boxes.Owner, Main_Window);
 }
 
 TEST_F(MainWindowTest, FocusLossAndGainPauseAndResumeOnceAndRequestAReload)
@@ -378,6 +395,46 @@ TEST_F(MainWindowTest, SizeMovesAndOtherMessages)
     Send(WM_EXITSIZEMOVE);
     EXPECT_EQ(Get_Mouse_Pointer()->Get_Reload_Count(), reloads + 1);
     EXPECT_EQ(consumers.Journal.Calls, (std::vector<std::string>{ "bar.relayout 0", "bar.relayout 0" }));
+}
+
+} // namespace
+
+namespace
+{
+
+// The real window end to end: SDL events through the pump into the window procedure.
+TEST(MainWindowHostTest, ClosingTheRealWindowEndsTheLoopAndFocusReachesTheShell)
+{
+    Reset_Shell_Globals_For_Test();
+    Reset_Main_Window_For_Test();
+    ASSERT_TRUE(WindowSystemClass::Initialize(WINDOW_SYSTEM_OFFSCREEN));
+    Display_Width = 320;
+    Display_Height = 200;
+    ASSERT_TRUE(Create_Main_Window(nullptr, WINDOW_SHOW_NORMAL));
+    EXPECT_FALSE(Main_Window->Is_Headless());
+    MainWindowHostClass host;
+    WindowMessageStruct waiting;
+    while (WindowSystemClass::Peek_Message(waiting)) {
+    }
+
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Main_Window->Get_Native_Handle()));
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    EXPECT_FALSE(host.Pump_Messages());
+    EXPECT_FALSE(Game_Has_Focus);
+    EXPECT_TRUE(Audio_Paused_For_Focus);
+
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    EXPECT_TRUE(host.Pump_Messages()) << "the close becomes the quit message";
+
+    // The audio paused by the focus loss is resumed for the tests after this one.
+    WndProc(nullptr, WM_ACTIVATEAPP, 1, 0);
+    WindowSystemClass::Shutdown();
+    Reset_Main_Window_For_Test();
+    Reset_Shell_Globals_For_Test();
 }
 
 } // namespace

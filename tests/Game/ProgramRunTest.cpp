@@ -64,6 +64,8 @@ TEST_F(ProgramRunTest, ExpansionStartsLogsAndEndsCleanly)
         "Initialize_Systems: Init_3D_Game()\r\n",
         "Initialize_Systems: TheGameText.System_Initialize()\r\n",
         "Initialize_Systems: TheCreditsText.System_Initialize()\r\n",
+        "Initialize_Systems: MapManager.Scan_For_Maps()\r\n",
+        "   Parsing found map '.\\Data\\Art\\Maps\\Sample_Land.ted' \r\n",
         "Entering main loop.\r\n",
     };
     size_t position = 0;
@@ -91,9 +93,11 @@ TEST_F(ProgramRunTest, OrderlyEndsWithoutDataOrBaseEdition)
     Install(QV_GALDRUN_PATH, false, true);
     ASSERT_EQ(Run("'ORIGINAL_ASSET_PATH=Base\\' IGNOREASSERTS"), 0) << "a failed start-up still ends with 0";
     std::string log = Log_Text();
-    EXPECT_NE(log.find("Can't find any MasterTextFiles!"), std::string::npos);
+    // The first step already reads data: the enum files of the conversion system.
+    EXPECT_NE(log.find("Unable to create the AIGoalCategoryType converter!"), std::string::npos);
     EXPECT_EQ(log.find("Entering main loop."), std::string::npos);
-    EXPECT_NE(Read_Whole_File(Scratch.File("_warn_message_popup.txt")).find("Error: Unable to initialize TheGameText."),
+    EXPECT_NE(Read_Whole_File(Scratch.File("_warn_message_popup.txt"))
+                  .find("Error: Unable to initialize DatabaseConversionSystem."),
               std::string::npos);
 
     fs::remove_all(fs::path(Scratch.Path()) / "Base");

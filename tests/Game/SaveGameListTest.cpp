@@ -214,6 +214,15 @@ TEST_F(SaveGameListTest, QuickAndAutomaticSavesDoNothingInMultiplayerGames)
     EXPECT_TRUE(TheSaveLoadManager.Is_Loaded_Auto_Save());
     TheSaveLoadManager.Quick_Load();
     EXPECT_FALSE(TheSaveLoadManager.Is_Loaded_Auto_Save());
+
+    // The event's save and the battle's automatic save take the same road.
+    TheSaveLoadManager.Save_With_Confirmation(0, L"Confirmed");
+    TheSaveLoadManager.Auto_Save_Callback();
+    TheSaveLoadManager.Refresh_Game_List();
+    EXPECT_EQ(TheSaveLoadManager.Get_Game_Count(), 3);
+    EXPECT_EQ(SaveLoadManagerClass::Saved_Box_Callback(2), 2);
+    EXPECT_EQ(SaveLoadManagerClass::Saved_Box_Callback(4), 0);
+    EXPECT_TRUE(Reported("false"));
 }
 
 TEST_F(SaveGameListTest, WithoutLocalUserDataTheSavesGoToTheRelativeFolder)

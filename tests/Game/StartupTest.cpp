@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,7 +182,17 @@ TEST_F(StartupTest, EditionLeavesOutItsMissingSteps)
 
 TEST_F(StartupTest, MissingDataStopsAtTheTextDatabaseAndShutsDown)
 {
-    // An empty installation: no text database anywhere.
+    // An installation with its enum files and constants but no text database anywhere.
+    const std::string xml = Log.Folder().Path() + "/Data/XML/";
+    std::filesystem::create_directories(xml + "Enum");
+    for (const char* name : {"AIGoalCategoryType", "PerceptionTokenType", "GameObjectCategoryType", "MovementClassType",
+                             "ObjectWeatherCategoryType", "SurfaceFXTriggerType", "GameObjectPropertiesType"}) {
+        std::ofstream(xml + "Enum/" + name + ".XML") << "<?xml version=\"1.0\"?><Enum><Word>1</Word></Enum>";
+    }
+    std::ofstream(xml + "GameConstants.xml") << "<?xml version=\"1.0\"?><GameConstants><Damage_Types>Damage_Default"
+                                                "</Damage_Types><Armor_Types>Armor_Default</Armor_Types>"
+                                                "<Damage_To_Armor_Mod>Damage_Default Armor_Default 1</Damage_To_Armor_Mod>"
+                                                "</GameConstants>";
     FileClass::Clear_File_Paths_For_Test();
     GameLanguage = LANGUAGE_ENGLISH;
     EXPECT_FALSE(Initialize_Systems());

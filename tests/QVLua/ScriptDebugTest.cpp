@@ -137,6 +137,23 @@ TEST_F(ScriptDebugTest, AllScriptBreakpointsHookEveryScriptUntilTheLastOneGoes)
     EXPECT_EQ(1, attached->Get_Debug_Mode()) << "an attached script keeps its hook";
 }
 
+int PumpedMessages = 0;
+
+TEST_F(ScriptDebugTest, TheShellsWindowMessagesArePumpedWhileSuspended)
+{
+    PumpedMessages = 0;
+    LuaScriptClass::Set_Suspension_Message_Pump([] { ++PumpedMessages; });
+    SmartPtr<LuaScriptClass> script = Load_Script("Pumped", DebuggedScript);
+    script->Create_Thread("Worker", nullptr, false);
+    script->Start_Debugging(false);
+    LuaScriptClass::Add_Breakpoint(script.Get(), -1, "./Pumped.lua", 9, "");
+    Debugger->Actions.push_back([] {});
+    Debugger->Actions.push_back([] { LuaScriptClass::Debug_Continue(); });
+    script->Pump_Threads();
+    LuaScriptClass::Set_Suspension_Message_Pump(nullptr);
+    EXPECT_EQ(2, PumpedMessages) << "once per pass of the suspension loop";
+}
+
 TEST_F(ScriptDebugTest, NoSuspensionWithoutAnAttachedDebugger)
 {
     Debugger->Attached = false;

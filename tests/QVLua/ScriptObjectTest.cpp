@@ -136,6 +136,23 @@ TEST_F(ScriptObjectTest, ReloadBoxAnsweredYesRequiresTheFixedFileAgain)
     EXPECT_EQ(1.0, Number_Global(script.Get(), "Fixed"));
 }
 
+TEST_F(ScriptObjectTest, InAMultiplayerGameNoReloadBoxHoldsTheGameUp)
+{
+    Make_File("Retry.lua", "Fixed = = 1\n");
+    ReloadProvider provider(Root + "/Retry.lua");
+    Platform_Set_Message_Box_Provider(&provider);
+    IgnoreAsserts = false;
+    LuaScriptClass::Set_Multiplayer_Game(true);
+    SmartPtr<LuaScriptClass> script(new LuaScriptClass);
+    bool loaded = script->Load_From_File("Retry");
+    LuaScriptClass::Set_Multiplayer_Game(false);
+    IgnoreAsserts = true;
+    Platform_Set_Message_Box_Provider(nullptr);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(provider.Questions.empty());
+    EXPECT_TRUE(Log.Contains("LuaScript Error in Retry.lua!"));
+}
+
 TEST_F(ScriptObjectTest, MissingFileFailsWithoutAPath)
 {
     SmartPtr<LuaScriptClass> script(new LuaScriptClass);

@@ -7,6 +7,7 @@
 
 #include "QVLua/BlockingStatus.h"
 #include "QVLua/GetEvent.h"
+#include "QVLua/LuaScriptWrapper.h"
 #include "QVLua/UtilityCommands.h"
 
 #include <gtest/gtest.h>
@@ -158,14 +159,92 @@ TEST_F(ScriptSaveLoadTest, ScriptWithoutThreadsSavesItsMainState)
     ASSERT_TRUE(QV_Is_Type<LuaNumber>(four.Get()));
 }
 
-TEST_F(ScriptSaveLoadTest, LongThreadNamesAreRefusedRatherThanCutSilently)
+TEST_F(ScriptSaveLoadTest, LongThreadNamesAreSavedWhole)
 {
-    std::string name(300, 'T');
-    SmartPtr<LuaScriptClass> script =
-        Load_Script("LongName", name + " = function() while true do coroutine.yield(true) end end\n");
+    std::string name(600, 'T');
+    SmartPtr<LuaScriptClass> script = Load_Script(
+        "LongName", name + " = function() local n = 0 while true do n = n + 1 Count = n coroutine.yield(true) end end\n");
     ASSERT_EQ(0, script->Create_Thread(name.c_str(), nullptr, false));
-    EXPECT_FALSE(Save_To(script.Get(), "long.bin"));
-    EXPECT_TRUE(Reported("thread name fits a micro chunk"));
+    script->Pump_Threads();
+    ASSERT_TRUE(Save_To(script.Get(), "long.bin"));
+    bool ok = false;
+    SmartPtr<LuaScriptClass> loaded = Load_From("long.bin", "LongName", &ok);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(1, loaded->Get_Thread_Count());
+    EXPECT_EQ(name, *loaded->Get_Thread_Name(0));
+    loaded->Pump_Threads();
+    EXPECT_EQ(2.0, Number_Global(loaded.Get(), "Count"));
+}
+
+TEST_F(ScriptSaveLoadTest, ClosuresKeepTheirUpvalues)
+{
+    SmartPtr<LuaScriptClass> script = Load_Script("Closures", R"(
+local function counter() local n = 10 return function() n = n + 1 return n end end
+Next = counter()
+Next()
+)");
+    ASSERT_TRUE(Save_To(script.Get(), "closures.bin"));
+    SmartPtr<LuaScriptClass> loaded = Load_From("closures.bin", "Closures");
+    ASSERT_TRUE(Run(loaded.Get(), "Value = Next()"));
+    EXPECT_EQ(12.0, Number_Global(loaded.Get(), "Value"));
+}
+
+TEST_F(ScriptSaveLoadTest, AHeldScriptComesBackAsAWrapperOfTheReloadedScript)
+{
+    SmartPtr<LuaScriptClass> target = Load_Script("Target", "function Add(a, b) return a + b end\n");
+    SmartPtr<LuaScriptClass> holder = Load_Script("Holder", "x = 1\n");
+    holder->Map_Global_To_Lua(target.Get(), "Target");
+    FileClass file;
+    ASSERT_TRUE(file.Open("pair.bin", FILE_OPEN_GENERIC_WRITE));
+    {
+        ChunkWriterClass writer(&file);
+        writer.Begin_Chunk(1);
+        EXPECT_TRUE(target->Save(&writer));
+        writer.End_Chunk();
+        writer.Begin_Chunk(2);
+        EXPECT_TRUE(holder->Save(&writer));
+        writer.End_Chunk();
+    }
+    file.Close();
+    SaveLoadClass::Test_Pointer_Linkage();
+    EXPECT_FALSE(Log.Contains("was not saved"));
+
+    Release_All_Scripts();
+    LuaScriptClass::Shutdown_Script_System();
+    LuaScriptClass::Initialize_Script_System();
+    SaveLoadClass::Reset();
+    SmartPtr<LuaScriptClass> new_target(LuaScriptClass::Create_Script_For_Load("Target"));
+    SmartPtr<LuaScriptClass> new_holder(LuaScriptClass::Create_Script_For_Load("Holder"));
+    ASSERT_TRUE(file.Open("pair.bin", FILE_OPEN_GENERIC_READ));
+    {
+        ChunkReaderClass reader(&file);
+        ASSERT_TRUE(reader.Open_Chunk());
+        EXPECT_TRUE(new_target->Load(&reader));
+        reader.Close_Chunk();
+        ASSERT_TRUE(reader.Open_Chunk());
+        EXPECT_TRUE(new_holder->Load(&reader));
+        reader.Close_Chunk();
+    }
+    file.Close();
+    SaveLoadClass::Process_Pointer_Fixups();
+    ASSERT_TRUE(Run(new_holder.Get(), "Sum = Target.Call_Function('Add', 20, 22)"));
+    EXPECT_EQ(42.0, Number_Global(new_holder.Get(), "Sum"));
+    SmartPtr<LuaScriptWrapper> cached(LuaScriptWrapper::Create(new_target.Get(), new_holder.Get(), true));
+    SmartPtr<LuaVar> held = new_holder->Map_Global_From_Lua("Target");
+    EXPECT_EQ(cached.Get(), held.Get()) << "the restored wrapper is the cached one for the pair";
+}
+
+TEST_F(ScriptSaveLoadTest, AScriptAskedToStopStillStopsAfterALoad)
+{
+    SmartPtr<LuaScriptClass> script = Load_Script("Stopping", "function W() while true do coroutine.yield(true) end end\n");
+    script->Create_Thread("W", nullptr, false);
+    script->Request_Exit();
+    ASSERT_TRUE(Save_To(script.Get(), "stopping.bin"));
+    EXPECT_TRUE(Reported("ExitFlag == false"));
+    SmartPtr<LuaScriptClass> loaded = Load_From("stopping.bin", "Stopping");
+    EXPECT_TRUE(loaded->Is_Finished());
+    loaded->Pump_Threads();
+    EXPECT_EQ(nullptr, loaded->Get_State());
 }
 
 TEST_F(ScriptSaveLoadTest, DamagedSavesFailWithoutCrashing)

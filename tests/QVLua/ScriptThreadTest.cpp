@@ -100,6 +100,32 @@ function Spawned() SpawnedRuns = SpawnedRuns + 1 coroutine.yield(true) end
     EXPECT_EQ(2, script->Get_Thread_Count());
 }
 
+class EndSelfCommand : public LuaUserVar
+{
+public:
+    LuaVar* Function_Call(LuaScriptClass* script, LuaTable*) override
+    {
+        script->End_Thread(script->Get_Current_Thread_Id());
+        return nullptr;
+    }
+};
+
+TEST_F(ScriptThreadTest, AThreadEndedWhileItRunsDoesNotStopThePass)
+{
+    SmartPtr<LuaScriptClass> script = Load_Script("EndSelf", R"(
+Later = 0
+function First() EndSelf() coroutine.yield(true) end
+function Second() Later = Later + 1 coroutine.yield(true) end
+)");
+    script->Map_Global_To_Lua(new EndSelfCommand, "EndSelf");
+    script->Create_Thread("First", nullptr, false);
+    script->Create_Thread("Second", nullptr, false);
+    script->Pump_Threads();
+    EXPECT_EQ(1.0, Number_Global(script.Get(), "Later"));
+    EXPECT_EQ(nullptr, script->Get_Thread_State(0));
+    EXPECT_NE(nullptr, script->Get_Thread_State(1));
+}
+
 TEST_F(ScriptThreadTest, EndThreadKeepsOtherIndicesAndChecksItsRange)
 {
     SmartPtr<LuaScriptClass> script = Load_Script("Ending", "function Loop() while true do coroutine.yield(true) end end\n");

@@ -5,6 +5,7 @@
 #include "ScriptFixture.h"
 
 #include "QVLua/BlockingStatus.h"
+#include "QVLua/GetEvent.h"
 #include "interpreter/LuaInterpreter.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,136 @@ TEST_F(ScriptValueTest, KeyOrderIsByTypeThenContent)
     EXPECT_TRUE(less(no, yes));
     EXPECT_TRUE(less(older, newer)) << "host objects by creation number";
     EXPECT_FALSE(less(newer, older));
+}
+
+}   // namespace
+
+namespace
+{
+
+class ValuePersistenceTest : public ScriptFixture
+{
+protected:
+    // Writes the value into one chunk of a file and reads it back after a fresh fix-up round.
+    SmartPtr<LuaVar> Round_Trip(LuaVar* value, LuaScriptClass* script, bool* loaded = nullptr)
+    {
+        SaveLoadClass::Reset();
+        SaveLoadClass::Clear_Pointer_Linkage_Tests();
+        {
+            FileClass file;
+            EXPECT_TRUE(file.Open("value.bin", FILE_OPEN_GENERIC_WRITE));
+            ChunkWriterClass writer(&file);
+            writer.Begin_Chunk(1);
+            EXPECT_TRUE(Save_Lua_Var(&writer, value, script));
+            writer.End_Chunk();
+        }
+        SaveLoadClass::Clear_Pointer_Linkage_Tests();
+        SmartPtr<LuaVar> result;
+        {
+            FileClass file;
+            EXPECT_TRUE(file.Open("value.bin", FILE_OPEN_GENERIC_READ));
+            ChunkReaderClass reader(&file);
+            EXPECT_TRUE(reader.Open_Chunk());
+            bool ok = Load_Lua_Var(&reader, result, script);
+            if (loaded != nullptr) *loaded = ok;
+            reader.Close_Chunk();
+        }
+        // As the owning script's own load would: its saved address names it again.
+        if (script != nullptr) SaveLoadClass::Register_Pointer(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(script)), script);
+        SaveLoadClass::Process_Pointer_Fixups();
+        return result;
+    }
+};
+
+TEST_F(ValuePersistenceTest, ASelfContainingTableAndASharedTableComeBackShared)
+{
+    SmartPtr<LuaTable> outer(new LuaTable);
+    SmartPtr<LuaTable> shared(new LuaTable);
+    shared->Value.push_back(new LuaString("inside"));
+    outer->Value.push_back(outer.Get());
+    outer->Value.push_back(shared.Get());
+    outer->Value.push_back(shared.Get());
+    SmartPtr<LuaVar> result = Round_Trip(outer.Get(), nullptr);
+    outer->Value.clear();   // the cycle would keep the original alive
+    LuaTable* table = QV_Dynamic_Cast<LuaTable>(result.Get());
+    ASSERT_NE(nullptr, table);
+    ASSERT_EQ(3u, table->Value.size());
+    EXPECT_EQ(table, table->Value[0].Get()) << "the table contains itself again";
+    EXPECT_EQ(table->Value[1].Get(), table->Value[2].Get()) << "one shared table";
+    table->Value.clear();
+}
+
+TEST_F(ValuePersistenceTest, MapsWithHostObjectKeysAndHeldFunctionsAreRestored)
+{
+    SmartPtr<LuaScriptClass> script = Load_Script("Holder", "function Handler() return 3 end\n");
+    SmartPtr<LuaMap> map(new LuaMap);
+    SmartPtr<LuaVar> first(Create_User_Var(LUA_CHUNK_BLOCKING_STATUS));
+    SmartPtr<LuaVar> second(Create_User_Var(LUA_CHUNK_BLOCKING_STATUS));
+    map->Value[first] = new LuaNumber(1);
+    map->Value[second] = script->Map_Global_From_Lua("Handler");
+    map->Value[SmartPtr<LuaVar>(new LuaString("plain"))] = new LuaUserVar;   // not persistable: null
+    bool loaded = false;
+    SmartPtr<LuaVar> result = Round_Trip(map.Get(), script.Get(), &loaded);
+    EXPECT_TRUE(loaded);
+    LuaMap* restored = QV_Dynamic_Cast<LuaMap>(result.Get());
+    ASSERT_NE(nullptr, restored);
+    ASSERT_EQ(3u, restored->Value.size());
+    int statuses = 0;
+    bool function_found = false;
+    for (auto& pair : restored->Value) {
+        if (QV_Is_Type<BlockingStatus>(pair.first.Get())) ++statuses;
+        if (QV_Is_Type<LuaFunction>(pair.second.Get())) {
+            function_found = script->Is_Same_Function(pair.second.Get(), script->Map_Global_From_Lua("Handler").Get());
+        }
+        if (QV_Is_Type<LuaString>(pair.first.Get())) {
+            EXPECT_FALSE(pair.second) << "a host object of chunk id 0 is null";
+        }
+    }
+    EXPECT_EQ(2, statuses);
+    EXPECT_TRUE(function_found);
+}
+
+TEST_F(ValuePersistenceTest, EventQueuesComeBackPerThreadInOrder)
+{
+    SmartPtr<LuaScriptClass> script = Load_Script("Queues", "function A() end\nfunction B() end\n");
+    SmartPtr<GetEvent> events(static_cast<GetEvent*>(Create_User_Var(LUA_CHUNK_GET_EVENT)));
+    SmartPtr<LuaVar> a = script->Map_Global_From_Lua("A");
+    SmartPtr<LuaVar> b = script->Map_Global_From_Lua("B");
+    events->Add_Event(a.Get(), 0, new LuaNumber(1));
+    events->Add_Event(b.Get(), 0, new LuaNumber(2));
+    events->Add_Event(b.Get(), 2, new LuaNumber(3));
+    SmartPtr<LuaVar> result = Round_Trip(events.Get(), script.Get());
+    GetEvent* restored = QV_Dynamic_Cast<GetEvent>(result.Get());
+    ASSERT_NE(nullptr, restored);
+    EXPECT_EQ(3, restored->Get_Thread_Slot_Count());
+    EXPECT_EQ(2, restored->Get_Event_Count(0));
+    EXPECT_EQ(0, restored->Get_Event_Count(1));
+    EXPECT_EQ(1, restored->Get_Event_Count(2));
+    EXPECT_TRUE(restored->Has_Event(script.Get(), b.Get(), 2));
+    EXPECT_FALSE(restored->Has_Event(script.Get(), a.Get(), 2));
+}
+
+TEST_F(ValuePersistenceTest, AValueWithAWrongHeadFailsAndLeavesTheDestination)
+{
+    {
+        FileClass file;
+        ASSERT_TRUE(file.Open("wrong.bin", FILE_OPEN_GENERIC_WRITE));
+        ChunkWriterClass writer(&file);
+        writer.Begin_Chunk(1);
+        writer.Begin_Chunk(9);
+        int32_t junk = 3;
+        writer.Write(&junk, 4);
+        writer.End_Chunk();
+        writer.End_Chunk();
+    }
+    FileClass file;
+    ASSERT_TRUE(file.Open("wrong.bin", FILE_OPEN_GENERIC_READ));
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Open_Chunk());
+    SmartPtr<LuaVar> destination(new LuaNumber(5));
+    EXPECT_FALSE(Load_Lua_Var(&reader, destination, nullptr));
+    EXPECT_TRUE(Reported("reader->Cur_Chunk_ID() != LUA_CHUNK_VAR_CHUNK_DATA"));
+    ASSERT_TRUE(QV_Is_Type<LuaNumber>(destination.Get()));
 }
 
 }   // namespace

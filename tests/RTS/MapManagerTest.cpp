@@ -46,11 +46,11 @@ protected:
     {
         FileLayerSandbox::SetUp();
         Maps.Reset_For_Test();
-        TheGameConstants.Get_Quickmatch_Map_Exclusion_List().clear();
+        TheGameConstants.Get_Quickmatch_Map_Exclusion_List().Delete_All();
     }
     void TearDown() override
     {
-        TheGameConstants.Get_Quickmatch_Map_Exclusion_List().clear();
+        TheGameConstants.Get_Quickmatch_Map_Exclusion_List().Delete_All();
         FileLayerSandbox::TearDown();
     }
 
@@ -187,7 +187,7 @@ TEST_F(MapManagerTest, RandomChoiceFilters)
     }
     Maps.Scan_For_Maps();
     ASSERT_EQ(Maps.Get_Map_Count(), 6);
-    TheGameConstants.Get_Quickmatch_Map_Exclusion_List().push_back("tutorial");
+    TheGameConstants.Get_Quickmatch_Map_Exclusion_List().Add("tutorial");
 
     struct Case { const char* name; int game_type; int environment; bool custom; bool exclusions; std::set<std::string> expected; };
     const std::string at = ".\\Data\\Art\\Maps\\";

@@ -11,6 +11,7 @@
 #include "ROZuv/Quadratic.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -71,8 +72,12 @@ TEST_F(RecordValuesTest, DeathClonesWeightsAndCategoryPairsUseTheirConverters)
     DynamicBitfieldConversionClass<GameObjectCategoryType> categories("GameObjectCategoryType");
     categories.Add_Entry(static_cast<GameObjectCategoryType>(4), "Fighter");
     TheGameObjectCategoryTypeConverterPtr = &categories;
-    const std::string fire = "Damage_Fire";
-    TheGameConstants.Get_Damage_Type_Name_CRCs() = {1, CRC32_Bytes(fire.data(), static_cast<int>(fire.size()), 0)};
+    // Damage_Fire is the constants' damage type 1.
+    const std::string constants = Log.Folder().File("GameConstants.xml");
+    std::ofstream(constants) << "<?xml version=\"1.0\"?><GameConstants><Damage_Types>Damage_Default Damage_Fire</Damage_Types>"
+                                "<Armor_Types>Armor_Default</Armor_Types>"
+                                "<Damage_To_Armor_Mod>Damage_Default Armor_Default 1</Damage_To_Armor_Mod></GameConstants>";
+    ASSERT_TRUE(TheGameConstants.System_Initialize(constants));
 
     auto type = std::make_unique<GameObjectTypeFieldsStruct>();
     auto map = [&](const char* key, const char* value) {
@@ -101,7 +106,7 @@ TEST_F(RecordValuesTest, DeathClonesWeightsAndCategoryPairsUseTheirConverters)
     EXPECT_STREQ(list.Get_Entry(1).Type.Get_Name(), "Some_Type");
     EXPECT_TRUE(Log.Contains("Missing weight value mapping type/category Dangling in weighted type list Weights"));
 
-    TheGameConstants.Get_Damage_Type_Name_CRCs().clear();
+    TheGameConstants.System_Shutdown();
     TheDamageTypeConverterPtr             = nullptr;
     TheGameObjectCategoryTypeConverterPtr = nullptr;
 }
@@ -137,7 +142,7 @@ TEST_F(RecordValuesTest, ParabolasAndQuadraticsThroughThreePoints)
     curve.Add_Point(0, 0);
     curve.Add_Point(1, 1);
     float low = -5, high = -5;
-    curve.Get_Range(low, high);
+    curve.Get_X_Range(low, high);
     EXPECT_EQ(low, 0.0f);
     EXPECT_EQ(high, 2.0f);
     EXPECT_NEAR(curve.Get_Value(3), 9.0f, 1e-5f);

@@ -58,13 +58,13 @@ protected:
     // The game constants' pairs, then a fresh manager that reads them.
     TheShipNamesManagerClass* Manager_For(const std::vector<std::pair<const char*, const char*>>& pairs)
     {
-        std::vector<ShipNameTextFileStruct>& files = TheGameConstants.Get_Ship_Name_Text_Files();
+        DatabaseNameTextPairListType& files = TheGameConstants.Get_Ship_Name_Text_Files();
         files.clear();
         for (const auto& pair : pairs) {
             files.emplace_back();
             files.back().Type.Set_Name(pair.first);
             files.back().Type.Fixup();
-            files.back().File_Name = pair.second;
+            files.back().Text = pair.second;
         }
         if (TheShipNamesManagerClass::Instance.IsInstantiated()) TheShipNamesManagerClass::Instance.Destroy_Instance();
         return TheShipNamesManagerClass::Get();

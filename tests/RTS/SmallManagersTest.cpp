@@ -7,6 +7,7 @@
 #include "RTS/HeroClashType.h"
 #include "RTS/MousePointerDataManager.h"
 #include "RTS/TheMovementClassManager.h"
+#include "QVRender/MousePointer.h"
 
 #include "support/FileLayerSandbox.h"
 #include "ROZuv/CRC.h"
@@ -64,7 +65,7 @@ TEST_F(SmallManagersTest, MousePointersKeepOneEntryPerNameAndIndexInLoadOrder)
 {
     Write_Data("MousePointerFiles.xml", "<List><File>Pointers.xml</File></List>");
     Write_Data("Pointers.xml", "<Pointers><Pointer Name=\"Normal\"><Base_Texture>n.tga</Base_Texture><Hot_X>3</Hot_X></Pointer>"
-                               "<Pointer Name=\"Wait\"><Anim_Frame_Delay>TBD</Anim_Frame_Delay></Pointer>"
+                               "<Pointer Name=\"Wait\"><Anim_Frame_Delay>TBD</Anim_Frame_Delay><Spot><Hot_X>4</Hot_X></Spot></Pointer>"
                                "<Pointer Name=\"NORMAL\"><Hot_Y>7</Hot_Y></Pointer></Pointers>");
     MousePointerDataManagerClass manager;
     EXPECT_EQ(manager.Get_Total_Entries(), 0) << "before the load";
@@ -79,12 +80,18 @@ TEST_F(SmallManagersTest, MousePointersKeepOneEntryPerNameAndIndexInLoadOrder)
     EXPECT_EQ(manager.Get_Entry(-1), nullptr);
     EXPECT_EQ(manager.Get_Entry(2), nullptr);
 
-    static std::vector<std::string> updated;
-    updated.clear();
-    Set_Mouse_Pointer_Update_Hook([](const std::string& name, int, int, int) { updated.push_back(name); });
+    struct RecordingPointer : MousePointerClass
+    {
+        void Update_Pointer_Data(const std::string& name, int hot_x, int hot_y, int delay) override
+        {
+            Updates.push_back(name + " " + std::to_string(hot_x) + " " + std::to_string(hot_y) + " " + std::to_string(delay));
+        }
+        std::vector<std::string> Updates;
+    } pointer;
+    TheMousePointer = &pointer;
     EXPECT_TRUE(manager.Check_For_Hot_Reload());
-    EXPECT_EQ(updated, (std::vector<std::string>{"NORMAL", "WAIT"}));
-    Set_Mouse_Pointer_Update_Hook(nullptr);
+    EXPECT_EQ(pointer.Updates, (std::vector<std::string>{"NORMAL 0 7 1", "WAIT 4 0 1"}));
+    TheMousePointer = &DefaultMousePointer;
     manager.System_Shutdown();
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/GLContext.h"
 #include "platform/VirtualKeyMap.h"
+#include "platform/WindowMessageBox.h"
 #include "platform/WindowSystem.h"
 
 #include <SDL2/SDL.h>
@@ -373,6 +374,46 @@ TEST_F(OffscreenWindowSystemTest, WindowEventsBecomeMessagesAndStrangersAreDropp
     EXPECT_EQ(messages[1].WParam, SIZE_MINIMIZED);
     EXPECT_EQ(messages[2].Message, unsigned(WM_ENDSESSION));
     EXPECT_EQ(messages[2].LParam, ENDSESSION_CLOSEAPP);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(WindowMessageBoxTest, ButtonsAndDefaultsFollowTheStyle)
+{
+    struct Case
+    {
+        unsigned         Style;
+        std::vector<int> Results;
+        int              Default;
+    } cases[] = {
+        { MSGBOX_OK, { MSGBOX_RESULT_OK }, 0 },
+        { MSGBOX_YES_NO | MSGBOX_DEFAULT_BUTTON_2, { MSGBOX_RESULT_YES, MSGBOX_RESULT_NO }, 1 },
+        { MSGBOX_ABORT_RETRY_IGNORE | MSGBOX_DEFAULT_BUTTON_3, { MSGBOX_RESULT_ABORT, MSGBOX_RESULT_RETRY, MSGBOX_RESULT_IGNORE }, 2 },
+        { MSGBOX_OK_CANCEL | MSGBOX_DEFAULT_BUTTON_3, { MSGBOX_RESULT_OK, MSGBOX_RESULT_CANCEL }, 0 },   // no third button
+        { 0xE, { MSGBOX_RESULT_OK }, 0 },   // an unknown set
+    };
+    for (const Case& c : cases) {
+        std::vector<int> results;
+        for (const auto& button : WindowMessageBoxProviderClass::Buttons_Of_Style(c.Style)) results.push_back(button.Result);
+        EXPECT_EQ(results, c.Results) << std::hex << c.Style;
+        EXPECT_EQ(WindowMessageBoxProviderClass::Default_Button_Of_Style(c.Style), c.Default) << std::hex << c.Style;
+    }
+}
+
+TEST(WindowMessageBoxTest, ABoxThatCannotBeShownGetsTheSafeAnswer)
+{
+    ASSERT_TRUE(WindowSystemClass::Initialize(WINDOW_SYSTEM_OFFSCREEN));
+    // The offscreen driver keeps the headless provider; the dialog provider itself
+    // answers safely when no dialog can open there.
+    EXPECT_EQ(Platform_Show_Message_Box(nullptr, "text", "title", MSGBOX_YES_NO), MSGBOX_RESULT_NO);
+    WindowMessageBoxProviderClass provider;
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        EXPECT_EQ(provider.Show(nullptr, "text", "title", MSGBOX_ABORT_RETRY_IGNORE), MSGBOX_RESULT_IGNORE);
+    }
+    WindowSystemClass::Shutdown();
 }
 
 } // namespace

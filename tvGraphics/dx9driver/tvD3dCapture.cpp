@@ -2,6 +2,7 @@
 #include "tvGraphics/dx9driver/tvD3dDevManager.h"
 
 #include "platform/GraphicsImage.h"
+#include "RTS/BinkVideo.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/File.h"
 
@@ -65,4 +66,23 @@ void tvD3dDevManager::Set_Gamma(float gamma)
         ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(value);
     }
     device->Set_Gamma_Ramp(0, D3DSGR_NO_CALIBRATION, ramp);
+}
+
+HRESULT tvD3dDevManager::Copy_Bink_Frame(BinkVideoClass* movie)
+{
+    if (movie == nullptr) return 0;
+    GraphicsDeviceClass* device = Get_D3D_Device();
+    GraphicsSurfaceClass* surface = nullptr;
+    HRESULT hr = device != nullptr ? device->Get_Back_Buffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface) : D3DERR_INVALIDCALL;
+    if (surface == nullptr) return hr;
+    D3DSURFACE_DESC desc;
+    D3DLOCKED_RECT locked;
+    hr = surface->Get_Desc(desc);
+    if (SUCCEEDED(hr)) hr = surface->Lock_Rect(locked, D3DLOCK_DISCARD);
+    if (SUCCEEDED(hr)) {
+        movie->Copy_To_Buffer(locked.pBits, locked.Pitch, static_cast<int>(desc.Height), 0, 0, 5);
+        hr = surface->Unlock_Rect();
+    }
+    surface->Release();
+    return hr;
 }

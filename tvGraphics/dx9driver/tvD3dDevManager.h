@@ -25,6 +25,7 @@ class tvD3dRenderTarget;
 class tvD3dDepthBuffer;
 class tvD3dTexture2D;
 class tvD3dTexture;
+class BinkVideoClass;
 
 // One window the device renders to: the main window or an extra one.
 struct tvD3dWindowRecord
@@ -216,6 +217,8 @@ public:
     static void    Save_Screenshot(const char* file_name);
     static void    Make_Thumbnail(unsigned char*& data, unsigned int& size);
     static void    Set_Gamma(float gamma);
+    // The movie's current frame straight into the device's back buffer; 0 for no movie.
+    static HRESULT Copy_Bink_Frame(BinkVideoClass* movie);
 
     // What a fatal error box ends the program with (std::exit by default; tests
     // install their own to watch it).

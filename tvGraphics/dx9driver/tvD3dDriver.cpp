@@ -508,6 +508,17 @@ void tvGraphicsDriver::Set_Texture(int stage, tvD3dTexture2D* texture, bool clam
     tvD3dDevManager::Set_Sampler_State(static_cast<uint32_t>(stage), D3DSAMP_ADDRESSV, clamp_v ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
 }
 
+void tvGraphicsDriver::Copy_Movie_Frame_To_Texture(BinkVideoClass* movie, tvTexture* texture)
+{
+    QV_ASSERT(tvGraphicsDriver::Get_Texture_Type(texture) == TEX_TYPE_2D);
+    if (tvD3dTexture2D* t = As_2D(texture)) t->Copy_Movie_Frame(movie);
+}
+
+void tvGraphicsDriver::Reload_Changed_Textures(bool reload_all)
+{
+    if (_DevInitCalled) tvAssetManager::Reload_Changed_Textures(reload_all);
+}
+
 // ---------------------------------------------------------------------------------
 // Render targets
 

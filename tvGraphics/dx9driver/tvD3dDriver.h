@@ -25,6 +25,7 @@ class tvD3dRenderTarget;
 class tvD3dDepthBuffer;
 class Vector3;
 class Vector4;
+class BinkVideoClass;
 
 class tvGraphicsDriver
 {
@@ -112,6 +113,8 @@ public:
     static bool              Save_Texture(tvTexture* texture, const char* file_name);
     static void              Reload_Texture(tvTexture* texture);
     static void              Set_Texture(int stage, tvD3dTexture2D* texture, bool clamp_u, bool clamp_v);
+    static void              Copy_Movie_Frame_To_Texture(BinkVideoClass* movie, tvTexture* texture);
+    static void              Reload_Changed_Textures(bool reload_all);
 
     // --- Render targets and depth buffers ---------------------------------------------
     static tvD3dRenderTarget* Create_Render_Target(int width, int height);
@@ -191,6 +194,7 @@ public:
     static void Set_Gamma(float gamma) { tvD3dDevManager::Set_Gamma(gamma); }
     static void Save_Screenshot(const char* file_name) { tvD3dDevManager::Save_Screenshot(file_name); }
     static void Make_Thumbnail(unsigned char*& data, unsigned int& size) { tvD3dDevManager::Make_Thumbnail(data, size); }
+    static HRESULT Copy_Bink_Frame(BinkVideoClass* movie) { return tvD3dDevManager::Copy_Bink_Frame(movie); }
 
     // Hardware cursor.
     static bool Supports_Hardware_Cursor();

@@ -5,6 +5,7 @@
 #include "tvGraphics/DeferredCalls.h"
 #include "platform/GraphicsImage.h"
 #include "platform/ThreadId.h"
+#include "RTS/BinkVideo.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/File.h"
 #include "ROZuv/Log.h"
@@ -503,6 +504,21 @@ bool tvD3dTexture2D::Read_Pixels(void* destination)
     }
     m_texture->Unlock_Rect(0, 0);
     return true;
+}
+
+void tvD3dTexture2D::Copy_Movie_Frame(BinkVideoClass* movie)
+{
+    QV_ASSERT_DEVICE_THREAD();
+    D3DSURFACE_DESC desc;
+    if (movie == nullptr || m_texture == nullptr || FAILED(m_texture->Get_Level_Desc(0, desc))) return;
+    D3DLOCKED_RECT* locked = nullptr;
+    if (!Lock(0, &locked)) return;
+    GraphicsSurfaceClass* surface = nullptr;
+    if (SUCCEEDED(m_texture->Get_Surface(0, 0, &surface)) && surface != nullptr) {
+        movie->Copy_To_Buffer(locked->pBits, locked->Pitch, static_cast<int>(desc.Height), 0, 0, 5);
+        surface->Release();
+    }
+    Unlock();
 }
 
 // ---------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <string>
 
 class FileClass;
+class BinkVideoClass;
 
 // The bytes of a texture file between reading and device creation.
 struct tvTextureLoadData
@@ -131,6 +132,8 @@ public:
     void Get_Pixel(int x, int y, uint32_t& value) const;
     // Level 0 packed row after row: width × height texels of the format's size.
     bool Read_Pixels(void* destination);
+    // The movie's current frame into level 0; nothing without a movie or a texture.
+    void Copy_Movie_Frame(BinkVideoClass* movie);
 
 private:
     GraphicsTextureClass* m_texture;

@@ -100,15 +100,19 @@ TEST_F(StateCacheTest, ConstantsSetBeforeAPresentAreUploadedAfterIt)
 {
     tvD3dDevManager::Set_Vertex_Shader_Constant_F(0, FOUR[0], 1);
     tvD3dDevManager::Set_Vertex_Shader_Constant_F(80, FOUR[1], 1);
+    tvD3dDevManager::Set_Vertex_Shader_Constant_F(90, FOUR[2], 1);
+    tvD3dDevManager::Draw_Primitive(D3DPT_TRIANGLELIST, 0, 1);
+    tvD3dDevManager::Set_Vertex_Shader_Constant_F(0, FOUR[0], 1);
+    tvD3dDevManager::Set_Vertex_Shader_Constant_F(80, FOUR[1], 1);
     tvD3dDevManager::Present();
-    Device()->Recording = true;
-    GraphicsShaderClass* shader = nullptr;
-    ASSERT_EQ(S_OK, Device()->Create_Vertex_Shader(nullptr, 0, &shader));
+    Device()->Clear_Calls();
     // The dirty spans survive the present, and so must their values.
     tvD3dDevManager::Draw_Primitive(D3DPT_TRIANGLELIST, 0, 1);
-    EXPECT_EQ(1, Device()->Count_Calls("SetVertexShaderConstantF 0 1"));
-    EXPECT_EQ(1, Device()->Count_Calls("SetVertexShaderConstantF 80 1"));
-    shader->Release();
+    EXPECT_EQ(1, Device()->Count_Calls("SetVertexShaderConstantF 0 1 (1,2,3,4)"));
+    EXPECT_EQ(1, Device()->Count_Calls("SetVertexShaderConstantF 80 1 (5,6,7,8)"));
+    tvD3dDevManager::Set_Vertex_Shader_Constant_F(89, FOUR[3], 1);
+    tvD3dDevManager::Draw_Primitive(D3DPT_TRIANGLELIST, 0, 1);
+    EXPECT_EQ(1, Device()->Count_Calls("SetVertexShaderConstantF 89 1 (13,14,15,16)"));
 }
 
 TEST_F(StateCacheTest, RegistersOutsideTheShadowGoStraightToTheDevice)

@@ -2,7 +2,9 @@
 // creation on the loading worker, reload and save.
 #include "DriverSandbox.h"
 
+#include "platform/GraphicsImage.h"
 #include "platform/ImageCodecs.h"
+#include "RTS/BinkVideo.h"
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 
 #include <gtest/gtest.h>
@@ -296,4 +298,45 @@ TEST_F(TextureTest, ShaderLevelNames)
     struct Case { const char* Name; int Level; };
     const Case cases[] = { { "FIXEDFUNCTION", 0 }, { "dx8", 1 }, { "dx8ati", 2 }, { "DX9", 3 }, { "DX10", 3 }, { nullptr, 3 } };
     for (const Case& c : cases) EXPECT_EQ(c.Level, tvGraphicsDriver::Shader_Level_From_Name(c.Name)) << (c.Name ? c.Name : "null");
+}
+
+namespace
+{
+// A movie whose every frame is one colour.
+class SolidMovie : public BinkVideoClass
+{
+public:
+    bool Copy_To_Buffer(void* bits, int pitch, int height, int, int, unsigned flags) override
+    {
+        Flags = flags;
+        for (int y = 0; y < height; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bits) + static_cast<size_t>(y) * pitch);
+            for (int x = 0; x < pitch / 4; ++x) row[x] = 0xFF336699u;
+        }
+        return true;
+    }
+    unsigned Flags = 0;
+};
+}  // namespace
+
+TEST_F(TextureTest, MovieFramesGoIntoTexturesAndTheBackBuffer)
+{
+    SolidMovie movie;
+    SmartPtr<tvD3dTexture2D> texture = tvGraphicsDriver::Create_Texture(4, 2, nullptr, tvGraphicsDriver::TEX_FORMAT_A8R8G8B8);
+    tvGraphicsDriver::Copy_Movie_Frame_To_Texture(&movie, texture.Get());
+    EXPECT_EQ(5u, movie.Flags);
+    uint32_t pixels[8] = {};
+    ASSERT_TRUE(tvGraphicsDriver::Read_Texture_Pixels(texture.Get(), pixels));
+    EXPECT_EQ(0xFF336699u, pixels[7]);
+    EXPECT_FALSE(texture->Is_Locked());
+
+    Device()->Clear_Calls();
+    EXPECT_EQ(0, tvD3dDriver::Copy_Bink_Frame(nullptr));
+    EXPECT_EQ(0u, Device()->CallCount);
+    EXPECT_EQ(D3D_OK, tvD3dDriver::Copy_Bink_Frame(&movie));
+    GraphicsSurfaceClass* back = Device()->Back_Buffer();
+    DecodedImageStruct image;
+    ASSERT_EQ(D3D_OK, Read_Surface(back, image));
+    EXPECT_EQ(0x99, image.Texels[0]);
+    EXPECT_EQ(0x33, image.Texels[(image.Texels.size() - 4) + 2]);
 }
