@@ -1,6 +1,6 @@
 #pragma once
-// A game model (ModelClass), its emitter kinds, and the model loader object types load
-// their models with.
+// A game model (ModelClass): a reference-counted holder of one engine renderable and its
+// hierarchy, the emitter kinds, and the model loader object types load their models with.
 //
 // The least interface until the rendering layer is built: no model file is read and no
 // graphics object is made, so a program without a screen loads object types exactly as
@@ -15,6 +15,7 @@
 #include "ROZuv/RefCount.h"
 #include "ROZuv/SmartPtr.h"
 #include "tvGraphics/tvHModel.h"
+#include "tvGraphics/tvRenderable.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,11 @@ public:
     };
 
     ModelClass() = default;
+
+    // The model's one renderable (the model holds a reference), or null.
+    void          Set_Renderable(tvRenderable* renderable) { Renderable = renderable; }
+    tvRenderable* Get_Renderable() const { return Renderable.Get(); }
+
     tvHModel*       Get_HModel() { return &HModel; }
     const tvHModel* Get_HModel() const { return &HModel; }
     // The file it was loaded from and the animation override it was loaded with.
@@ -37,7 +43,8 @@ public:
     std::string Animation_Override;
 
 private:
-    tvHModel HModel;
+    SmartPtr<tvRenderable> Renderable;
+    tvHModel               HModel;
 };
 
 inline constexpr EnumWordStruct MODEL_EMITTER_TYPE_WORDS[] = {

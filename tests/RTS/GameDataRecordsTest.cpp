@@ -1,5 +1,6 @@
 #include "RTS/BlackMarketItemList.h"
 #include "RTS/CampaignDataManager.h"
+#include "RTS/DatabaseConversionSystem.h"
 #include "RTS/Draw3DTextCrawlData.h"
 #include "RTS/DynamicTrackFXManager.h"
 #include "RTS/Faction.h"
@@ -8,6 +9,7 @@
 #include "RTS/LensFlareTypeManager.h"
 #include "RTS/LightTypeManager.h"
 #include "RTS/LightningTypeManager.h"
+#include "RTS/SurfaceFXEventManager.h"
 #include "RTS/TerrainDecalFXManager.h"
 #include "RTS/TradeRouteManager.h"
 #include "RTS/WaypointLine.h"
@@ -265,6 +267,27 @@ TEST(WaypointLineTest, FrameRunsFromStartToEndAndCopiesKeepTheDashes)
     EXPECT_EQ(box.Get_Max_Y(), 7.0f);
     delete copy;
 }
+
+TEST(WaypointLineTest, HolderShowsOneLineInItsScene)
+{
+    SceneClass        scene;
+    WaypointLineClass holder;
+    EXPECT_FALSE(holder.Create_Line(nullptr, Vector3(0, 0, 0), Vector3(1, 0, 0), nullptr, RGBAClass(), 1));
+    EXPECT_EQ(holder.Get_Line(), nullptr);
+    holder.Set_Dash_Pattern(1, 1, 0);   // nothing to dash
+
+    ASSERT_TRUE(holder.Create_Line(&scene, Vector3(0, 0, 0), Vector3(4, 0, 0), "line.tga", RGBAClass(), 1));
+    EXPECT_EQ(scene.Get_Model_Count(), 1);
+    holder.Set_Dash_Pattern(1, 1, 0);
+    EXPECT_EQ(holder.Get_Line()->Get_Vertices().size(), 4u);
+    ASSERT_TRUE(holder.Create_Line(&scene, Vector3(0, 0, 0), Vector3(2, 0, 0), nullptr, RGBAClass(), 1));
+    EXPECT_EQ(scene.Get_Model_Count(), 1) << "a second line replaces the first";
+    EXPECT_EQ(holder.Get_Line()->Get_Vertices().size(), 2u);
+    holder.Destroy_Line();
+    EXPECT_EQ(scene.Get_Model_Count(), 0);
+    EXPECT_EQ(holder.Get_Line(), nullptr);
+    ASSERT_TRUE(holder.Create_Line(&scene, Vector3(0, 0, 0), Vector3(2, 0, 0), nullptr, RGBAClass(), 1));
+}   // the holder takes its line out of the scene when it goes
 
 // --- Light types, lens flares, lightning ---------------------------------------------------------
 
@@ -525,4 +548,49 @@ TEST_F(GameDataRecordsTest, TracksAreMadeOnlyAtEnoughDetail)
     EXPECT_TRUE(manager.Is_Initialized()) << "set before the load";
     EXPECT_TRUE(Log.Contains("Error: Can't create objects from dynamic track effects database file .\\Data\\XML\\Broken.xml"));
     manager.System_Shutdown();
+}
+
+// --- Surface effects ----------------------------------------------------------------------------------
+
+TEST_F(GameDataRecordsTest, SurfaceEffectsFillTheSlotsOfTheirTriggersOnly)
+{
+    DynamicEnumConversionClass<SurfaceFXTriggerType> triggers("SurfaceFXTriggerType");
+    triggers.Add_Entry(static_cast<SurfaceFXTriggerType>(0), "Explosion");
+    triggers.Add_Entry(static_cast<SurfaceFXTriggerType>(1), "Footstep");
+    triggers.Add_Entry(static_cast<SurfaceFXTriggerType>(2), "Landing");
+    DynamicEnumConversionClass<SurfaceFXTriggerType>* saved = TheSurfaceFXTriggerTypeConverterPtr;
+    TheSurfaceFXTriggerTypeConverterPtr = &triggers;
+
+    Write_Data("SurfaceFX.xml",
+               "<Events><Event name=\"explosion\"><Sound>a</Sound></Event>"
+               "<Event name=\"Bogus\"><Sound>b</Sound></Event>"
+               "<Event name=\"Footstep\"/><Event name=\"FOOTSTEP\"><Sound>c</Sound></Event></Events>");
+    SurfaceFXEventManagerClass manager;
+    ASSERT_TRUE(manager.System_Initialize(".\\Data\\XML\\SurfaceFX.xml"));
+    EXPECT_TRUE(Reported("trigger_event>=0 && trigger_event<= (int)TheSurfaceFXTriggerTypeConverterPtr->Get_Highest_Value()"))
+        << "a name that is no trigger word is reported and skipped";
+    ASSERT_NE(manager.Get_Event(1), nullptr);
+    EXPECT_EQ(manager.Get_Event(1)->Get_Name(), "FOOTSTEP") << "a later entry replaces the earlier";
+    EXPECT_EQ(manager.Get_Event(2), nullptr);
+
+    EXPECT_TRUE(manager.Play_Event(0, Vector3(0, 0, 0)));
+    EXPECT_TRUE(manager.Play_Event_On_Surface(0, Vector3(0, 0, 0), 3));
+    EXPECT_EQ(manager.Get_Event(0)->Get_Play_Count(), 2);
+    EXPECT_FALSE(manager.Play_Event(2, Vector3(0, 0, 0)));
+    EXPECT_TRUE(Log.Contains("WARNING: Unable to find SurfaceFX event data for trigger 2"));
+    Forget_Reports();
+    EXPECT_FALSE(manager.Play_Event(3, Vector3(0, 0, 0)));
+    EXPECT_TRUE(Reported("trigger_event>=0 && trigger_event<=(int)TheSurfaceFXTriggerTypeConverterPtr->Get_Highest_Value()"));
+    EXPECT_FALSE(manager.Play_Event(-1, Vector3(0, 0, 0)));
+
+    std::unique_ptr<PersistentSurfaceFXEventClass> unbound(manager.Create_Persistent_Event(2));
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_EQ(unbound->Get_Event(), nullptr) << "bound to nothing";
+    std::unique_ptr<PersistentSurfaceFXEventClass> bound(manager.Create_Persistent_Event(0));
+    EXPECT_EQ(bound->Get_Event(), manager.Get_Event(0));
+
+    ASSERT_TRUE(manager.System_Initialize(".\\Data\\XML\\SurfaceFX.xml")) << "a second load starts afresh";
+    manager.System_Shutdown();
+    EXPECT_FALSE(manager.Is_Initialized());
+    TheSurfaceFXTriggerTypeConverterPtr = saved;
 }
