@@ -357,6 +357,21 @@ TEST_F(EffectTest, BrokenFilesFailWithAReason)
     }
 }
 
+TEST_F(EffectTest, TruncatedFilesFailCleanly)
+{
+    // Every prefix of a good file either parses or fails with a reason; none crashes.
+    const std::string text = SAMPLE;
+    for (size_t length = 0; length < text.size(); ++length) {
+        std::string errors;
+        EffectClass* effect = Create(text.substr(0, length), &errors);
+        if (effect != nullptr) {
+            effect->Release();
+        } else {
+            EXPECT_FALSE(errors.empty()) << length;
+        }
+    }
+}
+
 TEST_F(EffectTest, IncludesAreSplicedAndSharedValuesComeFromThePool)
 {
     MapInclude include;
@@ -377,6 +392,12 @@ TEST_F(EffectTest, IncludesAreSplicedAndSharedValuesComeFromThePool)
     first->Release();
     second->Release();
     pool->Release();
+
+    // An include that includes itself is stopped, not followed for ever.
+    include.Files["loop.fxh"] = "#include \"loop.fxh\"\n";
+    std::string errors;
+    EXPECT_EQ(nullptr, Create("#include \"loop.fxh\"\n" + text, &errors, &include));
+    EXPECT_NE(std::string::npos, errors.find("nested too deeply")) << errors;
 }
 
 TEST_F(EffectTest, FixedFunctionPassSetsMaterialAndStages)
