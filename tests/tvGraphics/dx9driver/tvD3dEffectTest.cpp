@@ -142,7 +142,11 @@ TEST_F(tvD3dEffectTest, BrokenFileDrawsWithTheGreenFallback)
     EXPECT_EQ((std::vector<float>{ 0, 1, 0, 1 }), Value(effect, "m_solidColor"));
 
     // Names that cannot be found at all get the shared fallback object.
-    EXPECT_EQ(tvD3dEffectManager::Get_Fallback_Effect(), tvD3dEffectManager::Find_Effect("Nowhere"));
+    tvD3dEffect* fallback = tvD3dEffectManager::Find_Effect("Nowhere");
+    EXPECT_EQ(tvD3dEffectManager::Get_Fallback_Effect(), fallback);
+    EXPECT_STREQ("TNoShader", fallback->Get_Technique_Name());   // chosen by the restore after start-up
+    EXPECT_EQ(1, fallback->Begin(nullptr, nullptr));
+    fallback->End();
 }
 
 TEST_F(tvD3dEffectTest, EngineParametersAreBoundOnlyWhenUsedAndCarryTheirValues)
