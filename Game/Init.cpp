@@ -3,10 +3,14 @@
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
 #include "Game/MachineInformation.h"
+#include "QVLua/LuaNetworkDebugger.h"
 #include "QVLua/LuaScript.h"
 #include "RTS/DatabaseConversionSystem.h"
+#include "RTS/Faction.h"
 #include "RTS/GameConstants.h"
+#include "RTS/GameObjectTypeManager.h"
 #include "RTS/MapManager.h"
+#include "RTS/ShadowBlobManager.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Edition.h"
@@ -36,6 +40,32 @@ bool Start_Credits_Text()
     return TheCreditsText.System_Initialize(GameLanguage, ".\\Data\\Text\\CreditsText.txt");
 }
 
+bool Start_Shadow_Blobs()
+{
+    if (!TheShadowBlobManager.System_Initialize(".\\Data\\XML\\ShadowBlobMaterials.xml")) {
+        return false;
+    }
+    TheShadowBlobManager.Create_Materials();
+    return true;
+}
+
+bool Start_Factions()
+{
+    return FactionList.Initialize(".\\Data\\XML\\FactionFiles.xml");
+}
+
+bool Start_Object_Types()
+{
+    if (!GameObjectTypeManager::Read_Parse_Game_Object_Databases(".\\Data\\XML\\GameObjectFiles.xml")) {
+        return false;
+    }
+    // The faction list's late fix-up (its object-type lists by name) belongs after every
+    // manager has loaded; it runs here until the finishing steps after the table exist,
+    // the object types being the last manager it names.
+    FactionList.Post_Load_Fixup();
+    return true;
+}
+
 bool Start_3D_Game()
 {
     return Init_3D_Game(Windowed, Display_Width, Display_Height, Display_Refresh_Rate, TheCommandLine.Monitor);
@@ -55,6 +85,17 @@ bool Add_Script_Search_Paths()
         "Data/Scripts/Miscellaneous/", "Data/Scripts/Story/",
     };
     for (const char* folder : FOLDERS) LuaScriptClass::Add_Search_Path(folder);
+    return true;
+}
+
+// The script pool and every script object are freed and the script state is built
+// anew. The rebuild marks a fresh reset for the campaign start; the start-up is none,
+// so the mark goes again.
+bool Reset_Script_System()
+{
+    LuaScriptClass::Shutdown_Script_System();
+    LuaScriptClass::Initialize_Script_System();
+    LuaScriptClass::Clear_Fresh_Reset();
     return true;
 }
 
@@ -144,7 +185,7 @@ const StartupStepStruct StartupSteps[] = {
       "Error: Unable to initialize TheSurfaceFXEventManager.", nullptr },
     { "TheShadowBlobManager", PROGRESS("TheShadowBlobManager.System_Initialize()"),
       "TheShadowBlobManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize TheShadowBlobManager.",
-      nullptr },
+      Start_Shadow_Blobs },
     { "TacticalCameraConstants", PROGRESS("TacticalCameraConstants"),
       "TacticalCameraConstantsManager::System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize TacticalCameraConstantsManager.", nullptr },
@@ -173,7 +214,7 @@ const StartupStepStruct StartupSteps[] = {
     { "CameraFXManager", nullptr, "CameraFXManager.System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize CameraFXManager.", nullptr },
     { "FactionList", PROGRESS("FactionList.Initialize()"), "FactionList.Initialize", STARTUP_STOP,
-      "Error: Unable to initialize FactionList.", nullptr },
+      "Error: Unable to initialize FactionList.", Start_Factions },
     { "TheTradeRouteLineManager", PROGRESS("TheTradeRouteLineManager.System_Initialize()"),
       "TheTradeRouteLineManager.System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize TheTradeRouteLineManager.", nullptr },
@@ -188,7 +229,7 @@ const StartupStepStruct StartupSteps[] = {
       STARTUP_STOP, "Error: Unable to initialize HeroClashTypeClass.", nullptr },
     { "GameObjectTypeManager", PROGRESS("GameObjectTypeManager.Read_Parse_Game_Object_Databases()"),
       "GameObjectTypeManager.Read_Parse_Game_Object_Databases", STARTUP_STOP,
-      "Error: Unable to initialize GameObjectTypeManager.", nullptr },
+      "Error: Unable to initialize GameObjectTypeManager.", Start_Object_Types },
     { "TradeRouteManager", PROGRESS("TradeRouteManager.System_Initialize()"), "TradeRouteManager.System_Initialize",
       STARTUP_STOP, "Error: Unable to initialize TradeRouteManager.", nullptr },
     { "CampaignDataManager", PROGRESS("CampaignDataManager.System_Initialize()"),
@@ -202,10 +243,13 @@ const StartupStepStruct StartupSteps[] = {
       "TheLightningTypeManager.System_Initialize", STARTUP_STOP_NO_BOX, "success", nullptr },
     { "WeatherScenarioManager", PROGRESS("WeatherScenarioManager::System_Initialize()"),
       "TheWeatherScenarioManager.System_Initialize", STARTUP_STOP_NO_BOX, "success", nullptr },
-    // 50: then the script system is reset and rebuilt.
+    // 50: then the script system is reset and rebuilt (the next row).
     { "TheMovementClassManagerClass", PROGRESS("TheMovementClassManagerClass::System_Initialize()"),
       "TheMovementClassManagerClass::Get().System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize TheMovementClassManager.", nullptr },
+    // 50, continued: runs only once the movement classes started (a failure there ends
+    // the start-up first); it writes no line of either kind.
+    { "ScriptSystemReset", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, Reset_Script_System },
     // 51: a missing manager counts as a failure.
     { "DifficultyAdjustmentManager", PROGRESS("DifficultyAdjustmentManagerClass::System_Initialize()"),
       "TheDifficultyAdjustmentManagerPtr->System_Initialize", STARTUP_STOP_NO_BOX, "!success", nullptr },
@@ -293,6 +337,9 @@ void Shutdown_Systems()
     // routes, campaigns, hard points, sound events, trade-route lines, surface effects,
     // tracks, text crawls, shadow blobs, radar map, unit abilities, scoring, music,
     // speech, conversations, animation sounds, GUI dialogs; then the texts below.
+    // Object types are never destroyed: the process ends with them.
+    FactionList.Shutdown();
+    TheShadowBlobManager.System_Shutdown();
     TheCreditsText.System_Shutdown();
     TheGameText.System_Shutdown();
     // Then audio,
@@ -302,9 +349,12 @@ void Shutdown_Systems()
     // then the console, story dialogs, special abilities, movies,
     // hero clashes, lights, the black market and the AI diagnostics.
     Shutdown_3D_Game();
-    // Then the input methods, the network, the profile tree, the message lists, the
-    // debug window, the font manager, the embedded fonts and the object-selected
-    // callback.
+    // Then the input methods.
+    // The network, when it was started: so far only the network script debugger starts
+    // it, and taking the debugger down stops the network it started.
+    LuaNetworkDebuggerClass::Destroy_Debug_Server();
+    // Then the profile tree, the message lists, the debug window, the font manager, the
+    // embedded fonts and the object-selected callback.
 }
 
 bool Init_3D_Game(bool windowed, int width, int height, int refresh_rate, int monitor)
