@@ -367,8 +367,9 @@ void Shutdown_Systems()
     TheGameText.System_Shutdown();
     // Then audio,
     TheGameConstants.System_Shutdown();
-    // audio constants,
-    TheMousePointerDataManager.System_Shutdown();
+    // audio constants, then the pointer data when it loaded (its shutdown asserts on a
+    // manager that never started, which is no fault of a start-up that stopped earlier),
+    if (TheMousePointerDataManager.Is_Initialized()) TheMousePointerDataManager.System_Shutdown();
     // weather, weather audio,
     TheLightningTypeManager.System_Shutdown();
     LensFlareTypeManager::System_Shutdown();

@@ -220,7 +220,7 @@ void Write_Installation_Data(const std::string& folder)
         {"DynamicTrackFX.xml", "<T><Track name=\"Tread\"><Width>3</Width></Track></T>"},
         {"SurfaceFX.xml", "<S><Event name=\"Footstep\"/></S>"},
         {"TargetingPrioritySetFiles.xml", "<L><File>Sets.xml</File></L>"},
-        {"Sets.xml", "<S><Set Name=\"Anti\"><Hard_Point_Priorities>HARD_POINT_ENGINE</Hard_Point_Priorities></Set></S>"},
+        {"Sets.xml", "<S><Set Name=\"Anti\"><Hard_Point_Priorities>Engine</Hard_Point_Priorities></Set></S>"},
         {"HardPointDataFiles.xml", "<L><File>HardPoints.xml</File></L>"},
         {"HardPoints.xml", "<H><HardPoint Name=\"Engine\"><Health>10</Health></HardPoint></H>"},
         {"HeroClash.xml", "<H><Duel Name=\"Blades\"><Clash_Type>Melee_Duel</Clash_Type></Duel></H>"},
@@ -229,7 +229,7 @@ void Write_Installation_Data(const std::string& folder)
         {"LightningEffectTypes.xml", "<T><Bolt name=\"Arc\"><Number_Bolts>2</Number_Bolts></Bolt></T>"},
         {"MovementClassTypeDefs.XML", "<M><Walker>Clear</Walker></M>"},
         {"DifficultyAdjustments.xml", "<A><Difficulty Name=\"Easy\"><Credit_Multiplier>2</Credit_Multiplier></Difficulty>"
-                                      "<Difficulty Name=\"Hard\"/></A>"},
+                                      "<Difficulty Name=\"Hard\"><Health_Multiplier>2</Health_Multiplier></Difficulty></A>"},
         {"LightSources.xml", "<L><LightSource Name=\"Flash\"><Radius>10</Radius></LightSource></L>"},
         {"LensFlares.xml", "<L><LensFlare Name=\"Sun\"><Flare><Radius>5</Radius></Flare></LensFlare></L>"},
         {"BlackMarketItems.xml", "<B><Item Name=\"Scope\"><Tech_Level>2</Tech_Level></Item></B>"},
