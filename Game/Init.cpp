@@ -9,7 +9,9 @@
 #include "RTS/DatabaseConversionSystem.h"
 #include "RTS/DifficultyAdjustmentManager.h"
 #include "RTS/DynamicTrackFXManager.h"
+#include "RTS/Faction.h"
 #include "RTS/GameConstants.h"
+#include "RTS/GameObjectTypeManager.h"
 #include "RTS/GraphicDetailManager.h"
 #include "RTS/HardPointDataManager.h"
 #include "RTS/HeroClashType.h"
@@ -18,6 +20,7 @@
 #include "RTS/LightningTypeManager.h"
 #include "RTS/MapManager.h"
 #include "RTS/MousePointerDataManager.h"
+#include "RTS/ShadowBlobManager.h"
 #include "RTS/SurfaceFXEventManager.h"
 #include "RTS/TargetingPrioritySetManager.h"
 #include "RTS/TerrainDecalFXManager.h"
@@ -50,6 +53,32 @@ bool Start_Game_Text()
 bool Start_Credits_Text()
 {
     return TheCreditsText.System_Initialize(GameLanguage, ".\\Data\\Text\\CreditsText.txt");
+}
+
+bool Start_Shadow_Blobs()
+{
+    if (!TheShadowBlobManager.System_Initialize(".\\Data\\XML\\ShadowBlobMaterials.xml")) {
+        return false;
+    }
+    TheShadowBlobManager.Create_Materials();
+    return true;
+}
+
+bool Start_Factions()
+{
+    return FactionList.Initialize(".\\Data\\XML\\FactionFiles.xml");
+}
+
+bool Start_Object_Types()
+{
+    if (!GameObjectTypeManager::Read_Parse_Game_Object_Databases(".\\Data\\XML\\GameObjectFiles.xml")) {
+        return false;
+    }
+    // The faction list's late fix-up (its object-type lists by name) belongs after every
+    // manager has loaded; it runs here until the finishing steps after the table exist,
+    // the object types being the last manager it names.
+    FactionList.Post_Load_Fixup();
+    return true;
 }
 
 bool Start_3D_Game()
@@ -205,7 +234,7 @@ const StartupStepStruct StartupSteps[] = {
       "Error: Unable to initialize TheSurfaceFXEventManager.", Start_Surface_Effects },
     { "TheShadowBlobManager", PROGRESS("TheShadowBlobManager.System_Initialize()"),
       "TheShadowBlobManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize TheShadowBlobManager.",
-      nullptr },
+      Start_Shadow_Blobs },
     { "TacticalCameraConstants", PROGRESS("TacticalCameraConstants"),
       "TacticalCameraConstantsManager::System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize TacticalCameraConstantsManager.", nullptr },
@@ -234,7 +263,7 @@ const StartupStepStruct StartupSteps[] = {
     { "CameraFXManager", nullptr, "CameraFXManager.System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize CameraFXManager.", nullptr },
     { "FactionList", PROGRESS("FactionList.Initialize()"), "FactionList.Initialize", STARTUP_STOP,
-      "Error: Unable to initialize FactionList.", nullptr },
+      "Error: Unable to initialize FactionList.", Start_Factions },
     { "TheTradeRouteLineManager", PROGRESS("TheTradeRouteLineManager.System_Initialize()"),
       "TheTradeRouteLineManager.System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize TheTradeRouteLineManager.", nullptr },
@@ -249,7 +278,7 @@ const StartupStepStruct StartupSteps[] = {
       STARTUP_STOP, "Error: Unable to initialize HeroClashTypeClass.", Start_Hero_Clash_Types },
     { "GameObjectTypeManager", PROGRESS("GameObjectTypeManager.Read_Parse_Game_Object_Databases()"),
       "GameObjectTypeManager.Read_Parse_Game_Object_Databases", STARTUP_STOP,
-      "Error: Unable to initialize GameObjectTypeManager.", nullptr },
+      "Error: Unable to initialize GameObjectTypeManager.", Start_Object_Types },
     { "TradeRouteManager", PROGRESS("TradeRouteManager.System_Initialize()"), "TradeRouteManager.System_Initialize",
       STARTUP_STOP, "Error: Unable to initialize TradeRouteManager.", nullptr },
     { "CampaignDataManager", PROGRESS("CampaignDataManager.System_Initialize()"),
@@ -355,14 +384,19 @@ void Shutdown_Systems()
     // not built yet join in their place: movies and the main menu's picture; the
     // overlays; then
     TheGraphicDetailManager.System_Shutdown();
-    // AI data, factions, command bar, camera effects, trade routes,
+    // AI data,
+    FactionList.Shutdown();
+    // command bar, camera effects, trade routes,
     CampaignDataManager.System_Shutdown();
     HardPointDataManager.System_Shutdown();
     // sound events, trade-route lines,
     TheSurfaceFXEventManager.System_Shutdown();
     TheDynamicTrackFXManager.System_Shutdown();
-    // text crawls, shadow blobs, radar map, unit abilities, scoring, music, speech,
-    // conversations, animation sounds, GUI dialogs; then the texts below.
+    // text crawls,
+    TheShadowBlobManager.System_Shutdown();
+    // radar map, unit abilities, scoring, music, speech, conversations, animation
+    // sounds, GUI dialogs; then the texts below. Object types are never destroyed: the
+    // process ends with them.
     TheCreditsText.System_Shutdown();
     TheGameText.System_Shutdown();
     // Then audio,

@@ -197,7 +197,7 @@ TEST_F(StartupTest, EditionLeavesOutItsMissingSteps)
 }
 
 // A small installation: the enum files, the constants and a minimal file for every
-// record manager the start-up loads, each with one record (two difficulty levels).
+// manager the start-up loads, each with one record (two difficulty levels).
 void Write_Installation_Data(const std::string& folder)
 {
     const std::string xml = folder + "/Data/XML/";
@@ -213,6 +213,11 @@ void Write_Installation_Data(const std::string& folder)
                                                 "<Damage_To_Armor_Mod>Damage_Default Armor_Default 1</Damage_To_Armor_Mod>"
                                                 "</GameConstants>";
     const std::pair<const char*, const char*> files[] = {
+        {"ShadowBlobMaterials.xml", "<M><Material name=\"Shadow\"><Render_Mode>MODULATE</Render_Mode></Material></M>"},
+        {"FactionFiles.xml", "<L><File>Factions.xml</File></L>"},
+        {"Factions.xml", "<F><Faction Name=\"Brindar\"><Is_Playable>Yes</Is_Playable></Faction></F>"},
+        {"GameObjectFiles.xml", "<L><File>Units.xml</File></L>"},
+        {"Units.xml", "<U><UniqueUnit Name=\"Trooper\"><Affiliation>Brindar</Affiliation></UniqueUnit></U>"},
         {"MousePointerFiles.xml", "<L><File>Pointers.xml</File></L>"},
         {"Pointers.xml", "<P><Pointer Name=\"Normal\"><Base_Texture>n.tga</Base_Texture></Pointer></P>"},
         {"GraphicDetails.xml", "<G><S><Setting name=\"Low\"><TextureMipLevel>2</TextureMipLevel></Setting></S><P/></G>"},
