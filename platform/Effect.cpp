@@ -416,18 +416,28 @@ HRESULT EffectClass::Set_Vector(D3DXHANDLE handle, const float* vector4)
     return Set_Value(handle, vector4, 16);
 }
 
-HRESULT EffectClass::Set_Matrix(D3DXHANDLE handle, const D3DMATRIX& matrix) { return Set_Value(handle, &matrix, 64); }
+// Matrices smaller than 4x4 (float4x3, float3x3) take their rows and columns of the
+// 4x4 they are given, not its first bytes.
+HRESULT EffectClass::Set_Matrix(D3DXHANDLE handle, const D3DMATRIX& matrix)
+{
+    const D3DMATRIX* pointer = &matrix;
+    return Set_Matrix_Pointer_Array(handle, &pointer, 1);
+}
 
 HRESULT EffectClass::Set_Matrix_Array(D3DXHANDLE handle, const D3DMATRIX* matrices, uint32_t count)
 {
     if (matrices == nullptr) return D3DERR_INVALIDCALL;
-    return Set_Value(handle, matrices, count * 64);
+    std::vector<const D3DMATRIX*> pointers(count);
+    for (uint32_t i = 0; i < count; ++i) pointers[i] = &matrices[i];
+    return Set_Matrix_Pointer_Array(handle, pointers.data(), count);
 }
 
 HRESULT EffectClass::Set_Matrix_Pointer_Array(D3DXHANDLE handle, const D3DMATRIX* const* matrices, uint32_t count)
 {
     EffectParameterStruct* parameter = Find_Parameter(handle);
-    if (parameter == nullptr || matrices == nullptr || parameter->Value == nullptr) return D3DERR_INVALIDCALL;
+    if (parameter == nullptr || matrices == nullptr || parameter->Value == nullptr ||
+        parameter->Desc.Type != D3DXPT_FLOAT || parameter->Desc.Class == D3DXPC_OBJECT)
+        return D3DERR_INVALIDCALL;
     // Each element of the parameter takes Rows x Columns floats of the 4x4 it is given.
     const D3DXPARAMETER_DESC& d = parameter->Desc;
     uint32_t elements = std::min(count, std::max(1u, d.Elements));

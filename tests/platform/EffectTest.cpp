@@ -275,6 +275,18 @@ TEST_F(EffectTest, PassSendsStatesSamplersAndConstantsThroughTheManager)
     EXPECT_EQ(0u, manager.VS.count(10 * 4));    // Unused: uploaded nowhere
     EXPECT_EQ(1u, manager.VS.count(24 * 4));    // Bones after the explicit range
 
+    // A 4x3 element takes the first three columns of each row of the 4x4 it is given.
+    D3DMATRIX bones[2]{};
+    for (int e = 0; e < 2; ++e)
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) bones[e].m[r][c] = static_cast<float>(100 * e + 10 * r + c);
+    D3DXHANDLE bone_handle = effect->Get_Parameter_By_Name(nullptr, "Bones");
+    ASSERT_EQ(S_OK, effect->Set_Matrix_Array(bone_handle, bones, 2));
+    float stored[48];
+    effect->Get_Value(bone_handle, stored, sizeof(stored));
+    EXPECT_EQ(32.0f, stored[3 * 3 + 2]);        // element 0, row 3, column 2
+    EXPECT_EQ(100.0f, stored[12]);               // element 1, row 0, column 0
+
     // Commit uploads values changed inside the pass.
     effect->Set_Float(effect->Get_Parameter_By_Name(nullptr, "Gloss"), 0.75f);
     effect->Commit_Changes();
