@@ -77,7 +77,7 @@ void Handle_Activate(bool activated)
         if (!Audio_Paused_For_Focus) {
             Debug_Printf("WndProc: Pausing Audio and Bink due to application focus loss\n");
             for (AudioPauseStateClass* service : FOCUS_AUDIO_SERVICES) service->System_Pause();
-            if (!GameModeManager.Is_Multiplayer_Mode()) BinkPlayerClass::Set_Paused(true);
+            BinkPlayerClass::Set_Paused(true);
             Audio_Paused_For_Focus = true;
         }
     }

@@ -1,6 +1,7 @@
 #include "RTS/BinkPlayer.h"
 
 #include "ROZuv/Log.h"
+#include "RTS/GameModeManager.h"
 
 namespace
 {
@@ -63,4 +64,10 @@ void BinkPlayerClass::Clear_Movies()
     Keyboard_Control = false;
     Paused = false;
     Movie_Hides_Game = false;
+}
+
+void BinkPlayerClass::Set_Paused(bool paused)
+{
+    if (GameModeManager.Is_Multiplayer_Mode()) return;
+    Paused = paused;
 }

@@ -38,9 +38,9 @@ public:
     static bool Has_Keyboard_Control() { return Keyboard_Control; }
     // The definition of the movie now playing; null when none plays.
     static const BinkMovieClass* Get_Current_Movie() { return Playing ? &Current : nullptr; }
-    // Pauses or resumes the open movie (never in a multiplayer game, which the caller
-    // checks through the game-mode manager).
-    static void Set_Paused(bool paused) { Paused = paused; }
+    // Pauses or resumes the open movie; never in a multiplayer game, whose players
+    // must see the same movie frames.
+    static void Set_Paused(bool paused);
     static bool Is_Paused() { return Paused; }
 
     // The movie data (until the movie manager reads it from XML).

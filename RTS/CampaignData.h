@@ -4,7 +4,7 @@
 //
 // So far only what the campaign data manager reads and writes: the name and its CRC
 // (both set by the manager), the listing flags, the campaign set, the starting faction,
-// the locations, trade-route names and starting forces it resolves. The story system
+// the locations, trade routes and starting forces it resolves. The story system
 // completes the rest.
 
 #include "RTS/CampaignDataEntries.h"
@@ -13,6 +13,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class TradeRouteClass;
 
 class CampaignDataClass : public CampaignDataEntriesClass, public CampaignFieldsStruct
 {
@@ -27,6 +30,8 @@ public:
     // The CRC-32 of "Campaign_Set" as written; 0 without a set.
     uint32_t Get_Campaign_Set_CRC() const;
     const std::string& Get_Starting_Active_Player_Name() const { return Starting_Active_Player; }
+
+    std::vector<TradeRouteClass*> TradeRoutes;   // resolved from Trade_Routes by the manager, not owned
 
     std::string Name;          // upper-cased, set by the manager
     uint32_t    NameCRC = 0;   // CRC-32 of Name, set by the manager

@@ -4,6 +4,7 @@
 #include "RTS/DatabaseMap.h"
 #include "RTS/Faction.h"
 #include "RTS/GameObjectTypeManager.h"
+#include "RTS/TradeRouteManager.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Log.h"
@@ -143,6 +144,17 @@ void CampaignDataManagerClass::Fixup_References()
         campaign.Locations.Fixup();
         for (int i = 0; i < campaign.Home_Location.Count(); ++i) {
             campaign.Home_Location[i].Value.Fixup();
+        }
+        for (const std::string& route_name : campaign.Trade_Routes) {
+            QV_ASSERT(route_name.empty() == false);
+            TradeRouteClass* trade_route = TradeRouteManager.Find_Trade_Route(route_name);
+            if (trade_route != nullptr) {
+                campaign.TradeRoutes.push_back(trade_route);
+            } else {
+                Show_Error("Error: Campaign XML entry '%s' references unknown XML trade route '%s'.\n", campaign.Name,
+                           route_name);
+                Assert_Failed("trade_route != NULL", __FILE__, __LINE__);
+            }
         }
         Fixup_Forces(campaign, campaign.Starting_Forces,
                      "Error: Campaign XML entry '%s' references unknown XML starting force location type '%s'.\n",

@@ -25,7 +25,8 @@ public:
 
     // False when the list or a listed file cannot be parsed (campaigns read so far stay).
     bool System_Initialize(const std::string& campaign_data_files_database_filename);
-    // Binds locations and starting forces to object types; reports every name not found.
+    // Binds locations and starting forces to object types and the trade-route names to
+    // trade routes; reports every name not found.
     void Fixup_References();
     void System_Shutdown();
     bool Is_Initialized() const { return Initialized; }

@@ -206,7 +206,7 @@ TEST_F(AssetProcessingTest, TheProgramProcessesAndExits)
     fs::copy(QV_SAMPLE_DATA_PATH, Install / "Data", fs::copy_options::recursive);
     Write_File(Root / "Art" / "Textures" / "Unit.tga", "texture");
     Write_File(Root / "Art" / "Shaders" / "Water.fx", "shader");
-    const std::string command = "cd '" + Install.string() + "' && XDG_CONFIG_HOME='" + Root.string() +
+    const std::string command = "cd '" + Install.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME='" + Root.string() +
                                 "/config' XDG_DATA_HOME='" + Root.string() + "/data' ./galdrun PROCESS_ASSETS_AND_EXIT </dev/null >/dev/null 2>&1";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -217,6 +217,7 @@ TEST_F(MainWindowTest, FocusLossAndGainPauseAndResumeOnceAndRequestAReload)
     EXPECT_TRUE(Audio_Paused_For_Focus);
     EXPECT_FALSE(Reload_Requested);
     for (AudioPauseStateClass* service : Audio_Services()) EXPECT_TRUE(service->Is_Paused());
+    EXPECT_TRUE(BinkPlayerClass::Is_Paused());
     int pauses = TheAudio.Get_Pause_Count();
 
     GameModeManager.Set_Shift_Held(true);
@@ -225,6 +226,7 @@ TEST_F(MainWindowTest, FocusLossAndGainPauseAndResumeOnceAndRequestAReload)
     EXPECT_TRUE(Game_Has_Focus);
     EXPECT_FALSE(Audio_Paused_For_Focus);
     for (AudioPauseStateClass* service : Audio_Services()) EXPECT_FALSE(service->Is_Paused());
+    EXPECT_FALSE(BinkPlayerClass::Is_Paused());
     EXPECT_EQ(TheAudio.Get_Pause_Count(), pauses);
     EXPECT_EQ(TheSFXEventManager.Get_Resume_Count(), TheSFXEventManager.Get_Pause_Count());
     EXPECT_TRUE(Reload_Requested);
@@ -248,6 +250,14 @@ TEST_F(MainWindowTest, FocusLossAndGainPauseAndResumeOnceAndRequestAReload)
         EXPECT_EQ(Reload_Requested, c.Requested) << c.Input << c.Game_Type << c.Mode;
         if (c.Mode) GameModeManager.Pop_Mode();
     }
+    // A multiplayer game's movie never pauses with the focus.
+    GameModeManager.Set_Game_Type(GAME_TYPE_NETWORK);
+    Send(WM_ACTIVATEAPP, 1);
+    Send(WM_ACTIVATEAPP, 0);
+    EXPECT_FALSE(BinkPlayerClass::Is_Paused());
+    Send(WM_ACTIVATEAPP, 1);
+    GameModeManager.Set_Game_Type(GAME_TYPE_SOLO);
+
     // The AI debug window keeps the game active.
     Keep_Active_For_Debug_Window = true;
     Send(WM_ACTIVATEAPP, 0);

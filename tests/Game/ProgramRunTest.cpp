@@ -39,7 +39,8 @@ protected:
     // exit normally.
     int Run(const std::string& arguments)
     {
-        const std::string command = "cd '" + Scratch.Path() + "' && XDG_CONFIG_HOME='" + Scratch.Path() + "/config' XDG_DATA_HOME='" +
+        // Headless even on a desktop: with a display the game's window would wait for a person.
+        const std::string command = "cd '" + Scratch.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME='" + Scratch.Path() + "/config' XDG_DATA_HOME='" +
                                     Scratch.Path() + "/data' '" + Scratch.Path() + "/" + Program + "' " + arguments +
                                     " >/dev/null 2>&1";
         int status = std::system(command.c_str());

@@ -1,12 +1,17 @@
 #include "RTS/BlackMarketItemList.h"
 #include "RTS/CampaignDataManager.h"
+#include "RTS/DatabaseConversionSystem.h"
 #include "RTS/Draw3DTextCrawlData.h"
+#include "RTS/DynamicTrackFXManager.h"
 #include "RTS/Faction.h"
 #include "RTS/GameObjectTypeManager.h"
 #include "RTS/GraphicDetailManager.h"
 #include "RTS/LensFlareTypeManager.h"
 #include "RTS/LightTypeManager.h"
 #include "RTS/LightningTypeManager.h"
+#include "RTS/SurfaceFXEventManager.h"
+#include "RTS/TerrainDecalFXManager.h"
+#include "RTS/TradeRouteManager.h"
 #include "RTS/WaypointLine.h"
 #include "QVRender/QVRender.h"
 
@@ -125,7 +130,7 @@ TEST_F(GameDataRecordsTest, CampaignsKeyedByNameCRCAndListedOnePerSet)
                "<Campaign Name=\"Alpha_Three\"><Campaign_Set>Alpha</Campaign_Set><Is_Listed>No</Is_Listed></Campaign>"
                "<Campaign Name=\"Beta\"><Campaign_Set>Beta</Campaign_Set></Campaign>"
                "<Campaign Name=\"Versus\"><Campaign_Set>MP</Campaign_Set><Is_Multiplayer>Yes</Is_Multiplayer>"
-               "<Starting_Forces>Empire, Base_Planet, Trooper</Starting_Forces></Campaign>"
+               "<Starting_Forces>Empire, Base_Planet, Trooper</Starting_Forces><Trade_Routes>Route_A Route_B</Trade_Routes></Campaign>"
                "</Campaigns>");
     CampaignDataManagerClass manager;
     ASSERT_TRUE(manager.System_Initialize(".\\Data\\XML\\CampaignFiles.xml"));
@@ -166,11 +171,17 @@ TEST_F(GameDataRecordsTest, CampaignsKeyedByNameCRCAndListedOnePerSet)
 
     GameObjectTypeClass planet("Base_Planet");
     GameObjectTypeManager::Add_Object_Type(&planet);
+    TradeRouteClass route_a("route_a");
+    TradeRouteManager.Add_Trade_Route(&route_a);
     manager.Fixup_References();
+    TradeRouteManager.Reset();
     const CampaignDataClass* versus = manager.Find_Campaign_By_Name("Versus");
     ASSERT_EQ(versus->Starting_Forces.Count(), 1);
     EXPECT_EQ(versus->Starting_Forces[0].LocationType, &planet);
     EXPECT_EQ(versus->Starting_Forces[0].ForceType, nullptr);
+    EXPECT_EQ(versus->TradeRoutes, (std::vector<TradeRouteClass*>{&route_a})) << "an unknown route is left out";
+    EXPECT_NE(Popups().find("Error: Campaign XML entry 'VERSUS' references unknown XML trade route 'Route_B'."),
+              std::string::npos);
     EXPECT_NE(Popups().find("Error: Campaign XML entry 'VERSUS' references unknown XML starting force unit type 'Trooper'."),
               std::string::npos);
     GameObjectTypeManager::Remove_All_Object_Types();
@@ -256,6 +267,27 @@ TEST(WaypointLineTest, FrameRunsFromStartToEndAndCopiesKeepTheDashes)
     EXPECT_EQ(box.Get_Max_Y(), 7.0f);
     delete copy;
 }
+
+TEST(WaypointLineTest, HolderShowsOneLineInItsScene)
+{
+    SceneClass        scene;
+    WaypointLineClass holder;
+    EXPECT_FALSE(holder.Create_Line(nullptr, Vector3(0, 0, 0), Vector3(1, 0, 0), nullptr, RGBAClass(), 1));
+    EXPECT_EQ(holder.Get_Line(), nullptr);
+    holder.Set_Dash_Pattern(1, 1, 0);   // nothing to dash
+
+    ASSERT_TRUE(holder.Create_Line(&scene, Vector3(0, 0, 0), Vector3(4, 0, 0), "line.tga", RGBAClass(), 1));
+    EXPECT_EQ(scene.Get_Model_Count(), 1);
+    holder.Set_Dash_Pattern(1, 1, 0);
+    EXPECT_EQ(holder.Get_Line()->Get_Vertices().size(), 4u);
+    ASSERT_TRUE(holder.Create_Line(&scene, Vector3(0, 0, 0), Vector3(2, 0, 0), nullptr, RGBAClass(), 1));
+    EXPECT_EQ(scene.Get_Model_Count(), 1) << "a second line replaces the first";
+    EXPECT_EQ(holder.Get_Line()->Get_Vertices().size(), 2u);
+    holder.Destroy_Line();
+    EXPECT_EQ(scene.Get_Model_Count(), 0);
+    EXPECT_EQ(holder.Get_Line(), nullptr);
+    ASSERT_TRUE(holder.Create_Line(&scene, Vector3(0, 0, 0), Vector3(2, 0, 0), nullptr, RGBAClass(), 1));
+}   // the holder takes its line out of the scene when it goes
 
 // --- Light types, lens flares, lightning ---------------------------------------------------------
 
@@ -443,4 +475,122 @@ TEST_F(GameDataRecordsTest, TextCrawlLanguageCopiesItsEtalonAndTakesItsOwnKeys)
     Draw3DTextCrawlDataClass empty(static_cast<const Draw3DTextCrawlDataClass*>(nullptr));
     EXPECT_TRUE(Reported("!etalon"));
     EXPECT_EQ(empty.Text_IDs.Count(), 0);
+}
+
+// --- Terrain decals and dynamic tracks -----------------------------------------------------------------
+
+TEST_F(GameDataRecordsTest, DecalsKeepTheFirstOfANameAndLayByAnyCase)
+{
+    Write_Data("TerrainDecalFX.xml",
+               "<Decals><Decal Name=\"Scorch\"><Intensity>0.5</Intensity><Look><render_mode>additive</render_mode></Look>"
+               "<UV_Slot>0,0</UV_Slot><UV_Slot>1,0</UV_Slot><Smoke>1</Smoke></Decal>"
+               "<Decal Name=\"SCORCH\"><Intensity>0.9</Intensity></Decal>"
+               "<Decal Name=\"Plain\"/></Decals>");
+    TerrainDecalFXManagerClass manager;
+    ASSERT_TRUE(manager.System_Initialize(".\\Data\\XML\\TerrainDecalFX.xml"));
+    EXPECT_EQ(manager.Get_Count(), 2);
+    TerrainDecalFXClass* scorch = manager.Find_Event("scorch");
+    ASSERT_NE(scorch, nullptr);
+    EXPECT_EQ(scorch->Name, "SCORCH");
+    EXPECT_EQ(scorch->Intensity, 0.5f) << "the first record of a name stays";
+    EXPECT_EQ(scorch->Render_Mode, "ADDITIVE") << "values are upper-cased";
+    EXPECT_EQ(scorch->UV_Slot.size(), 2u) << "repeated slots append";
+    EXPECT_TRUE(Log.Contains("Warning: TerrainDecalFXClass::Parse_Database_Entry() - Unprocessed entry 'SMOKE' in object"));
+    const TerrainDecalFXClass* plain = manager.Find_Event("Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Render_Mode, "OPAQUE");
+    EXPECT_EQ(plain->Fadeout_Time, 10.0f);
+    EXPECT_EQ(plain->Scale.X, 100.0f);
+
+    Forget_Reports();
+    EXPECT_FALSE(manager.Create_Decal("", Vector3(0, 0, 0)));
+    EXPECT_EQ(Log.Text().find("WARNING"), std::string::npos) << "an empty name is not reported";
+    EXPECT_TRUE(manager.Create_Decal("Scorch", Vector3(1, 2, 3)));
+    EXPECT_EQ(scorch->Get_Placement_Count(), 1);
+    EXPECT_FALSE(manager.Create_Decal("Crater", Vector3(0, 0, 0)));
+    EXPECT_TRUE(Log.Contains("WARNING: Unable to find TerrainDecalFX event data for Crater"));
+    manager.System_Shutdown();
+    EXPECT_EQ(manager.Find_Event("Scorch"), nullptr);
+}
+
+TEST_F(GameDataRecordsTest, TracksAreMadeOnlyAtEnoughDetail)
+{
+    Write_Data("DynamicTrackFX.xml",
+               "<Tracks><Track name=\"Tread\"><min_geometry_lod>0.5</min_geometry_lod><Texture_Name>tread.tga</Texture_Name></Track>"
+               "<Track name=\"tread\"><width>3</width></Track>"
+               "<Track name=\"Wake\"><Width>TBD</Width></Track></Tracks>");
+    DynamicTrackFXManagerClass manager;
+    ASSERT_TRUE(manager.System_Initialize(".\\Data\\XML\\DynamicTrackFX.xml"));
+    EXPECT_EQ(manager.Get_Count(), 2);
+    EXPECT_TRUE(Log.Contains("Warning: DynamicTrackFXClass::Parse_Database_Entry() - key WIDTH value is TBD."));
+
+    GraphicDetailSettingsStruct detail;
+    detail.EnvironmentDetail = 0.5f;
+    QVRender::Store_Detail_Settings(2, detail, false);
+    std::unique_ptr<DynamicTrackFXClass> tread(manager.Create_Track_Effect("TREAD"));
+    ASSERT_NE(tread, nullptr) << "a least detail equal to the current one makes the track";
+    EXPECT_EQ(tread->texture_name, "TREAD.TGA");
+    EXPECT_EQ(tread->width, 20.0f) << "the first record of a name stays";
+    std::unique_ptr<DynamicTrackFXClass> wake(manager.Create_Track_Effect("wake"));
+    ASSERT_NE(wake, nullptr);
+    std::unique_ptr<DynamicTrackFXClass> second_wake(manager.Create_Track_Effect("wake"));
+    EXPECT_NE(wake.get(), second_wake.get()) << "every call makes a new track";
+    detail.EnvironmentDetail = 0.4f;
+    QVRender::Store_Detail_Settings(1, detail, false);
+    EXPECT_EQ(manager.Create_Track_Effect("Tread"), nullptr) << "too little detail";
+    EXPECT_EQ(manager.Create_Track_Effect(""), nullptr);
+    EXPECT_EQ(manager.Create_Track_Effect("Skid"), nullptr);
+    QVRender::Store_Detail_Settings(0, GraphicDetailSettingsStruct(), false);
+    manager.System_Shutdown();
+
+    Write_Data("Broken.xml", "<Tracks>");
+    EXPECT_FALSE(manager.System_Initialize(".\\Data\\XML\\Broken.xml"));
+    EXPECT_TRUE(manager.Is_Initialized()) << "set before the load";
+    EXPECT_TRUE(Log.Contains("Error: Can't create objects from dynamic track effects database file .\\Data\\XML\\Broken.xml"));
+    manager.System_Shutdown();
+}
+
+// --- Surface effects ----------------------------------------------------------------------------------
+
+TEST_F(GameDataRecordsTest, SurfaceEffectsFillTheSlotsOfTheirTriggersOnly)
+{
+    DynamicEnumConversionClass<SurfaceFXTriggerType> triggers("SurfaceFXTriggerType");
+    triggers.Add_Entry(static_cast<SurfaceFXTriggerType>(0), "Explosion");
+    triggers.Add_Entry(static_cast<SurfaceFXTriggerType>(1), "Footstep");
+    triggers.Add_Entry(static_cast<SurfaceFXTriggerType>(2), "Landing");
+    DynamicEnumConversionClass<SurfaceFXTriggerType>* saved = TheSurfaceFXTriggerTypeConverterPtr;
+    TheSurfaceFXTriggerTypeConverterPtr = &triggers;
+
+    Write_Data("SurfaceFX.xml",
+               "<Events><Event name=\"explosion\"><Sound>a</Sound></Event>"
+               "<Event name=\"Bogus\"><Sound>b</Sound></Event>"
+               "<Event name=\"Footstep\"/><Event name=\"FOOTSTEP\"><Sound>c</Sound></Event></Events>");
+    SurfaceFXEventManagerClass manager;
+    ASSERT_TRUE(manager.System_Initialize(".\\Data\\XML\\SurfaceFX.xml"));
+    EXPECT_TRUE(Reported("trigger_event>=0 && trigger_event<= (int)TheSurfaceFXTriggerTypeConverterPtr->Get_Highest_Value()"))
+        << "a name that is no trigger word is reported and skipped";
+    ASSERT_NE(manager.Get_Event(1), nullptr);
+    EXPECT_EQ(manager.Get_Event(1)->Get_Name(), "FOOTSTEP") << "a later entry replaces the earlier";
+    EXPECT_EQ(manager.Get_Event(2), nullptr);
+
+    EXPECT_TRUE(manager.Play_Event(0, Vector3(0, 0, 0)));
+    EXPECT_TRUE(manager.Play_Event_On_Surface(0, Vector3(0, 0, 0), 3));
+    EXPECT_EQ(manager.Get_Event(0)->Get_Play_Count(), 2);
+    EXPECT_FALSE(manager.Play_Event(2, Vector3(0, 0, 0)));
+    EXPECT_TRUE(Log.Contains("WARNING: Unable to find SurfaceFX event data for trigger 2"));
+    Forget_Reports();
+    EXPECT_FALSE(manager.Play_Event(3, Vector3(0, 0, 0)));
+    EXPECT_TRUE(Reported("trigger_event>=0 && trigger_event<=(int)TheSurfaceFXTriggerTypeConverterPtr->Get_Highest_Value()"));
+    EXPECT_FALSE(manager.Play_Event(-1, Vector3(0, 0, 0)));
+
+    std::unique_ptr<PersistentSurfaceFXEventClass> unbound(manager.Create_Persistent_Event(2));
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_EQ(unbound->Get_Event(), nullptr) << "bound to nothing";
+    std::unique_ptr<PersistentSurfaceFXEventClass> bound(manager.Create_Persistent_Event(0));
+    EXPECT_EQ(bound->Get_Event(), manager.Get_Event(0));
+
+    ASSERT_TRUE(manager.System_Initialize(".\\Data\\XML\\SurfaceFX.xml")) << "a second load starts afresh";
+    manager.System_Shutdown();
+    EXPECT_FALSE(manager.Is_Initialized());
+    TheSurfaceFXTriggerTypeConverterPtr = saved;
 }

@@ -35,6 +35,8 @@ protected:
     {
         Run_Deferred_Calls();
         if (tvD3dDevManager::Is_Initted()) tvD3dDriver::Shutdown();
+        // A clean shutdown leaves no reference on the device, so no fatal box.
+        EXPECT_EQ(ExpectedFatalExits, FatalExits);
         tvD3dDevManager::Reset_For_Test();
         tvGraphicsDriver::Reset_For_Test();
         Set_Graphics_System_Factory(nullptr);
@@ -64,4 +66,5 @@ protected:
 
     static inline RecordingGraphicsSystemClass* Current = nullptr;
     static inline int                           FatalExits = 0;
+    int                                         ExpectedFatalExits = 0;   // set by tests that provoke one
 };

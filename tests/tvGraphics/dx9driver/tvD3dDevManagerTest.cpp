@@ -3,6 +3,7 @@
 
 #include "support/ScriptedMessageBox.h"
 #include "tvGraphics/dx9driver/tvD3dEffectManager.h"
+#include "tvGraphics/dx9driver/tvD3dTexture.h"
 
 #include "ROZuv/QVMath/Vector3.h"
 #include "ROZuv/QVMath/Vector4.h"
@@ -136,6 +137,7 @@ TEST_F(DevManagerTest, NoCompatibleDeviceIsFatal)
     // No adapter drives the requested monitor.
     EXPECT_FALSE(tvD3dDriver::Init(Window, nullptr, nullptr, false, true, 800, 600, 60, reinterpret_cast<void*>(0x77)));
     EXPECT_EQ(1, FatalExits);
+    ExpectedFatalExits = 1;
     ASSERT_EQ(1, boxes.Shown_Count());
     EXPECT_EQ("Could not find any compatible Direct3D\ndevices.\n\nThis application will now exit.", boxes.Shown()[0].Text);
     EXPECT_EQ("D3D9 Application", boxes.Shown()[0].Title);
@@ -227,6 +229,7 @@ TEST_F(DevManagerTest, FailedToggleTowardsFullScreenStaysWindowed)
     EXPECT_TRUE(tvD3dDevManager::Get_Device_Settings().IsWindowed);
     EXPECT_FALSE(System->Windows[Window].FullscreenStyle);
     EXPECT_EQ(1, FatalExits);
+    ExpectedFatalExits = 1;
     ASSERT_EQ(1, boxes.Shown_Count());
     EXPECT_EQ(0u, boxes.Shown()[0].Text.find("Could not reset the Direct3D device."));
 }
@@ -327,4 +330,27 @@ TEST_F(DevManagerTest, ClearColourIsClampedAndKeepsAlpha)
     EXPECT_EQ(0xFFFF7F3Fu, tvGraphicsDriver::Get_Clear_Color());
     tvGraphicsDriver::Set_Clear_Color(Vector4(2.0f, -1.0f, std::nanf(""), 0.5f));
     EXPECT_EQ(0x7FFF0000u, tvGraphicsDriver::Get_Clear_Color());
+}
+
+TEST_F(DevManagerTest, HardwareCursorAndTextureBinding)
+{
+    EXPECT_FALSE(tvD3dDriver::Supports_Hardware_Cursor());   // no device yet
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(tvD3dDriver::Supports_Hardware_Cursor());
+    SmartPtr<tvD3dTexture2D> cursor = tvGraphicsDriver::Create_Texture(32, 32, nullptr, tvGraphicsDriver::TEX_FORMAT_A8R8G8B8);
+    Device()->Clear_Calls();
+    tvD3dDriver::Set_Hardware_Cursor(3, 4, cursor.Get());
+    tvD3dDriver::Show_Hardware_Cursor();
+    tvD3dDriver::Set_Hardware_Cursor_Position(10, 20);
+    tvD3dDriver::Hide_Hardware_Cursor();
+    const std::vector<std::string> expected = { "SetCursorProperties 3 4", "ShowCursor 1", "SetCursorPosition 10 20 1", "ShowCursor 0" };
+    EXPECT_EQ(expected, Device()->Calls);
+
+    Device()->Clear_Calls();
+    tvGraphicsDriver::Set_Texture(2, cursor.Get(), true, false);
+    EXPECT_EQ(1, Device()->Count_Calls("SetSamplerState 2 1 3"));   // U clamped
+    EXPECT_EQ(1, Device()->Count_Calls("SetSamplerState 2 2 1"));   // V wrapped
+    EXPECT_EQ(cursor->Get_D3D_Texture(), Device()->Bound_Texture(2));
+    tvGraphicsDriver::Set_Texture(2, nullptr, false, false);
+    EXPECT_EQ(nullptr, Device()->Bound_Texture(2));
 }
