@@ -14,8 +14,14 @@
 
 typedef int32_t HRESULT;
 
+// The XML layer defines these two as macros of the same meaning; whichever header
+// comes first, one form serves both.
+#ifndef SUCCEEDED
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+#endif
+#ifndef FAILED
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+#endif
 
 // Result codes.
 constexpr HRESULT S_OK                       = 0;

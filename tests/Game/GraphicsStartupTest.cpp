@@ -90,6 +90,9 @@ TEST_F(GraphicsStartupTest, EngineStartsOnARealContextAndStopsCleanly)
     Open_Main_Window(WINDOW_SYSTEM_OFFSCREEN);
     Set_Graphics_System_Factory(nullptr);   // the OpenGL system
     ThePlayerProfile.VsyncEnabled = false;
+    Windowed = true;   // the shell's chosen screen settings
+    Display_Width = 64;
+    Display_Height = 48;
     // Twice: a clean stop leaves nothing behind that would refuse the second start.
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(Run_Graphics_Row()) << "round " << round;
