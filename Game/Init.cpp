@@ -7,8 +7,11 @@
 #include "QVLua/LuaScript.h"
 #include "QVRender/QVRender.h"
 #include "RTS/DatabaseConversionSystem.h"
+#include "RTS/Faction.h"
 #include "RTS/GameConstants.h"
+#include "RTS/GameObjectTypeManager.h"
 #include "RTS/MapManager.h"
+#include "RTS/ShadowBlobManager.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Edition.h"
@@ -40,6 +43,32 @@ bool Start_Game_Text()
 bool Start_Credits_Text()
 {
     return TheCreditsText.System_Initialize(GameLanguage, ".\\Data\\Text\\CreditsText.txt");
+}
+
+bool Start_Shadow_Blobs()
+{
+    if (!TheShadowBlobManager.System_Initialize(".\\Data\\XML\\ShadowBlobMaterials.xml")) {
+        return false;
+    }
+    TheShadowBlobManager.Create_Materials();
+    return true;
+}
+
+bool Start_Factions()
+{
+    return FactionList.Initialize(".\\Data\\XML\\FactionFiles.xml");
+}
+
+bool Start_Object_Types()
+{
+    if (!GameObjectTypeManager::Read_Parse_Game_Object_Databases(".\\Data\\XML\\GameObjectFiles.xml")) {
+        return false;
+    }
+    // The faction list's late fix-up (its object-type lists by name) belongs after every
+    // manager has loaded; it runs here until the finishing steps after the table exist,
+    // the object types being the last manager it names.
+    FactionList.Post_Load_Fixup();
+    return true;
 }
 
 bool Start_3D_Game()
@@ -150,7 +179,7 @@ const StartupStepStruct StartupSteps[] = {
       "Error: Unable to initialize TheSurfaceFXEventManager.", nullptr },
     { "TheShadowBlobManager", PROGRESS("TheShadowBlobManager.System_Initialize()"),
       "TheShadowBlobManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize TheShadowBlobManager.",
-      nullptr },
+      Start_Shadow_Blobs },
     { "TacticalCameraConstants", PROGRESS("TacticalCameraConstants"),
       "TacticalCameraConstantsManager::System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize TacticalCameraConstantsManager.", nullptr },
@@ -179,7 +208,7 @@ const StartupStepStruct StartupSteps[] = {
     { "CameraFXManager", nullptr, "CameraFXManager.System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize CameraFXManager.", nullptr },
     { "FactionList", PROGRESS("FactionList.Initialize()"), "FactionList.Initialize", STARTUP_STOP,
-      "Error: Unable to initialize FactionList.", nullptr },
+      "Error: Unable to initialize FactionList.", Start_Factions },
     { "TheTradeRouteLineManager", PROGRESS("TheTradeRouteLineManager.System_Initialize()"),
       "TheTradeRouteLineManager.System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize TheTradeRouteLineManager.", nullptr },
@@ -194,7 +223,7 @@ const StartupStepStruct StartupSteps[] = {
       STARTUP_STOP, "Error: Unable to initialize HeroClashTypeClass.", nullptr },
     { "GameObjectTypeManager", PROGRESS("GameObjectTypeManager.Read_Parse_Game_Object_Databases()"),
       "GameObjectTypeManager.Read_Parse_Game_Object_Databases", STARTUP_STOP,
-      "Error: Unable to initialize GameObjectTypeManager.", nullptr },
+      "Error: Unable to initialize GameObjectTypeManager.", Start_Object_Types },
     { "TradeRouteManager", PROGRESS("TradeRouteManager.System_Initialize()"), "TradeRouteManager.System_Initialize",
       STARTUP_STOP, "Error: Unable to initialize TradeRouteManager.", nullptr },
     { "CampaignDataManager", PROGRESS("CampaignDataManager.System_Initialize()"),
@@ -299,6 +328,9 @@ void Shutdown_Systems()
     // routes, campaigns, hard points, sound events, trade-route lines, surface effects,
     // tracks, text crawls, shadow blobs, radar map, unit abilities, scoring, music,
     // speech, conversations, animation sounds, GUI dialogs; then the texts below.
+    // Object types are never destroyed: the process ends with them.
+    FactionList.Shutdown();
+    TheShadowBlobManager.System_Shutdown();
     TheCreditsText.System_Shutdown();
     TheGameText.System_Shutdown();
     // Then audio,

@@ -1,16 +1,27 @@
 #pragma once
-// A game model instance.
+// A game model (ModelClass): a reference-counted holder of one engine renderable and its
+// hierarchy, the emitter kinds, and the model loader object types load their models with.
 //
-// The least interface until the render layer is built: the emitter kinds, which
-// select a model's particle emitters by the start of their names, and the creator of
-// their "ModelEmitterType" converter (values 3 and 6 have no word).
+// The least interface until the rendering layer is built: no model file is read and no
+// graphics object is made, so a program without a screen loads object types exactly as
+// one with a screen would. Load_Model gives a model with an empty hierarchy for every
+// file that exists and null (with the caller's warning) for one that does not; a test
+// or the later renderer installs its own loader. The emitter kinds select a model's
+// particle emitters by the start of their names (values 3 and 6 have no word).
 
 #include "RTS/EnumConversion.h"
 #include "RTS/EnumWordTable.h"
+#include "ROZuv/File.h"
+#include "ROZuv/RefCount.h"
+#include "ROZuv/SmartPtr.h"
+#include "tvGraphics/tvHModel.h"
+#include "tvGraphics/tvRenderable.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
-class ModelClass
+class ModelClass : public RefCountClass
 {
 public:
     enum EmitterType : int32_t
@@ -18,6 +29,22 @@ public:
         EMITTER_TYPE_FIRST = 0,
         EMITTER_TYPE_COUNT = 8,
     };
+
+    ModelClass() = default;
+
+    // The model's one renderable (the model holds a reference), or null.
+    void          Set_Renderable(tvRenderable* renderable) { Renderable = renderable; }
+    tvRenderable* Get_Renderable() const { return Renderable.Get(); }
+
+    tvHModel*       Get_HModel() { return &HModel; }
+    const tvHModel* Get_HModel() const { return &HModel; }
+    // The file it was loaded from and the animation override it was loaded with.
+    std::string File_Name;
+    std::string Animation_Override;
+
+private:
+    SmartPtr<tvRenderable> Renderable;
+    tvHModel               HModel;
 };
 
 inline constexpr EnumWordStruct MODEL_EMITTER_TYPE_WORDS[] = {
@@ -31,3 +58,39 @@ inline EnumConversionClass<ModelClass::EmitterType>* Create_ModelEmitterType_Con
     return Create_Converter<EnumConversionClass<ModelClass::EmitterType>, ModelClass::EmitterType>(
         "ModelEmitterType", MODEL_EMITTER_TYPE_WORDS);
 }
+
+namespace QVRender {
+
+// Loader: (path, animation override or null) -> a new model (the caller takes the one
+// reference) or null.
+using ModelLoaderType = std::function<ModelClass*(const char* path, const char* animation_override)>;
+
+inline ModelLoaderType& Model_Loader()
+{
+    static ModelLoaderType loader;
+    return loader;
+}
+
+// Installs a loader; an empty one restores the headless default.
+inline void Install_Model_Loader(ModelLoaderType loader) { Model_Loader() = std::move(loader); }
+
+inline ModelClass* Load_Model(const char* path, const char* animation_override)
+{
+    if (path == nullptr || path[0] == '\0') {
+        return nullptr;
+    }
+    if (Model_Loader()) {
+        return Model_Loader()(path, animation_override);
+    }
+    FileClass file;
+    if (!file.Open(path, FILE_OPEN_GENERIC_READ)) {
+        return nullptr;
+    }
+    file.Close();
+    ModelClass* model = new ModelClass;
+    model->File_Name = path;
+    model->Animation_Override = animation_override != nullptr ? animation_override : "";
+    return model;
+}
+
+} // namespace QVRender

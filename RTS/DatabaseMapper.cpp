@@ -5,6 +5,7 @@
 
 #include "RTS/DatabaseConversionSystem.h"
 #include "RTS/GameConstants.h"
+#include "RTS/HardPointData.h"
 #include "RTS/WeightedTypeList.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
@@ -1563,4 +1564,28 @@ bool DatabaseMapperClass::Load_Sub_Objects(XMLDatabase* xml, std::vector<IXMLLoa
     } while (SUCCEEDED(xml->Next_Sibling()));
     xml->Return_To_Parent();
     return true;
+}
+
+int Hard_Point_Type_From_Name(const char* name)
+{
+    if (name == nullptr) {
+        Assert_Failed("hard_point_type_name == NULL", __FILE__, __LINE__);
+        return -1;
+    }
+    return Find_Word(HARD_POINT_TYPE_WORDS, name, true, -1);
+}
+
+const char* Hard_Point_Type_Name(int type)
+{
+    for (const WordValueStruct& word : HARD_POINT_TYPE_WORDS) {
+        if (word.Value == type) {
+            return word.Word;
+        }
+    }
+    return "";
+}
+
+int Render_Mode_From_Name(const char* name)
+{
+    return name == nullptr ? 0 : Find_Word(CABLE_RENDER_MODE_WORDS, name, false, 0);
 }

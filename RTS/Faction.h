@@ -1,69 +1,126 @@
 #pragma once
-// Factions and the list that finds them by name (without regard to case). So far a
-// faction keeps only its name; the faction loader fills the rest.
+// Factions: the static description of one side of the game, read from the faction
+// files, and the list that owns them and finds them by name (without regard to case).
+//
+// A faction's keys fill the members of FactionFieldsStruct through the faction field
+// table; the faction adds its name, display texts and the values it resolves after
+// loading.
 
-#include "ROZuv/Assert.h"
+#include "RTS/DatabaseFieldRecords.h"
+#include "RTS/DatabaseListFile.h"
+#include "ROZuv/RGBA.h"
+#include "ROZuv/XMLDatabase.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-class FactionClass
+class GameObjectTypeClass;
+
+class FactionClass : public FactionFieldsStruct
 {
 public:
-    explicit FactionClass(const std::string& name) : Name(name) {}
+    // A faction with the defaults and this name (upper-cased), as the list stores it.
+    explicit FactionClass(const std::string& name);
+    // Defaults, then the element the cursor stands on (asserted non-null), then the
+    // display texts and the player and enemy colours.
+    explicit FactionClass(XMLDatabase* xml);
     virtual ~FactionClass() = default;
-    const std::string& Get_Name() const { return Name; }
+
+    // Reads the element (and its children, one level deeper each) into this faction.
+    void Parse_Database_Entry(XMLDatabase& xml);
+
+    const std::string&  Get_Name() const { return Name; }
+    uint32_t            Get_Name_CRC() const { return NameCRC; }
+    void                Set_Name(const std::string& name);   // upper-cases; sets the CRC
+    const std::wstring& Get_Display_Name() const { return DisplayName; }
+    const std::wstring& Get_Display_Nickname() const { return DisplayNickname; }
+    bool                Is_Neutral() const { return Is_Neutral_Flag(); }
+    bool                Is_Playable() const { return FactionFieldsStruct::Is_Playable; }
+    bool                Get_Benefits_From_Zurrel() const { return Benefits_From_Zurrel; }
+    int32_t             Get_Vorune_Alignment() const { return Vorune_Alignment; }
+    FactionClass*       Get_Primary_Enemy() const { return PrimaryEnemy; }
+
+    // The colour a player sees the faction in: with relative colours on (the caller says
+    // whether they are), the local player's own faction shows the player colour and any
+    // other playable, non-neutral faction the enemy colour; else the faction's colour.
+    RGBAClass Get_Display_Color(bool relative_colors, const FactionClass* local_faction) const;
+
+    // The planet-subversion multipliers by level; 1.0 (asserted) outside the list.
+    float Get_Zurrel_Galactic_Production_Time_Multiplier(int level) const;
+    float Get_Zurrel_Galactic_Production_Price_Multiplier(int level) const;
+    float Get_Zurrel_Tactical_Production_Time_Multiplier(int level) const;
+    float Get_Zurrel_Tactical_Production_Price_Multiplier(int level) const;
+    float Get_Zurrel_Tactical_Build_Pad_Time_Multiplier(int level) const;
+    float Get_Zurrel_Tactical_Build_Pad_Price_Multiplier(int level) const;
+
+    // Advisor hint text ids by sub game mode 0..2; bad arguments give an empty string and 0.
+    int                Get_Advisor_Hint_Count(int mode) const;
+    const std::string& Get_Advisor_Hint(int mode, int index) const;
+
+    // Selection-blob material handles, looked up on first request.
+    int Get_Land_Selection_Blob_Material(bool garrisoned);
+    int Get_Space_Selection_Blob_Material(bool garrisoned);
+
+    RGBAClass PlayerColor;   // copied from the game constants at construction
+    RGBAClass EnemyColor;
+    FactionClass* PrimaryEnemy = nullptr;   // set by the list after loading
+
+    // Resolved by the list's post-load step.
+    std::vector<GameObjectTypeClass*> BombardmentRequiredOrbitalShipTypes;
+    std::vector<GameObjectTypeClass*> BombardmentProjectileTypes;
+    std::vector<GameObjectTypeClass*> BombardmentParticleTypes;
+    std::vector<GameObjectTypeClass*> SpaceSkirmishAIDefaultForceTypes;
+    std::vector<GameObjectTypeClass*> LandSkirmishAIDefaultForceTypes;
 
 private:
-    std::string Name;
+    void Set_Defaults();
+    void Parse_Level(XMLDatabase& xml, int depth);
+    bool Is_Neutral_Flag() const { return FactionFieldsStruct::Is_Neutral; }
+    static float Multiplier(const DatabaseFloatListType& list, int level, const char* expression);
+
+    std::string  Name;
+    uint32_t     NameCRC = 0;
+    std::wstring DisplayName;
+    std::wstring DisplayNickname;
+    int          SelectionBlobMaterials[4] = {-1, -1, -1, -1};   // land, space, land garrison, space garrison
 };
 
 class FactionListClass
 {
 public:
-    // The first faction whose name equals name without regard to case (a..z), or null.
-    FactionClass* Find_Faction_By_Name(const std::string& name) const
-    {
-        QV_ASSERT(Initialized == true);
-        for (FactionClass* faction : Factions) {
-            if (Same_Name(faction->Get_Name(), name)) {
-                return faction;
-            }
-        }
-        return nullptr;
-    }
-    int           Get_Num_Factions() const { return static_cast<int>(Factions.size()); }
-    // The faction at index (in the order added), or null outside the list.
-    FactionClass* Get_Faction(int index) const
-    {
-        return index >= 0 && index < Get_Num_Factions() ? Factions[static_cast<size_t>(index)] : nullptr;
-    }
-    // The list does not own its factions.
+    // Reads the list file and constructs one faction per top-level element of each listed
+    // file, in reading order; resolves each "Primary_Enemy". False when the list cannot
+    // be parsed.
+    bool Initialize(const std::string& list_file_name = ".\\Data\\XML\\FactionFiles.xml");
+    // The post-load step: the factions' object-type lists by name.
+    void Post_Load_Fixup();
+    // Deletes the factions it read and forgets the others.
+    void Shutdown();
+
+    // The first faction whose name equals name without regard to case, or null.
+    FactionClass* Find_Faction_By_Name(const std::string& name) const;
+    // The first neutral faction, or null.
+    FactionClass* Get_Neutral_Faction() const;
+    int           Get_Faction_Count() const { return static_cast<int>(Factions.size()); }
+    int           Get_Num_Factions() const { return Get_Faction_Count(); }
+    FactionClass* Get_Faction(int index) const;
+
+    // Adds a faction the caller owns.
     void Add_Faction(FactionClass* faction)
     {
         Factions.push_back(faction);
         Initialized = true;
     }
-    void Remove_All() { Factions.clear(); Initialized = false; }
+    // Forgets every faction (deleting those it read).
+    void Remove_All() { Shutdown(); }
 
 private:
-    static bool Same_Name(const std::string& a, const std::string& b)
-    {
-        if (a.size() != b.size()) {
-            return false;
-        }
-        for (size_t i = 0; i < a.size(); ++i) {
-            char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-            char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-            if (x != y) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    std::vector<FactionClass*> Factions;      // in the order added
-    bool                       Initialized = false;
+    std::vector<FactionClass*>                 Factions;    // in reading order
+    std::vector<std::unique_ptr<FactionClass>> Owned;       // the ones it read
+    DatabaseListFileClass                      ListFile;
+    bool                                       Initialized = false;
 };
 
-inline FactionListClass FactionList;
+extern FactionListClass FactionList;

@@ -42,6 +42,11 @@ public:
     virtual ~GameModeClass() = default;
 
     int Get_Sub_Type() const { return Sub_Type; }
+    // The mode's logic frame clock, stepped by whoever runs the simulation.
+    int  Get_Current_Frame() const { return Current_Frame; }
+    void Set_Current_Frame(int frame) { Current_Frame = frame; }
+    // True while the mode's setup phase runs (nothing pays or moves yet).
+    virtual bool Is_Setup_Phase_Active() const { return false; }
     // Re-applies the mode's two audio parameters from the audio constants.
     virtual void Apply_Audio_Settings() {}
     // The mode's tactical camera controller; null when it has none.
@@ -49,6 +54,7 @@ public:
 
 private:
     int Sub_Type;
+    int Current_Frame = 0;
 };
 
 class GameModeManagerClass
@@ -59,6 +65,8 @@ public:
     // The active mode's sub type; galactic without a mode.
     int  Get_Sub_Type() const { return Modes.empty() ? SUB_GAME_MODE_GALACTIC : Modes.back()->Get_Sub_Type(); }
     int  Get_Game_Type() const { return Game_Type; }
+    // The active mode's logic frame; 0 without a mode (the clock of modifier end frames).
+    unsigned Get_Current_Frame() const { return Modes.empty() ? 0u : static_cast<unsigned>(Modes.back()->Get_Current_Frame()); }
     // True for the local-network, network and Steam game types.
     bool Is_Multiplayer_Mode() const
     {

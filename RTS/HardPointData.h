@@ -11,6 +11,11 @@
 
 class GameObjectTypeClass;
 
+// Hard-point types 0..12 by name, compared without regard to case; -1 for an unknown or
+// null name. The name of a type ("" outside 0..12) is for warnings.
+int         Hard_Point_Type_From_Name(const char* name);
+const char* Hard_Point_Type_Name(int type);
+
 class HardPointDataClass : public HardPointFieldsStruct
 {
 public:

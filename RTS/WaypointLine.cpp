@@ -89,3 +89,41 @@ void WaypointLineSubClass::Get_Local_Bounds(AABoxClass& box) const
 {
     box = AABoxClass(Start, End);
 }
+
+// --- The holder ------------------------------------------------------------------------------
+
+bool WaypointLineClass::Create_Line(SceneClass* scene, const Vector3& start, const Vector3& end,
+                                    const char* texture_name, const RGBAClass& color, int render_mode)
+{
+    Destroy_Line();
+    if (scene == nullptr) {
+        return false;
+    }
+    LineScene = scene;
+    Line      = new WaypointLineSubClass();
+    if (!Line->Build_Geometry(start, end, texture_name, color, render_mode)) {
+        Destroy_Line();
+        return false;
+    }
+    Model = new ModelClass();
+    Model->Set_Renderable(Line.Get());
+    LineScene->Add_Model(Model.Get());
+    return true;
+}
+
+void WaypointLineClass::Set_Dash_Pattern(float dash, float gap, float offset)
+{
+    if (Line) {
+        Line->Build_Dashes(dash, gap, offset);
+    }
+}
+
+void WaypointLineClass::Destroy_Line()
+{
+    if (Model && LineScene != nullptr) {
+        LineScene->Remove_Model(Model.Get());
+    }
+    Line      = nullptr;
+    LineScene = nullptr;
+    Model     = nullptr;
+}

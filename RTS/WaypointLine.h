@@ -6,11 +6,16 @@
 // with its local +Z axis running towards End, and Vertices are points along local Z
 // taken in pairs, one pair per drawn segment. A fresh line is one segment from Start to
 // End; a dash pattern replaces it with the dashes that fall on the line.
+//
+// WaypointLineClass wraps one such line in a model and shows it in a scene.
 
+#include "QVRender/Model.h"
+#include "QVRender/Scene.h"
 #include "tvGraphics/tvRenderable.h"
 #include "ROZuv/QVMath/Matrix3D.h"
 #include "ROZuv/QVMath/Vector3.h"
 #include "ROZuv/RGBA.h"
+#include "ROZuv/SmartPtr.h"
 
 #include <string>
 #include <vector>
@@ -50,4 +55,28 @@ private:
     std::string          TextureName;   // the texture itself is loaded by the render layer
     int                  RenderMode = 1;
     std::vector<Vector3> Vertices;
+};
+
+class WaypointLineClass
+{
+public:
+    WaypointLineClass() = default;
+    ~WaypointLineClass() { Destroy_Line(); }
+    WaypointLineClass(const WaypointLineClass&)            = delete;
+    WaypointLineClass& operator=(const WaypointLineClass&) = delete;
+
+    // Replaces any line shown so far with a new one from start to end, shown in scene.
+    // False (and nothing shown) without a scene.
+    bool Create_Line(SceneClass* scene, const Vector3& start, const Vector3& end, const char* texture_name,
+                     const RGBAClass& color, int render_mode);
+    // Rebuilds the line as dashes (see WaypointLineSubClass::Build_Dashes); nothing without a line.
+    void Set_Dash_Pattern(float dash, float gap, float offset);
+    WaypointLineSubClass* Get_Line() const { return Line.Get(); }
+    // Takes the line out of its scene and lets go of it.
+    void Destroy_Line();
+
+private:
+    SmartPtr<WaypointLineSubClass> Line;
+    SceneClass*                    LineScene = nullptr;   // not owned
+    SmartPtr<ModelClass>           Model;
 };

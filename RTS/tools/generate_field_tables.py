@@ -130,7 +130,9 @@ CONVERTER_CODES = {"DB_MAP_CONVERTED_ENUM", "DB_MAP_ENUM_STRING_PAIRS", "DB_MAP_
                    "DB_MAP_VALUE_NAME_GROUPS", "DB_MAP_CONVERTED_MASK"}
 SCALAR_DEFAULTS = {"bool": "false", "int8_t": "0", "uint8_t": "0", "int32_t": "0", "uint32_t": "0",
                    "float": "0.0f", "double": "0.0", "uint64_t": "0", "void*": "nullptr",
-                   "WeightedTypeListClass*": "nullptr"}
+                   "WeightedTypeListClass*": "nullptr",
+                   # The vector classes leave their components uninitialised: start at zero.
+                   "Vector3": "Vector3(0.0f, 0.0f, 0.0f)", "Vector4": "Vector4(0.0f, 0.0f, 0.0f, 0.0f)"}
 
 # A list whose whole key list belongs to one class, without a class line of its own.
 TITLE_SECTIONS = {"Object-type fields": "GameObjectTypeClass"}
@@ -289,7 +291,7 @@ def main():
             if "[" in ctype:
                 ctype, array = ctype.split("[", 1)
                 array = "[" + array
-            init = f" = {SCALAR_DEFAULTS[ctype]}" if ctype in SCALAR_DEFAULTS else ""
+            init = f" = {SCALAR_DEFAULTS[ctype]}" if ctype in SCALAR_DEFAULTS and not array else ""
             records.append(f"    {ctype} {member}{array}{init};")
             if code == "DB_MAP_OR_NAME_LIST":
                 records.append(f"    DatabaseIntVectorType {member}_OR_Indices;")

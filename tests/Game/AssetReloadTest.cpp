@@ -11,12 +11,17 @@
 #include "RTS/FileStampTracker.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/GameObjectTypeManager.h"
+#include "ROZuv/Assert.h"
+#include "ROZuv/File.h"
+#include "platform/FileSystem.h"
+#include "platform/Process.h"
 
 #include "RecordingConsumers.h"
 #include "support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -36,13 +41,18 @@ protected:
     {
         Reset_Shell_Globals_For_Test();
         Cancel_Asset_Reload_Request();
-        GameObjectTypeManager::Get_Data_Files().Clear();
+        GameObjectTypeManager::Remove_All_Object_Types();
         TheAIDataManager.Clear();
+        IgnoreAsserts = true;
+        // Object files are found below the working folder (the log restores it).
+        FileClass::Clear_File_Paths_For_Test();
+        ASSERT_TRUE(Platform_Set_Current_Folder(Log.Folder().Path()));
+        Platform_Flush_Path_Cache();
     }
     void TearDown() override
     {
         Close_Message_Box(0);
-        GameObjectTypeManager::Get_Data_Files().Clear();
+        GameObjectTypeManager::Remove_All_Object_Types();
         TheAIDataManager.Clear();
         while (GameModeManager.Get_Mode_Count() > 0) GameModeManager.Pop_Mode();
         GameModeManager.Set_Game_Type(GAME_TYPE_SOLO);
@@ -50,11 +60,27 @@ protected:
         Reset_Shell_Globals_For_Test();
     }
     std::string File(const std::string& name) { return Log.Folder().File(name); }
+    // An object file under Data/XML, with a write time later than any before it.
+    void Write_Object_File(const std::string& name, const std::string& text)
+    {
+        std::filesystem::create_directories(File("Data/XML"));
+        const std::string path = File("Data/XML/" + name);
+        Write_File(path, "<?xml version=\"1.0\"?>\n" + text);
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++Stamp));
+    }
+    // The object types of these files, as start-up reads them.
+    void Load_Types(const std::vector<std::string>& names)
+    {
+        std::string list = "<Files>";
+        for (const std::string& name : names) list += "<File>" + name + "</File>";
+        Write_Object_File("GameObjectFiles.xml", list + "</Files>");
+        ASSERT_TRUE(GameObjectTypeManager::Read_Parse_Game_Object_Databases()) << Log.Text();
+    }
 
     RecordingLog               Log;
     RecordingConsumers         Consumers;   // the GUI counts as started
-    TrackedDataFilesClass& Types = GameObjectTypeManager::Get_Data_Files();
-    AIDataManagerClass&    AI = TheAIDataManager;
+    AIDataManagerClass& AI = TheAIDataManager;
+    int                 Stamp = 0;
 };
 
 TEST_F(AssetReloadTest, RunsOnceAfterMoreThanASecondWithFocusAndAUsableDevice)
@@ -97,36 +123,36 @@ TEST_F(AssetReloadTest, RunsOnceAfterMoreThanASecondWithFocusAndAUsableDevice)
 
 TEST_F(AssetReloadTest, ObjectTypesAreReReadOnlyWhenChangedAndOnlyAfterYes)
 {
-    Write_File(File("Units.xml"), "<Units/>");
-    Write_File(File("Ships.xml"), "<Ships/>");
-    ASSERT_TRUE(Types.Read_File(File("Units.xml")));
-    ASSERT_TRUE(Types.Read_File(File("Ships.xml")));
+    Write_Object_File("Units.xml", "<Units><Unit Name=\"Trooper\"/></Units>");
+    Write_Object_File("Ships.xml", "<Ships><Ship Name=\"Frigate\"/></Ships>");
+    Load_Types({"Units.xml", "Ships.xml"});
 
     Check_For_Asset_Reload();
     EXPECT_FALSE(Is_Message_Box_Active()) << "nothing changed";
 
-    Write_File(File("Ships.xml"), "<Ships>changed</Ships>");
+    Write_Object_File("Ships.xml", "<Ships><Ship Name=\"Frigate\"><Max_Speed>4</Max_Speed></Ship></Ships>");
     Check_For_Asset_Reload();
     ASSERT_TRUE(Is_Message_Box_Active());
-    std::string ships = File("Ships.xml");
-    EXPECT_EQ(Get_Changed_Object_Type_Text(), L"Changed: " + std::wstring(ships.begin(), ships.end()));
+    EXPECT_EQ(Get_Changed_Object_Type_Text(), L"Changed: Ships.xml");
     Close_Message_Box(3);   // No
     std::vector<std::string> changed;
-    EXPECT_TRUE(Types.Get_Changed_Files(changed)) << "not re-read";
+    EXPECT_TRUE(GameObjectTypeManager::Get_Changed_Files(changed)) << "not re-read";
+    EXPECT_FLOAT_EQ(GameObjectTypeManager::Find_Object_Type("Frigate")->Max_Speed, 0.25f);
 
     Check_For_Asset_Reload();
     Close_Message_Box(1);   // Yes
     changed.clear();
-    EXPECT_FALSE(Types.Get_Changed_Files(changed)) << "re-read, so no longer changed";
+    EXPECT_FALSE(GameObjectTypeManager::Get_Changed_Files(changed)) << "re-read, so no longer changed";
+    EXPECT_FLOAT_EQ(GameObjectTypeManager::Find_Object_Type("Frigate")->Max_Speed, 4.0f);
 }
 
 TEST_F(AssetReloadTest, AnOpenBoxSuppressesTheAIBoxUntilALaterCheck)
 {
-    Write_File(File("Units.xml"), "a");
+    Write_Object_File("Units.xml", "<Units/>");
     Write_File(File("Goals.xml"), "b");
-    ASSERT_TRUE(Types.Read_File(File("Units.xml")));
+    Load_Types({"Units.xml"});
     ASSERT_TRUE(AI.Read_File(File("Goals.xml")));
-    Write_File(File("Units.xml"), "aa");
+    Write_Object_File("Units.xml", "<Units><Unit Name=\"Trooper\"/></Units>");
     Write_File(File("Goals.xml"), "bb");
     Check_For_Asset_Reload();
     ASSERT_TRUE(Is_Message_Box_Active());
@@ -165,15 +191,15 @@ TEST_F(AssetReloadTest, AFileWrittenDuringItsReadOrGoneIsTakenUpLater)
     changed.clear();
     EXPECT_FALSE(tracker.Get_Changed_Files(changed));
 
-    // The file vanishes between the check and the reload: the reload fails, the file
-    // stays changed, nothing crashes.
-    Write_File(File("Gone.xml"), "x");
-    ASSERT_TRUE(Types.Read_File(File("Gone.xml")));
-    std::filesystem::remove(File("Gone.xml"));
+    // An object file vanishes between the check and the reload: it is skipped, its types
+    // stay as they were, nothing crashes.
+    Write_Object_File("Gone.xml", "<Units><Unit Name=\"Scout\"/></Units>");
+    Load_Types({"Gone.xml"});
+    std::filesystem::remove(File("Data/XML/Gone.xml"));
     GameObjectTypeManager::Reload_Object_Types();
     changed.clear();
-    EXPECT_TRUE(Types.Get_Changed_Files(changed));
-    EXPECT_TRUE(Log.Contains("Unable to read data file"));
+    EXPECT_FALSE(GameObjectTypeManager::Get_Changed_Files(changed));
+    EXPECT_NE(GameObjectTypeManager::Find_Object_Type("Scout"), nullptr) << Log.Text();
 }
 
 class CopyJournal : public ArtProcessClass

@@ -268,6 +268,27 @@ TEST(WaypointLineTest, FrameRunsFromStartToEndAndCopiesKeepTheDashes)
     delete copy;
 }
 
+TEST(WaypointLineTest, HolderShowsOneLineInItsScene)
+{
+    SceneClass        scene;
+    WaypointLineClass holder;
+    EXPECT_FALSE(holder.Create_Line(nullptr, Vector3(0, 0, 0), Vector3(1, 0, 0), nullptr, RGBAClass(), 1));
+    EXPECT_EQ(holder.Get_Line(), nullptr);
+    holder.Set_Dash_Pattern(1, 1, 0);   // nothing to dash
+
+    ASSERT_TRUE(holder.Create_Line(&scene, Vector3(0, 0, 0), Vector3(4, 0, 0), "line.tga", RGBAClass(), 1));
+    EXPECT_EQ(scene.Get_Model_Count(), 1);
+    holder.Set_Dash_Pattern(1, 1, 0);
+    EXPECT_EQ(holder.Get_Line()->Get_Vertices().size(), 4u);
+    ASSERT_TRUE(holder.Create_Line(&scene, Vector3(0, 0, 0), Vector3(2, 0, 0), nullptr, RGBAClass(), 1));
+    EXPECT_EQ(scene.Get_Model_Count(), 1) << "a second line replaces the first";
+    EXPECT_EQ(holder.Get_Line()->Get_Vertices().size(), 2u);
+    holder.Destroy_Line();
+    EXPECT_EQ(scene.Get_Model_Count(), 0);
+    EXPECT_EQ(holder.Get_Line(), nullptr);
+    ASSERT_TRUE(holder.Create_Line(&scene, Vector3(0, 0, 0), Vector3(2, 0, 0), nullptr, RGBAClass(), 1));
+}   // the holder takes its line out of the scene when it goes
+
 // --- Light types, lens flares, lightning ---------------------------------------------------------
 
 TEST_F(GameDataRecordsTest, LightTypesMergeByExactNameAndCopiesAreDistinct)

@@ -1,9 +1,61 @@
 #pragma once
-// The transform manager. Only the mirror test the cull mode needs is here so far:
-// nothing is mirrored until transforms are set through it.
+// The transforms of the draw in progress: view and projection of the current camera,
+// the world transform of the object being drawn, and everything derived from them
+// (inverses, products, the camera position in world and object space).
+//
+// Effects ask for many derived matrices per draw while the transforms change once
+// per object, so derived values are computed lazily behind dirty flags. Matrices are
+// row-vector matrices (p' = p x M). Device thread only.
+
+#include "platform/GraphicsTypes.h"
+#include "ROZuv/QVMath/Vector4.h"
 
 class tvD3dTransformManager
 {
 public:
-    static bool Is_Mirrored() { return false; }
+    // The camera's matrices; the camera position and mirror test follow from the view.
+    static void Set_View_Projection(const D3DMATRIX& view, const D3DMATRIX& projection);
+    static void Set_World_Matrix(const D3DMATRIX& world);
+    // Pushes projection, view and world to the device where stale (all when
+    // unconditional), for fixed-function techniques.
+    static void Apply_Transforms(bool unconditional);
+    static void Reset();   // identity everywhere, everything stale
+
+    static const D3DMATRIX& Get_World_Matrix() { return _World; }
+    static const D3DMATRIX& Get_View_Matrix() { return _View; }
+    static const D3DMATRIX& Get_Projection_Matrix() { return _Projection; }
+    static const D3DMATRIX& Get_Inverse_View_Matrix();
+    static const D3DMATRIX& Get_View_Projection_Matrix();
+    static const D3DMATRIX& Get_Inverse_World_Matrix();
+    static const D3DMATRIX& Get_World_Inverse_Transpose_Matrix();
+    static const D3DMATRIX& Get_World_View_Matrix();
+    static const D3DMATRIX& Get_World_View_Projection_Matrix();
+    static const D3DMATRIX& Get_Inverse_World_View_Matrix();
+    static const Vector4&   Get_Camera_Position();          // world space, w = 1
+    static const Vector4&   Get_Object_Camera_Position();   // the same point in object space
+    static bool             Is_Mirrored() { return _Mirrored; }
+
+    // Matrix helpers (row-vector convention).
+    static D3DMATRIX Identity();
+    static D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b);   // a then b
+    static D3DMATRIX Transpose(const D3DMATRIX& m);
+    // The inverse; a singular matrix gives the identity (and false).
+    static bool      Inverse(const D3DMATRIX& m, D3DMATRIX& out);
+
+private:
+    enum DirtyBits
+    {
+        DEVICE_VIEW_PROJECTION = 1 << 0, DEVICE_WORLD = 1 << 1, INVERSE_VIEW = 1 << 2, INVERSE_WORLD = 1 << 3,
+        WORLD_INVERSE_TRANSPOSE = 1 << 4, WORLD_VIEW = 1 << 5, WORLD_VIEW_PROJECTION = 1 << 6,
+        INVERSE_WORLD_VIEW = 1 << 7, VIEW_PROJECTION = 1 << 8, OBJECT_CAMERA = 1 << 9, ALL = (1 << 10) - 1,
+    };
+    static bool Take(unsigned bit) { bool stale = (_Dirty & bit) != 0; _Dirty &= ~bit; return stale; }
+
+    static inline unsigned  _Dirty = ALL;
+    static inline D3DMATRIX _World = Identity(), _View = Identity(), _Projection = Identity();
+    static inline D3DMATRIX _InverseView = Identity(), _ViewProjection = Identity(), _InverseWorld = Identity();
+    static inline D3DMATRIX _WorldInverseTranspose = Identity(), _WorldView = Identity();
+    static inline D3DMATRIX _WorldViewProjection = Identity(), _InverseWorldView = Identity();
+    static inline Vector4   _CameraPosition{ 0, 0, 0, 1 }, _ObjectCameraPosition{ 0, 0, 0, 1 };
+    static inline bool      _Mirrored = false;
 };

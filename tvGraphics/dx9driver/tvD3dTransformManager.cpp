@@ -1,0 +1,156 @@
+#include "tvGraphics/dx9driver/tvD3dTransformManager.h"
+
+#include "tvGraphics/dx9driver/tvD3dDevManager.h"
+#include "tvGraphics/dx9driver/tvD3dLightManager.h"
+
+#include <cmath>
+#include <utility>
+
+D3DMATRIX tvD3dTransformManager::Identity()
+{
+    D3DMATRIX m{};
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+    return m;
+}
+
+D3DMATRIX tvD3dTransformManager::Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX out{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+    return out;
+}
+
+D3DMATRIX tvD3dTransformManager::Transpose(const D3DMATRIX& m)
+{
+    D3DMATRIX out{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out.m[r][c] = m.m[c][r];
+    return out;
+}
+
+bool tvD3dTransformManager::Inverse(const D3DMATRIX& m, D3DMATRIX& out)
+{
+    // Gauss-Jordan with partial pivoting, in double for the intermediate sums.
+    double a[4][8];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 8; ++c) a[r][c] = c < 4 ? m.m[r][c] : (c - 4 == r ? 1.0 : 0.0);
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r)
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+        if (std::fabs(a[pivot][col]) < 1e-30) {
+            out = Identity();
+            return false;
+        }
+        if (pivot != col) std::swap(a[pivot], a[col]);
+        double inv = 1.0 / a[col][col];
+        for (int c = 0; c < 8; ++c) a[col][c] *= inv;
+        for (int r = 0; r < 4; ++r) {
+            if (r == col) continue;
+            double f = a[r][col];
+            for (int c = 0; c < 8; ++c) a[r][c] -= f * a[col][c];
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out.m[r][c] = static_cast<float>(a[r][c + 4]);
+    return true;
+}
+
+void tvD3dTransformManager::Reset()
+{
+    _World = _View = _Projection = Identity();
+    _CameraPosition = Vector4(0, 0, 0, 1);
+    _Mirrored = false;
+    _Dirty = ALL;
+}
+
+void tvD3dTransformManager::Set_View_Projection(const D3DMATRIX& view, const D3DMATRIX& projection)
+{
+    _View = view;
+    _Projection = projection;
+    D3DMATRIX inverse;
+    Inverse(view, inverse);
+    _CameraPosition = Vector4(inverse.m[3][0], inverse.m[3][1], inverse.m[3][2], 1);
+    const auto& v = view.m;
+    float det = v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) - v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
+                v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
+    _Mirrored = det < 0.0f;
+    _Dirty |= DEVICE_VIEW_PROJECTION | INVERSE_VIEW | WORLD_VIEW | WORLD_VIEW_PROJECTION | INVERSE_WORLD_VIEW |
+              VIEW_PROJECTION | OBJECT_CAMERA;
+    tvD3dLightManager::Invalidate_View_Lights();
+}
+
+void tvD3dTransformManager::Set_World_Matrix(const D3DMATRIX& world)
+{
+    _World = world;
+    _Dirty |= DEVICE_WORLD | INVERSE_WORLD | WORLD_INVERSE_TRANSPOSE | WORLD_VIEW | WORLD_VIEW_PROJECTION |
+              INVERSE_WORLD_VIEW | OBJECT_CAMERA;
+    tvD3dLightManager::Invalidate_Object_Lights();
+}
+
+void tvD3dTransformManager::Apply_Transforms(bool unconditional)
+{
+    if (Take(DEVICE_VIEW_PROJECTION) || unconditional) {
+        tvD3dDevManager::Set_Transform(D3DTS_PROJECTION, _Projection);
+        tvD3dDevManager::Set_Transform(D3DTS_VIEW, _View);
+    }
+    if (Take(DEVICE_WORLD) || unconditional) tvD3dDevManager::Set_Transform(D3DTS_WORLD, _World);
+}
+
+const D3DMATRIX& tvD3dTransformManager::Get_Inverse_View_Matrix()
+{
+    if (Take(INVERSE_VIEW)) Inverse(_View, _InverseView);
+    return _InverseView;
+}
+
+const D3DMATRIX& tvD3dTransformManager::Get_View_Projection_Matrix()
+{
+    if (Take(VIEW_PROJECTION)) _ViewProjection = Multiply(_View, _Projection);
+    return _ViewProjection;
+}
+
+const D3DMATRIX& tvD3dTransformManager::Get_Inverse_World_Matrix()
+{
+    if (Take(INVERSE_WORLD)) Inverse(_World, _InverseWorld);
+    return _InverseWorld;
+}
+
+const D3DMATRIX& tvD3dTransformManager::Get_World_Inverse_Transpose_Matrix()
+{
+    if (Take(WORLD_INVERSE_TRANSPOSE)) _WorldInverseTranspose = Transpose(Get_Inverse_World_Matrix());
+    return _WorldInverseTranspose;
+}
+
+const D3DMATRIX& tvD3dTransformManager::Get_World_View_Matrix()
+{
+    if (Take(WORLD_VIEW)) _WorldView = Multiply(_World, _View);
+    return _WorldView;
+}
+
+const D3DMATRIX& tvD3dTransformManager::Get_World_View_Projection_Matrix()
+{
+    if (Take(WORLD_VIEW_PROJECTION)) _WorldViewProjection = Multiply(Get_World_View_Matrix(), _Projection);
+    return _WorldViewProjection;
+}
+
+const D3DMATRIX& tvD3dTransformManager::Get_Inverse_World_View_Matrix()
+{
+    if (Take(INVERSE_WORLD_VIEW)) Inverse(Get_World_View_Matrix(), _InverseWorldView);
+    return _InverseWorldView;
+}
+
+const Vector4& tvD3dTransformManager::Get_Camera_Position() { return _CameraPosition; }
+
+const Vector4& tvD3dTransformManager::Get_Object_Camera_Position()
+{
+    if (Take(OBJECT_CAMERA)) {
+        const D3DMATRIX& m = Get_Inverse_World_Matrix();
+        const Vector4& p = _CameraPosition;
+        _ObjectCameraPosition = Vector4(p.X * m.m[0][0] + p.Y * m.m[1][0] + p.Z * m.m[2][0] + m.m[3][0],
+                                        p.X * m.m[0][1] + p.Y * m.m[1][1] + p.Z * m.m[2][1] + m.m[3][1],
+                                        p.X * m.m[0][2] + p.Y * m.m[1][2] + p.Z * m.m[2][2] + m.m[3][2], 1);
+    }
+    return _ObjectCameraPosition;
+}
