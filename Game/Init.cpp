@@ -4,6 +4,7 @@
 #include "Game/Globals.h"
 #include "Game/MachineInformation.h"
 #include "Game/MainWindow.h"
+#include "QVLua/LuaNetworkDebugger.h"
 #include "QVLua/LuaScript.h"
 #include "QVRender/QVRender.h"
 #include "RTS/DatabaseConversionSystem.h"
@@ -90,6 +91,17 @@ bool Add_Script_Search_Paths()
         "Data/Scripts/Miscellaneous/", "Data/Scripts/Story/",
     };
     for (const char* folder : FOLDERS) LuaScriptClass::Add_Search_Path(folder);
+    return true;
+}
+
+// The script pool and every script object are freed and the script state is built
+// anew. The rebuild marks a fresh reset for the campaign start; the start-up is none,
+// so the mark goes again.
+bool Reset_Script_System()
+{
+    LuaScriptClass::Shutdown_Script_System();
+    LuaScriptClass::Initialize_Script_System();
+    LuaScriptClass::Clear_Fresh_Reset();
     return true;
 }
 
@@ -237,10 +249,13 @@ const StartupStepStruct StartupSteps[] = {
       "TheLightningTypeManager.System_Initialize", STARTUP_STOP_NO_BOX, "success", nullptr },
     { "WeatherScenarioManager", PROGRESS("WeatherScenarioManager::System_Initialize()"),
       "TheWeatherScenarioManager.System_Initialize", STARTUP_STOP_NO_BOX, "success", nullptr },
-    // 50: then the script system is reset and rebuilt.
+    // 50: then the script system is reset and rebuilt (the next row).
     { "TheMovementClassManagerClass", PROGRESS("TheMovementClassManagerClass::System_Initialize()"),
       "TheMovementClassManagerClass::Get().System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize TheMovementClassManager.", nullptr },
+    // 50, continued: runs only once the movement classes started (a failure there ends
+    // the start-up first); it writes no line of either kind.
+    { "ScriptSystemReset", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, Reset_Script_System },
     // 51: a missing manager counts as a failure.
     { "DifficultyAdjustmentManager", PROGRESS("DifficultyAdjustmentManagerClass::System_Initialize()"),
       "TheDifficultyAdjustmentManagerPtr->System_Initialize", STARTUP_STOP_NO_BOX, "!success", nullptr },
@@ -340,9 +355,12 @@ void Shutdown_Systems()
     // then the console, story dialogs, special abilities, movies,
     // hero clashes, lights, the black market and the AI diagnostics.
     Shutdown_3D_Game();
-    // Then the input methods, the network, the profile tree, the message lists, the
-    // debug window, the font manager, the embedded fonts and the object-selected
-    // callback.
+    // Then the input methods.
+    // The network, when it was started: so far only the network script debugger starts
+    // it, and taking the debugger down stops the network it started.
+    LuaNetworkDebuggerClass::Destroy_Debug_Server();
+    // Then the profile tree, the message lists, the debug window, the font manager, the
+    // embedded fonts and the object-selected callback.
 }
 
 bool Init_3D_Game(bool windowed, int width, int height, int refresh_rate, int monitor)
