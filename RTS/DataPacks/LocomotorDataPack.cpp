@@ -3,6 +3,7 @@
 #include "RTS/FrameSynchronizer.h"
 #include "RTS/GameModeManager.h"
 #include "ROZuv/Assert.h"
+#include "ROZuv/CRC.h"
 #include "ROZuv/ChunkFile.h"
 #include "ROZuv/SaveLoad.h"
 #include "ROZuv/SaveLoadTemplates.h"
@@ -306,6 +307,99 @@ void LocomotorDataPackClass::Set_Suspended(bool suspended)
 {
     IsSuspended = suspended;
     if (suspended) SuspendFrame = Current_Logic_Frame();
+}
+
+// ---- Checksum ------------------------------------------------------------------------
+
+namespace {
+
+// A 32-bit value (a float by its bits): four raw table steps, lowest byte first.
+uint32_t Fold(uint32_t crc, const void* value)
+{
+    int bits = 0;
+    std::memcpy(&bits, value, 4);
+    return CRC32_Update_Int(bits, crc);
+}
+// A one-byte value: the byte form of the CRC routine (complemented around one step).
+uint32_t Fold_Byte(uint32_t crc, bool value)
+{
+    return ~CRC32_Update_Byte(static_cast<uint8_t>(value ? 1 : 0), ~crc);
+}
+uint32_t Fold_Vector(uint32_t crc, const Vector3& v)
+{
+    crc = Fold(crc, &v.X);
+    crc = Fold(crc, &v.Y);
+    return Fold(crc, &v.Z);
+}
+uint32_t Fold_Matrix(uint32_t crc, const Matrix3D& m)
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const float value = m[row][column];
+            crc = Fold(crc, &value);
+        }
+    }
+    return crc;
+}
+// The tracker's own checksum: its values and its path's.
+uint32_t Tracker_CRC(const LocomotorPathEntryClass& tracker)
+{
+    uint32_t crc = 0;
+    const int32_t node = tracker.Get_Node_Index();
+    const float scalar = tracker.Get_Scalar();
+    const int32_t type = tracker.Get_Path()->Get_Type();
+    const int32_t id = tracker.Get_Path()->Get_Collision_ID();
+    crc = Fold(crc, &node);
+    crc = Fold(crc, &scalar);
+    crc = Fold(crc, &type);
+    crc = Fold(crc, &id);
+    return Fold_Byte(crc, tracker.Get_Path()->Is_Flagged());
+}
+
+}   // namespace
+
+uint32_t LocomotorDataPackClass::Compute_CRC() const
+{
+    uint32_t crc = 0;
+    crc = Fold_Vector(crc, DesiredPosition);
+    crc = Fold_Vector(crc, Velocity);
+    crc = Fold_Vector(crc, DesiredPosForTurn);
+    crc = Fold_Vector(crc, DesiredFacing);
+    crc = Fold(crc, &DesiredRoll);
+    crc = Fold(crc, &MoveState);
+    crc = Fold(crc, &Throttle);
+    crc = Fold(crc, &LateralBrake);
+    crc = Fold(crc, &MoveDelay);
+    crc = Fold(crc, &Lift);
+    for (const Vector3& position : AuxPositionList) crc = Fold_Vector(crc, position);
+    crc = Fold(crc, &PathfindCoordinateIndex);
+    crc = Fold_Byte(crc, AuxFlag1);
+    crc = Fold_Byte(crc, AuxFlag2);
+    crc = Fold_Vector(crc, BasePosition);
+    crc = Fold_Vector(crc, BaseFacing);
+    crc = Fold_Vector(crc, InterpolatedPosition);
+    crc = Fold_Vector(crc, InterpolatedFacing);
+    for (const int32_t& node : GalacticPath) crc = Fold(crc, &node);
+    crc = Fold_Byte(crc, EnginesOnline);
+    crc = Fold_Byte(crc, EnginesPermanentlyDisabled);
+    crc = Fold(crc, &EngineReactivateFrame);
+    crc = Fold(crc, &WalkROT);
+    for (const Vector3& offset : FormationOffsets) crc = Fold_Vector(crc, offset);
+    crc = Fold(crc, &CurrentOffsetIndex);
+    crc = Fold_Vector(crc, BaseOffset);
+    crc = Fold_Vector(crc, FormationStagePoint);
+    crc = Fold_Vector(crc, JiggleOffset);
+    for (const LocomotorPathEntryClass& tracker : PathStack) {
+        const uint32_t tracker_crc = Tracker_CRC(tracker);
+        crc = Fold(crc, &tracker_crc);
+    }
+    crc = Fold(crc, &ForwardDeviance);
+    crc = Fold(crc, &FormationSpeed);
+    crc = Fold(crc, &FormationYOffsetCoefficient);
+    crc = Fold_Byte(crc, StartedFormationMove);
+    crc = Fold_Matrix(crc, MatrixPrev);
+    crc = Fold_Matrix(crc, MatrixBeforePrev);
+    return crc;
 }
 
 // ---- Save and load ---------------------------------------------------------------------

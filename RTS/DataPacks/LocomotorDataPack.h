@@ -37,6 +37,8 @@ public:
 
     bool Save(ChunkWriterClass* writer) override;
     bool Load(ChunkReaderClass* reader, bool flag) override;
+    // Checksum of the movement state (a fixed list of members, in a fixed order).
+    uint32_t Compute_CRC() const;
 
     // ---- Path stack ----
     int  Get_Path_Stack_Size() const { return static_cast<int>(PathStack.size()); }

@@ -228,6 +228,12 @@ TEST_F(LocomotorDataPackTest, SaveLoadRoundTripAndUnknownIds)
     EXPECT_EQ(loaded.PathStack[1].Get_Scalar(), 2.5f);
     EXPECT_TRUE(loaded.Has_Flagged_Path_Tracker());
     EXPECT_TRUE(loaded.ChaseTimer == FrameCountdownTimerClass(100, 300));
+    EXPECT_EQ(loaded.Compute_CRC(), pack.Compute_CRC());
+    loaded.Throttle = 0.5f;
+    EXPECT_NE(loaded.Compute_CRC(), pack.Compute_CRC()) << "a checksummed member";
+    loaded.Throttle = 0.75f;
+    loaded.WalkAuxFloat = 1.0f;
+    EXPECT_EQ(loaded.Compute_CRC(), pack.Compute_CRC()) << "a member outside the checksum";
 
     // An extra unknown micro chunk (id 20) in chunk 1: every known member still loads,
     // the result is false.
