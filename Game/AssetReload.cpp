@@ -14,6 +14,7 @@
 #include "RTS/GameConstants.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/GameObjectTypeManager.h"
+#include "RTS/MousePointerDataManager.h"
 #include "tvGraphics/tvAssetManager.h"
 
 #include <vector>
@@ -27,8 +28,7 @@ std::wstring Changed_Object_Types_Text;
 std::wstring Changed_AI_Data_Text;
 
 // The managers that re-read their changed files without asking, in their order. A
-// manager not built yet has no function and is skipped: the radar map, the game
-// constants and the mouse-pointer data join here when they exist.
+// manager not built yet has no function and is skipped (the radar map).
 struct ReloadStepStruct
 {
     const char* Name;
@@ -45,7 +45,7 @@ const ReloadStepStruct RELOAD_STEPS[] = {
     { "movies",              [] { TheMovieManager.Check_For_Reload(); } },
     { "game constants",      [] { TheGameConstants.Hot_Reload(); } },
     { "audio constants",     [] { TheAudioConstants.Check_For_Reload(); } },
-    { "mouse pointers",      nullptr },
+    { "mouse pointers",      [] { if (TheMousePointerDataManager.Is_Initialized()) TheMousePointerDataManager.Check_For_Hot_Reload(); } },
     { "weather audio",       [] { TheWeatherAudioManager.Check_For_Reload(); } },
 };
 

@@ -3,13 +3,29 @@
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
 #include "Game/MachineInformation.h"
+#include "QVLua/LuaNetworkDebugger.h"
 #include "QVLua/LuaScript.h"
+#include "RTS/BlackMarketItemList.h"
+#include "RTS/CampaignDataManager.h"
 #include "RTS/DatabaseConversionSystem.h"
+#include "RTS/DifficultyAdjustmentManager.h"
+#include "RTS/DynamicTrackFXManager.h"
 #include "RTS/Faction.h"
 #include "RTS/GameConstants.h"
 #include "RTS/GameObjectTypeManager.h"
+#include "RTS/GraphicDetailManager.h"
+#include "RTS/HardPointDataManager.h"
+#include "RTS/HeroClashType.h"
+#include "RTS/LensFlareTypeManager.h"
+#include "RTS/LightTypeManager.h"
+#include "RTS/LightningTypeManager.h"
 #include "RTS/MapManager.h"
+#include "RTS/MousePointerDataManager.h"
 #include "RTS/ShadowBlobManager.h"
+#include "RTS/SurfaceFXEventManager.h"
+#include "RTS/TargetingPrioritySetManager.h"
+#include "RTS/TerrainDecalFXManager.h"
+#include "RTS/TheMovementClassManager.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/Edition.h"
@@ -21,6 +37,7 @@
 #include "platform/SystemInfo.h"
 
 #include <cstring>
+#include <string>
 
 const char* const MEM_LOG_FILE_NAME = "_MemLog.txt";
 
@@ -87,9 +104,65 @@ bool Add_Script_Search_Paths()
     return true;
 }
 
+// The script pool and every script object are freed and the script state is built
+// anew. The rebuild marks a fresh reset for the campaign start; the start-up is none,
+// so the mark goes again.
+bool Reset_Script_System()
+{
+    LuaScriptClass::Shutdown_Script_System();
+    LuaScriptClass::Initialize_Script_System();
+    LuaScriptClass::Clear_Fresh_Reset();
+    return true;
+}
+
 bool Add_Mod_Texts()
 {
     Add_Default_Mod_Texts();
+    return true;
+}
+
+// The record managers' steps: each reads its file under ".\Data\XML\"; where a
+// manager takes a reload flag it is false here.
+constexpr const char* XML_FOLDER = ".\\Data\\XML\\";
+
+std::string Xml_File(const char* name)
+{
+    return std::string(XML_FOLDER) + name;
+}
+
+bool Start_Mouse_Pointer_Data() { return TheMousePointerDataManager.System_Initialize(Xml_File("MousePointerFiles.xml")); }
+bool Start_Graphic_Details() { return TheGraphicDetailManager.System_Initialize(Xml_File("GraphicDetails.xml"), false); }
+bool Start_Terrain_Decals() { return TheTerrainDecalFXManager.System_Initialize(Xml_File("TerrainDecalFX.xml")); }
+bool Start_Dynamic_Tracks() { return TheDynamicTrackFXManager.System_Initialize(Xml_File("DynamicTrackFX.xml")); }
+bool Start_Surface_Effects() { return TheSurfaceFXEventManager.System_Initialize(Xml_File("SurfaceFX.xml")); }
+
+// The set and adjustment managers are made with the converters: without them the
+// step fails.
+bool Start_Targeting_Priority_Sets()
+{
+    return TheTargetingPrioritySetManagerPtr != nullptr &&
+           TheTargetingPrioritySetManagerPtr->System_Initialize(Xml_File("TargetingPrioritySetFiles.xml"), false);
+}
+
+bool Start_Hard_Point_Data() { return HardPointDataManager.System_Initialize(Xml_File("HardPointDataFiles.xml")); }
+bool Start_Hero_Clash_Types() { return HeroClashTypeClass::System_Initialize(Xml_File("HeroClash.xml").c_str()); }
+bool Start_Campaigns() { return CampaignDataManager.System_Initialize(Xml_File("CampaignFiles.xml")); }
+bool Start_Lightning_Types() { return TheLightningTypeManager.System_Initialize(Xml_File("LightningEffectTypes.xml"), false); }
+bool Start_Movement_Classes() { return TheMovementClassManagerClass::Get()->System_Initialize(); }
+
+bool Start_Difficulty_Adjustments()
+{
+    return TheDifficultyAdjustmentManagerPtr != nullptr &&
+           TheDifficultyAdjustmentManagerPtr->System_Initialize(Xml_File("DifficultyAdjustments.xml"), false);
+}
+
+bool Start_Light_Types() { return LightTypeManager::System_Initialize(Xml_File("LightSources.xml").c_str()); }
+bool Start_Lens_Flares() { return LensFlareTypeManager::System_Initialize(Xml_File("LensFlares.xml").c_str()); }
+
+// The list's result is not looked at: the game runs without black-market items.
+bool Start_Black_Market()
+{
+    BlackMarketItemList.Initialize("BlackMarketItems.xml");
     return true;
 }
 
@@ -124,7 +197,7 @@ const StartupStepStruct StartupSteps[] = {
     { "TheAudioConstants", PROGRESS("TheAudioConstants.System_Initialize()"), "TheAudioConstants.System_Initialize",
       STARTUP_STOP, "Error: Unable to initialize TheAudioConstants.", nullptr },
     { "TheMousePointerDataManager", PROGRESS("TheMousePointerDataManager.System_Initialize()"), nullptr,
-      STARTUP_STOP, "Error: Unable to initialize TheMousePointerDataManager.", nullptr },
+      STARTUP_STOP, "Error: Unable to initialize TheMousePointerDataManager.", Start_Mouse_Pointer_Data },
     { "FontManager", PROGRESS("FontManager.System_Initialize()"), "FontManager.System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize FontManager.", nullptr },
     // 6: the AI diagnostics font; its result is ignored.
@@ -133,7 +206,7 @@ const StartupStepStruct StartupSteps[] = {
       "TheDebugWindowManagerClass::Get().System_Initialize", STARTUP_WARN_ASSERT,
       "Error: Unable to initialize DebugWindowManager.", nullptr },
     { "TheGraphicDetailManager", nullptr, "TheGraphicDetailManager.System_Initialize", STARTUP_STOP,
-      "Error: Unable to initialize GraphicDetailManager.", nullptr },
+      "Error: Unable to initialize GraphicDetailManager.", Start_Graphic_Details },
     // 9: the four embedded font faces.
     { "EmbeddedFonts", nullptr, "QLM Fonts Loaded", STARTUP_CANNOT_FAIL, nullptr, nullptr },
     { "Init_3D_Game", PROGRESS("Init_3D_Game()"), "Init_3D_Game", STARTUP_STOP_NO_ASSERT,
@@ -161,16 +234,16 @@ const StartupStepStruct StartupSteps[] = {
       STARTUP_STOP, "Error: Unable to initialize TheSFXEventManager.", nullptr },
     { "TerrainDecalFXManager", PROGRESS("TerrainDecalFXManager.System_Initialize()"),
       "TheTerrainDecalFXManager.System_Initialize", STARTUP_STOP,
-      "Error: Unable to initialize TheTerrainDecalFXManager.", nullptr },
+      "Error: Unable to initialize TheTerrainDecalFXManager.", Start_Terrain_Decals },
     { "DynamicTrackFXManager", PROGRESS("DynamicTrackFXManager.System_Initialize()"),
       "TheDynamicTrackFXManager.System_Initialize", STARTUP_STOP,
-      "Error: Unable to initialize TheDynamicTrackFXManager.", nullptr },
+      "Error: Unable to initialize TheDynamicTrackFXManager.", Start_Dynamic_Tracks },
     { "Draw3DTextCrawlManager", PROGRESS("Draw3DTextCrawlManager.System_Initialize()"),
       "TheDraw3DTextCrawlManager.System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize TheDraw3DTextCrawlManager.", nullptr },
     { "TheSurfaceFXEventManager", PROGRESS("TheSurfaceFXEventManager.System_Initialize()"),
       "TheSurfaceFXEventManager.System_Initialize", STARTUP_STOP,
-      "Error: Unable to initialize TheSurfaceFXEventManager.", nullptr },
+      "Error: Unable to initialize TheSurfaceFXEventManager.", Start_Surface_Effects },
     { "TheShadowBlobManager", PROGRESS("TheShadowBlobManager.System_Initialize()"),
       "TheShadowBlobManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize TheShadowBlobManager.",
       Start_Shadow_Blobs },
@@ -209,12 +282,12 @@ const StartupStepStruct StartupSteps[] = {
     // 40: a missing manager counts as a failure.
     { "TargetingPrioritySetManager", PROGRESS("TargetingPrioritySetManager.System_Initialize()"),
       "TheTargetingPrioritySetManagerPtr->System_Initialize", STARTUP_STOP,
-      "Error: Unable to initialize TargetingPrioritySetManager.", nullptr },
+      "Error: Unable to initialize TargetingPrioritySetManager.", Start_Targeting_Priority_Sets },
     { "HardPointDataManager", PROGRESS("HardPointDataManager.System_Initialize()"),
       "HardPointDataManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize HardPointDataManager.",
-      nullptr },
+      Start_Hard_Point_Data },
     { "HeroClashTypeClass", PROGRESS("HeroClashTypeClass::System_Initialize()"), "HeroClashTypeClass::System_Initialize",
-      STARTUP_STOP, "Error: Unable to initialize HeroClashTypeClass.", nullptr },
+      STARTUP_STOP, "Error: Unable to initialize HeroClashTypeClass.", Start_Hero_Clash_Types },
     { "GameObjectTypeManager", PROGRESS("GameObjectTypeManager.Read_Parse_Game_Object_Databases()"),
       "GameObjectTypeManager.Read_Parse_Game_Object_Databases", STARTUP_STOP,
       "Error: Unable to initialize GameObjectTypeManager.", Start_Object_Types },
@@ -222,22 +295,25 @@ const StartupStepStruct StartupSteps[] = {
       STARTUP_STOP, "Error: Unable to initialize TradeRouteManager.", nullptr },
     { "CampaignDataManager", PROGRESS("CampaignDataManager.System_Initialize()"),
       "CampaignDataManager.System_Initialize", STARTUP_STOP, "Error: Unable to initialize CampaignDataManager.",
-      nullptr },
+      Start_Campaigns },
     { "SpecialAbilityClass", PROGRESS("SpecialAbilityClass::System_Initialize()"),
       "SpecialAbilityClass::System_Initialize", STARTUP_STOP_NO_BOX, "success == true", nullptr },
     { "MovieManager", PROGRESS("MovieManagerClass::System_Initialize()"), "MovieManager.System_Initialize",
       STARTUP_STOP_NO_BOX, "success", nullptr },
     { "LightningTypeManager", PROGRESS("LightningTypeManager::System_Initialize()"),
-      "TheLightningTypeManager.System_Initialize", STARTUP_STOP_NO_BOX, "success", nullptr },
+      "TheLightningTypeManager.System_Initialize", STARTUP_STOP_NO_BOX, "success", Start_Lightning_Types },
     { "WeatherScenarioManager", PROGRESS("WeatherScenarioManager::System_Initialize()"),
       "TheWeatherScenarioManager.System_Initialize", STARTUP_STOP_NO_BOX, "success", nullptr },
-    // 50: then the script system is reset and rebuilt.
+    // 50: then the script system is reset and rebuilt (the next row).
     { "TheMovementClassManagerClass", PROGRESS("TheMovementClassManagerClass::System_Initialize()"),
       "TheMovementClassManagerClass::Get().System_Initialize", STARTUP_STOP,
-      "Error: Unable to initialize TheMovementClassManager.", nullptr },
+      "Error: Unable to initialize TheMovementClassManager.", Start_Movement_Classes },
+    // 50, continued: runs only once the movement classes started (a failure there ends
+    // the start-up first); it writes no line of either kind.
+    { "ScriptSystemReset", nullptr, nullptr, STARTUP_CANNOT_FAIL, nullptr, Reset_Script_System },
     // 51: a missing manager counts as a failure.
     { "DifficultyAdjustmentManager", PROGRESS("DifficultyAdjustmentManagerClass::System_Initialize()"),
-      "TheDifficultyAdjustmentManagerPtr->System_Initialize", STARTUP_STOP_NO_BOX, "!success", nullptr },
+      "TheDifficultyAdjustmentManagerPtr->System_Initialize", STARTUP_STOP_NO_BOX, "!success", Start_Difficulty_Adjustments },
     // 52: given the address of Quit_Flag first; binds the perception library.
     { "TheAIDataManagerClass", PROGRESS("TheAIDataManagerClass::Create_Instance()"),
       "TheAIDataManagerClass::Get().System_Initialize", STARTUP_WARN, "Error: Unable to initialize TheAIDataManager.",
@@ -248,14 +324,14 @@ const StartupStepStruct StartupSteps[] = {
     { "TheWeatherSystem", PROGRESS("TheWeatherSystem.System_Initialize()"), "TheWeatherSystem.System_Initialize",
       STARTUP_STOP, "Error: Unable to initialize TheWeatherSystem.", nullptr },
     { "LightTypeManager", "Inialize_Systems: LightTypeManager\n", "LightTypeManager::System_Initialize",
-      STARTUP_STOP, "Error: Unable to initialize LightTypeManager.", nullptr },
+      STARTUP_STOP, "Error: Unable to initialize LightTypeManager.", Start_Light_Types },
     { "LensFlareTypeManager", "Inialize_Systems: LensFlareTypeManager\n", "LensFlareTypeManager::System_Initialize",
-      STARTUP_STOP, "Error: Unable to initialize LensFlareTypeManager.", nullptr },
+      STARTUP_STOP, "Error: Unable to initialize LensFlareTypeManager.", Start_Lens_Flares },
     { "TheWeatherAudioManager", PROGRESS("TheWeatherAudioManager.System_Initialize()"),
       "TheWeatherAudioManager.System_Initialize", STARTUP_STOP,
       "Error: Unable to initialize the TheWeatherAudioManager.", nullptr },
     { "BlackMarketItemList", PROGRESS("BlackMarketItemList.Initialize()"), "BlackMarketItemList.Initialize",
-      STARTUP_CANNOT_FAIL, nullptr, nullptr },
+      STARTUP_CANNOT_FAIL, nullptr, Start_Black_Market },
 };
 
 const int StartupStepCount = static_cast<int>(sizeof(StartupSteps) / sizeof(StartupSteps[0]));
@@ -305,10 +381,13 @@ bool Initialize_Systems()
     if (!Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems)) return false;
     // The finishing steps, none of which can fail. The others (the other
     // cross-references, dialog callbacks, the map-loading callback, message lists,
-    // player lists) join in their places as their owners are built. Of the late
-    // fix-ups (story events, hard-point data, campaigns, the faction list, the game
-    // constants) the game constants' come last.
+    // player lists) join in their places as their owners are built. The late fix-ups
+    // in their order: story events, hard-point data, campaigns, the faction list, the
+    // game constants, audio constants, targeting priority sets, weather audio.
+    HardPointDataManager.Resolve_References();
+    CampaignDataManager.Fixup_References();
     TheGameConstants.Resolve_References();
+    if (TheTargetingPrioritySetManagerPtr != nullptr) TheTargetingPrioritySetManagerPtr->Fixup_Exclusions();
     Debug_Printf(PROGRESS("MapManager.Scan_For_Maps()"));
     MapManager.Scan_For_Maps();
     return true;
@@ -318,25 +397,46 @@ void Shutdown_Systems()
 {
     // The managers in their shutdown order; each accepts never having started. Those
     // not built yet join in their place: movies and the main menu's picture; the
-    // overlays; graphic details, AI data, factions, command bar, camera effects, trade
-    // routes, campaigns, hard points, sound events, trade-route lines, surface effects,
-    // tracks, text crawls, shadow blobs, radar map, unit abilities, scoring, music,
-    // speech, conversations, animation sounds, GUI dialogs; then the texts below.
-    // Object types are never destroyed: the process ends with them.
+    // overlays; then
+    TheGraphicDetailManager.System_Shutdown();
+    // AI data,
     FactionList.Shutdown();
+    // command bar, camera effects, trade routes,
+    CampaignDataManager.System_Shutdown();
+    HardPointDataManager.System_Shutdown();
+    // sound events, trade-route lines,
+    TheSurfaceFXEventManager.System_Shutdown();
+    TheDynamicTrackFXManager.System_Shutdown();
+    // text crawls,
     TheShadowBlobManager.System_Shutdown();
+    // radar map, unit abilities, scoring, music, speech, conversations, animation
+    // sounds, GUI dialogs; then the texts below. Object types are never destroyed: the
+    // process ends with them.
     TheCreditsText.System_Shutdown();
     TheGameText.System_Shutdown();
     // Then audio,
     TheGameConstants.System_Shutdown();
-    // pointer data, weather, lightning, lens flares, scenarios,
+    // audio constants, then the pointer data when it loaded (its shutdown asserts on a
+    // manager that never started, which is no fault of a start-up that stopped earlier),
+    if (TheMousePointerDataManager.Is_Initialized()) TheMousePointerDataManager.System_Shutdown();
+    // weather, weather audio,
+    TheLightningTypeManager.System_Shutdown();
+    LensFlareTypeManager::System_Shutdown();
+    // scenarios,
     DatabaseConversionSystemClass::Get().System_Shutdown();
     // then the console, story dialogs, special abilities, movies,
-    // hero clashes, lights, the black market and the AI diagnostics.
+    HeroClashTypeClass::System_Shutdown();
+    LightTypeManager::System_Shutdown();
+    BlackMarketItemList.Shutdown();
+    // and the AI diagnostics. Targeting priorities, difficulty adjustments and movement
+    // classes are not shut down here, nor are terrain decals.
     Shutdown_3D_Game();
-    // Then the input methods, the network, the profile tree, the message lists, the
-    // debug window, the font manager, the embedded fonts and the object-selected
-    // callback.
+    // Then the input methods.
+    // The network, when it was started: so far only the network script debugger starts
+    // it, and taking the debugger down stops the network it started.
+    LuaNetworkDebuggerClass::Destroy_Debug_Server();
+    // Then the profile tree, the message lists, the debug window, the font manager, the
+    // embedded fonts and the object-selected callback.
 }
 
 bool Init_3D_Game(bool windowed, int width, int height, int refresh_rate, int monitor)

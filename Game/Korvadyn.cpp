@@ -14,6 +14,8 @@
 #include "Game/NetworkProfile.h"
 #include "Game/VistaUtils.h"
 #include "Game/Dialogs/FrontEndDialogs.h"
+#include "QVLua/LuaNetworkDebugger.h"
+#include "QVLua/LuaScript.h"
 #include "QVRender/MousePointer.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Edition.h"
@@ -34,6 +36,8 @@
 #include <unistd.h>
 
 uint32_t StaticGameCRC = 0;
+
+const char* const SCRIPT_DEBUGGER_SETTING = "ScriptDebuggerServer";
 
 namespace
 {
@@ -97,12 +101,19 @@ void Choose_Language()
     Check_Master_Text_File();
 }
 
+// The program's settings key: the one that holds its profiles key.
+std::string Get_Program_Key_Name()
+{
+    const std::string profiles = RegistryProfileClass::Get_Profiles_Key_Name();
+    return profiles.substr(0, profiles.rfind('\\'));
+}
+
 // The settings keys of the current user exist from the first run on: the publisher's
 // key, the program's key and its profiles key (each created and closed again).
 void Create_Settings_Keys()
 {
     const std::string profiles = RegistryProfileClass::Get_Profiles_Key_Name();
-    const std::string program = profiles.substr(0, profiles.rfind('\\'));
+    const std::string program = Get_Program_Key_Name();
     const std::string publisher = program.substr(0, program.rfind('\\'));
     RegistryClass publisher_key(publisher.c_str(), true);
     RegistryClass program_key(program.c_str(), true);
@@ -150,6 +161,16 @@ void Set_Working_Directory()
     }
 }
 
+void Start_Script_Debugger()
+{
+    // The script utility functions register first, once they are built.
+    RegistryClass program_key(Get_Program_Key_Name().c_str(), false, true, true);
+    LuaNetworkDebuggerClass::Set_Server_Enabled(program_key.Get_Int(SCRIPT_DEBUGGER_SETTING, 0) != 0);
+    if (TheCommandLine.LocalPort != 0) LuaNetworkDebuggerClass::Set_First_Port(TheCommandLine.LocalPort);
+    LuaScriptClass::Set_Suspension_Message_Pump(Pump_One_Window_Message);
+    LuaNetworkDebuggerClass::Create_Debug_Server();
+}
+
 void Print_Startup_Banner()
 {
     Debug_Printf("%s", "\n\n");
@@ -191,6 +212,7 @@ StartUpResultType Start_Up(int argument_count, const char* const* arguments)
     if (!TheCommandLine.Attract && Should_Process_Assets()) Process_Start_Up_Assets();
     if (!run_game) return START_UP_EARLY_EXIT;
     Print_Startup_Banner();
+    Start_Script_Debugger();
     Load_Profiles();
     Choose_Display_Size();
     const WindowShowType show = ThePlayerProfile.Maximized || !Windowed ? WINDOW_SHOW_MAXIMIZED : WINDOW_SHOW_NORMAL;

@@ -40,6 +40,14 @@ void Set_Working_Directory();
 // version, build, user and machine.
 void Print_Startup_Banner();
 
+// The network script debugger's server, started only when the program's setting
+// "ScriptDebuggerServer" (a number, 0 by default) is not 0; it listens on the loopback
+// address only, on the first free port from "LOCALPORT=" (1234 when not given). A
+// failure only asserts. The window's one-message step is installed either way, so a
+// script halted at a breakpoint keeps the window responsive.
+extern const char* const SCRIPT_DEBUGGER_SETTING;   // "ScriptDebuggerServer"
+void Start_Script_Debugger();
+
 // Runs each line of the console command file through the console, in file order:
 // null names the command line's "CONSOLECOMMANDFILE=" (".\ConsoleCommands.txt" by
 // default). Lines are read up to 511 characters, as read with their line end; a line

@@ -1,6 +1,8 @@
 #include "Game/MainLoop.h"
 
 #include "Game/Globals.h"
+#include "QVLua/LuaNetworkDebugger.h"
+#include "QVLua/LuaScript.h"
 #include "ROZuv/QVDebug/ProfileScope.h"
 #include "ROZuv/SystemTimer.h"
 #include "platform/Thread.h"
@@ -31,6 +33,21 @@ bool MainLoopHostClass::Pump_Messages()
 
 void MainLoopHostClass::Wait_Message()
 {
+}
+
+void MainLoopHostClass::Service_Scripts()
+{
+    LuaScriptClass::Service();
+}
+
+void MainLoopHostClass::Service_Script_Debugger()
+{
+    LuaNetworkDebuggerClass::Service_Debug_Server();
+}
+
+bool MainLoopHostClass::Debugger_Has_Request()
+{
+    return LuaNetworkDebuggerClass::Is_Debugger_Connected();
 }
 
 bool MainLoopHostClass::Can_Advance(uint32_t, uint32_t& wait_ms, bool& blocked_by_event)
@@ -65,7 +82,16 @@ void MainLoopClass::Run_Pass()
         if (Host.Pump_Messages()) Quit_Flag = true;
     }
 
-    // The per-pass services (scripts, network, event queues, votes, audio, GUI and
+    {
+        ProfileScopeClass scope("LuaScriptClass::Service");
+        Host.Service_Scripts();
+    }
+    {
+        ProfileScopeClass scope("LuaNetworkDebuggerClass::Service_Debug_Server");
+        Host.Service_Script_Debugger();
+    }
+
+    // The other per-pass services (network, event queues, votes, audio, GUI and
     // command bar) run here in their fixed order as they are built.
     const int start_frame = Host.Get_Current_Frame();
 

@@ -10,7 +10,8 @@
 // how many frames advanced in the pass: 0 or 0.03 at 30 frames per second.
 //
 // What the loop talks to comes through a MainLoopHostClass: the millisecond clock,
-// sleeping, the window messages and the frame synchroniser with the simulation and
+// sleeping, the window messages, the per-pass services (the script system and the
+// network script debugger so far) and the frame synchroniser with the simulation and
 // rendering behind it. The default host runs headless: there is no window, so no one
 // could ever send input or close it; its message pump reports a quit on the first
 // pass, and a headless run makes one pass and ends through the exit path. A window
@@ -35,10 +36,16 @@ public:
     // Blocks until the next window message arrives.
     virtual void     Wait_Message();
 
+    // The per-pass services that run after the messages, in this order.
+    virtual void     Service_Scripts();           // the script system's per-pass service
+    virtual void     Service_Script_Debugger();   // the network script debugger's
+
     // The game being played.
     virtual bool     Is_Multiplayer_Game()    { return false; }
     virtual bool     Is_Attract_Demo()        { return false; }
-    virtual bool     Debugger_Has_Request()   { return false; }
+    // A script debugger is connected: the game keeps advancing without the focus, so
+    // the tool sees the scripts run while it has the focus itself.
+    virtual bool     Debugger_Has_Request();
     // The GUI has an active dialog that holds the game (the attract demo waits for it).
     virtual bool     Is_Game_Held_By_Dialog() { return false; }
 

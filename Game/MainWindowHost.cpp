@@ -19,6 +19,13 @@ bool Dispatch_Window_Message(const WindowMessageStruct& message)
     return false;
 }
 
+void Pump_One_Window_Message()
+{
+    WindowMessageStruct message;
+    if (!WindowSystemClass::Peek_Message(message)) return;
+    if (Dispatch_Window_Message(message)) WindowSystemClass::Post_Quit_Message(int(message.WParam));
+}
+
 bool MainWindowHostClass::Pump_Messages()
 {
     WindowMessageStruct message;

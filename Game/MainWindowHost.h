@@ -21,3 +21,8 @@ public:
 
 // Dispatches one message to the window procedure; true when it was the quit message.
 bool Dispatch_Window_Message(const WindowMessageStruct& message);
+
+// Takes one waiting message, if any, and dispatches it: the window's step while a
+// script is halted at a breakpoint and the main loop does not run. The quit message
+// goes back in the queue for the main loop's next pump.
+void Pump_One_Window_Message();

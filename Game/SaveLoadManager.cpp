@@ -2,6 +2,7 @@
 
 #include "Game/CommandLine.h"
 #include "Game/MachineInformation.h"
+#include "QVLua/LuaScript.h"
 #include "ROZuv/Edition.h"
 #include "RTS/GameModeManager.h"
 
@@ -517,6 +518,9 @@ bool SaveLoadManagerClass::Save(int slot, const std::wstring& description)
         return false;
     }
     file.Set_Write_Buffer_Size(4096);
+    // A new save before any chunk is written: each script collects its garbage (and drops
+    // its idle pool copies) once in it, however many owners save that script.
+    LuaScriptClass::Increment_Save_Counter();
     bool ok = Write_Save_File(file, description);
     const int length = file.Tell();
     ok = file.Close() && ok;

@@ -5,6 +5,8 @@
 // The least interface until the players subsystem is built. Player ids run from 0 to
 // the number of slots - 1; the list does not own its players.
 
+#include "RTS/ModifierList.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -39,12 +41,22 @@ public:
     float Add_Stream_Income(float amount) { StreamIncome = StreamIncome + amount; return StreamIncome; }
     float Get_Stream_Income() const       { return StreamIncome; }
 
+    // Drops the expired weather-proofing entries; true when none is left, else the
+    // combined (and-ed) value of the rest.
+    bool Is_Affected_By_Weather()
+    {
+        AffectedByWeather.Remove_Expired_Modifiers();
+        return AffectedByWeather.Is_Empty() || AffectedByWeather.Get_Modified_Value(BitwiseAnd<bool>());
+    }
+    SimpleModifierListClass<bool>& Get_Affected_By_Weather_Mods() { return AffectedByWeather; }
+
 private:
     int           ID;
     FactionClass* Faction = nullptr;
     float         Credits = 0.0f;
     float         AIIncomeFactor = 1.0f;   // 1 without an AI player
     float         StreamIncome = 0.0f;
+    SimpleModifierListClass<bool> AffectedByWeather;   // weather-proofing adds false entries
 };
 
 class PlayerListClass

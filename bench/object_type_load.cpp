@@ -4,6 +4,7 @@
 // keys, references to other types included.
 
 #include "RTS/GameObjectTypeManager.h"
+#include "ROZuv/Log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +63,9 @@ void Prepare_Data()
     std::ofstream(root / "Data" / "XML" / "Units_B.xml") << second << "</Units>\n";
     std::ofstream(root / "Data" / "XML" / "GameObjectFiles.xml")
         << "<?xml version=\"1.0\"?>\n<Files><File>Units_A.xml</File><File>Units_B.xml</File></Files>\n";
+    // No debug log: its first write would make the program's folder the working folder,
+    // and the timing is of the load, not of the log.
+    Set_Logging_Enabled(false);
     std::filesystem::current_path(root);
 }
 

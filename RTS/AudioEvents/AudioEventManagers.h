@@ -23,6 +23,11 @@ class WeatherAudioManagerClass : public AudioPauseStateClass
 {
 public:
     void Check_For_Reload() {}
+    // The weather sound of a type at an intensity (0..1) on a kind of map; a new
+    // intensity for the active sound; silence.
+    void Activate(int weather_type, float intensity, int map_type) { (void)weather_type; (void)intensity; (void)map_type; }
+    void Change_Active_Intensity(float intensity) { (void)intensity; }
+    void Stop() {}
 };
 
 class AnimSFXMapperClass

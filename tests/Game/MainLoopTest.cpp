@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,8 +22,19 @@ public:
         Sleeps.push_back(milliseconds);
         Now += milliseconds;
     }
-    bool Pump_Messages() override { return QuitAtPass >= 0 && Passes++ == QuitAtPass; }
-    void Wait_Message() override { ++Waits; }
+    bool Pump_Messages() override
+    {
+        Calls.push_back("messages");
+        return QuitAtPass >= 0 && Passes++ == QuitAtPass;
+    }
+    void Wait_Message() override
+    {
+        Calls.push_back("wait");
+        ++Waits;
+    }
+    void Service_Scripts() override { Calls.push_back("scripts"); }
+    void Service_Script_Debugger() override { Calls.push_back("debugger"); }
+    bool Debugger_Has_Request() override { return DebuggerRequest; }
 
     bool Is_Multiplayer_Game() override { return Multiplayer; }
     bool Is_Attract_Demo() override { return Attract; }
@@ -32,6 +44,7 @@ public:
     int  Get_Current_Frame() override { return Frame; }
     bool Can_Advance(uint32_t, uint32_t& wait_ms, bool& blocked_by_event) override
     {
+        Calls.push_back("can advance");
         wait_ms = WaitMs;
         blocked_by_event = BlockedByEvent;
         return Advance;
@@ -44,6 +57,7 @@ public:
     }
     void Render(float render_step, float) override
     {
+        Calls.push_back("render");
         RenderSteps.push_back(render_step);
         Now += RenderCost;
     }
@@ -53,6 +67,7 @@ public:
     int      Passes = 0;
     int      Waits = 0;
     bool     Multiplayer = false;
+    bool     DebuggerRequest = false;
     bool     Attract = false;
     bool     HeldByDialog = false;
     bool     BlockedByEvent = false;
@@ -65,6 +80,7 @@ public:
     std::vector<int>      ServicedFrames;
     std::vector<uint32_t> FrameReports;
     std::vector<float>    RenderSteps;
+    std::vector<std::string> Calls;   // in the order the loop made them
 };
 
 class MainLoopTest : public ::testing::Test
@@ -145,17 +161,19 @@ TEST_F(MainLoopTest, FocusDecidesSimulationAndRendering)
         bool        Focus;
         bool        Windowed;
         bool        Multiplayer;
+        bool        Debugger;
         bool        Advances;
         bool        Renders;
         int         Waits;
         const char* What;
     };
     const Case cases[] = {
-        {true, false, false, true, true, 0, "focused full screen"},
-        {false, true, false, false, true, 1, "single player in a window without focus waits, then renders"},
-        {false, false, false, false, false, 1, "single player full screen without focus neither advances nor renders"},
-        {false, true, true, true, true, 0, "multiplayer keeps advancing without the focus"},
-        {false, false, true, true, false, 0, "multiplayer full screen without focus advances unseen"},
+        {true, false, false, false, true, true, 0, "focused full screen"},
+        {false, true, false, false, false, true, 1, "single player in a window without focus waits, then renders"},
+        {false, false, false, false, false, false, 1, "single player full screen without focus neither advances nor renders"},
+        {false, true, true, false, true, true, 0, "multiplayer keeps advancing without the focus"},
+        {false, false, true, false, true, false, 0, "multiplayer full screen without focus advances unseen"},
+        {false, false, false, true, true, false, 0, "a connected script debugger keeps the game advancing"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -163,6 +181,7 @@ TEST_F(MainLoopTest, FocusDecidesSimulationAndRendering)
         Windowed = c.Windowed;
         FakeHostClass host;
         host.Multiplayer = c.Multiplayer;
+        host.DebuggerRequest = c.Debugger;
         host.Advance = true;
         MainLoopClass loop(host);
         loop.Run_Pass();
@@ -236,6 +255,24 @@ TEST_F(MainLoopTest, AttractDemoWaitsForADialogThatHoldsTheGame)
     game.HeldByDialog = true;
     loop.Run_Pass();
     EXPECT_EQ(game.ServicedFrames, std::vector<int>{1});
+}
+
+TEST_F(MainLoopTest, ScriptServicesRunOnEveryPassRightAfterTheMessages)
+{
+    Host.Advance = true;
+    Loop.Run_Pass();   // focused: a frame and a render
+    Game_Has_Focus = false;
+    Windowed = false;
+    Loop.Run_Pass();   // unfocused single player: waits for a message
+    Host.QuitAtPass = 0;
+    Loop.Run_Pass();   // the pass that sees the quit message completes
+    EXPECT_TRUE(Quit_Flag);
+    const std::vector<std::string> expected = {
+        "messages", "scripts", "debugger", "can advance", "render",
+        "messages", "scripts", "debugger", "wait",
+        "messages", "scripts", "debugger", "wait",
+    };
+    EXPECT_EQ(Host.Calls, expected);
 }
 
 TEST_F(MainLoopTest, QuitMessageEndsTheLoopAfterItsPass)
