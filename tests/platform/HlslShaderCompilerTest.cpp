@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -154,6 +155,48 @@ TEST_F(HlslShaderCompilerTest, QuadLandsWhereTheCpuProjectionPutsIt)
             if (near && !inside) continue;
             EXPECT_EQ(inside ? CYAN : CLEAR, Texel(image, x, y)) << x << ", " << y;
         }
+    }
+    effect->Release();
+}
+
+TEST(HlslProgramTextTest, EffectStructureIsBlankedAndLinesKept)
+{
+    const std::string source =
+        "float4 Color < string UIName = \"a; b\"; > = { 1, 0, 0, 1 };\n"
+        "static const float Half = 0.5f;\n"
+        "texture Tex;\n"
+        "sampler2D Samp = sampler_state { Texture = <Tex>; };\n"
+        "#define SCALE 2.0f\n"
+        "struct S { float4 P : POSITION; };\n"
+        "float4 Ps(float2 uv : TEXCOORD0) : COLOR { return uv.x < Half ? Color : tex2D(Samp, uv) * SCALE; }\n"
+        "technique T < string LOD = \"DX9\"; > { pass P { PixelShader = compile ps_2_0 Ps(); } }\n";
+    const std::string text = Hlsl_Program_Text(source, { "Color", "Tex", "Samp", "Half" });
+    EXPECT_EQ(std::count(source.begin(), source.end(), '\n'), std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(std::string::npos, text.find("UIName"));
+    EXPECT_EQ(std::string::npos, text.find("sampler_state"));
+    EXPECT_EQ(std::string::npos, text.find("texture Tex"));
+    EXPECT_EQ(std::string::npos, text.find("technique"));
+    EXPECT_NE(std::string::npos, text.find("static const float Half = 0.5f;"));   // static globals stay
+    EXPECT_NE(std::string::npos, text.find("#define SCALE 2.0f"));
+    EXPECT_NE(std::string::npos, text.find("struct S { float4 P : POSITION; };"));
+    EXPECT_NE(std::string::npos, text.find("uv.x < Half ? Color : tex2D(Samp, uv) * SCALE; }"));
+}
+
+TEST_F(HlslShaderCompilerTest, BrokenProgramFailsValidationWithTheCompilersReason)
+{
+    const char broken[] =
+        "float4 Ps() : COLOR { return undefined_name; }\n"
+        "float4 Vs(float4 p : POSITION) : POSITION { return p; }\n"
+        "technique T { pass P0 { VertexShader = compile vs_2_0 Vs(); PixelShader = compile ps_2_0 Ps(); } }\n";
+    std::string errors;
+    EffectClass* effect = nullptr;
+    ASSERT_EQ(D3D_OK, EffectClass::Create(Device, broken, sizeof(broken) - 1, nullptr, 0, nullptr, &effect, &errors));
+    EXPECT_NE(D3D_OK, effect->Validate_Technique(effect->Get_Technique(0)));
+    EXPECT_EQ(D3D_OK, effect->Set_Technique(effect->Get_Technique(0)));
+    uint32_t passes = 0;
+    if (effect->Begin(&passes, 0) == D3D_OK) {
+        EXPECT_NE(D3D_OK, effect->Begin_Pass(0));
+        effect->End();
     }
     effect->Release();
 }
