@@ -54,6 +54,36 @@ LuaString* String_Param(LuaTable* params, size_t index)
     return QV_Dynamic_Cast<LuaString>(Param(params, index));
 }
 
+// The value name every Get/Set takes first, after checking the parameter count; null (reported)
+// when either is wrong.
+LuaString* Value_Name_Param(LuaScriptClass* script, LuaTable* params, const char* function, size_t expected)
+{
+    if (Count(params) != expected) {
+        LuaScriptClass::Script_Error(script, "%s -- Invalid number of parameters %d should be %d", function,
+                                     static_cast<int>(Count(params)), static_cast<int>(expected));
+        return nullptr;
+    }
+    LuaString* name = String_Param(params, 0);
+    if (name == nullptr) {
+        LuaScriptClass::Script_Error(script, "%s -- Invalid parameter 1, should be a string.", function);
+    }
+    return name;
+}
+
+// The thread id a thread call takes first; null (reported) when missing or not a number.
+LuaNumber* Thread_Id_Param(LuaScriptClass* script, LuaTable* params, const char* function)
+{
+    if (Count(params) < 1) {
+        LuaScriptClass::Script_Error(script, "%s -- Expected a thread id parameter.", function);
+        return nullptr;
+    }
+    LuaNumber* id = QV_Dynamic_Cast<LuaNumber>(Param(params, 0));
+    if (id == nullptr) {
+        LuaScriptClass::Script_Error(script, "%s -- Expected a number for thread id parameter.", function);
+    }
+    return id;
+}
+
 // Thread ids reach scripts through single precision, as the host always handed them.
 LuaVar* Thread_Id_Value(int id)
 {
@@ -260,14 +290,8 @@ LuaVar* GlobalValue::Function_Call(LuaScriptClass* script, LuaTable* params)
 
 LuaVar* GlobalValue::Get(LuaScriptClass* script, LuaTable* params)
 {
-    if (Count(params) != 1) {
-        LuaScriptClass::Script_Error(script, "GlobalValue::Get -- Invalid number of parameters %d should be 1",
-                                     static_cast<int>(Count(params)));
-        return nullptr;
-    }
-    LuaString* name = String_Param(params, 0);
+    LuaString* name = Value_Name_Param(script, params, "GlobalValue::Get", 1);
     if (name == nullptr) {
-        LuaScriptClass::Script_Error(script, "GlobalValue::Get -- Invalid parameter 1, should be a string.");
         return nullptr;
     }
     return LuaScriptClass::Return_Variable(Get_Global_Value(name->Value));
@@ -275,14 +299,8 @@ LuaVar* GlobalValue::Get(LuaScriptClass* script, LuaTable* params)
 
 LuaVar* GlobalValue::Set(LuaScriptClass* script, LuaTable* params)
 {
-    if (Count(params) != 2) {
-        LuaScriptClass::Script_Error(script, "GlobalValue::Set -- Invalid number of parameters %d should be 2",
-                                     static_cast<int>(Count(params)));
-        return nullptr;
-    }
-    LuaString* name = String_Param(params, 0);
+    LuaString* name = Value_Name_Param(script, params, "GlobalValue::Set", 2);
     if (name == nullptr) {
-        LuaScriptClass::Script_Error(script, "GlobalValue::Set -- Invalid parameter 1, should be a string.");
         return nullptr;
     }
     LuaVar* value = Param(params, 1);
@@ -377,42 +395,34 @@ LuaVar* ThreadValue::Function_Call(LuaScriptClass* script, LuaTable* params)
     return Get(script, params);
 }
 
-LuaVar* ThreadValue::Get(LuaScriptClass* script, LuaTable* params)
+std::map<std::string, SmartPtr<LuaVar>>* ThreadValue::Current_Thread_Values(LuaScriptClass* script)
 {
-    if (Count(params) != 1) {
-        LuaScriptClass::Script_Error(script, "ThreadValue::Get -- Invalid number of parameters %d should be 1",
-                                     static_cast<int>(Count(params)));
-        return nullptr;
-    }
-    LuaString* name = String_Param(params, 0);
-    if (name == nullptr) {
-        LuaScriptClass::Script_Error(script, "ThreadValue::Get -- Invalid parameter 1, should be a string.");
-        return nullptr;
-    }
     int thread = (script != nullptr) ? script->Get_Current_Thread_Id() : -1;
     if (thread < 0) return nullptr;
     if (Values.size() < static_cast<size_t>(thread) + 1) Values.resize(static_cast<size_t>(thread) + 1);
-    auto& map = Values[static_cast<size_t>(thread)];
-    auto it = map.find(name->Value);
-    return (it == map.end()) ? nullptr : LuaScriptClass::Return_Variable(it->second.Get());
+    return &Values[static_cast<size_t>(thread)];
+}
+
+LuaVar* ThreadValue::Get(LuaScriptClass* script, LuaTable* params)
+{
+    LuaString* name = Value_Name_Param(script, params, "ThreadValue::Get", 1);
+    if (name == nullptr) {
+        return nullptr;
+    }
+    auto* map = Current_Thread_Values(script);
+    if (map == nullptr) return nullptr;
+    auto it = map->find(name->Value);
+    return (it == map->end()) ? nullptr : LuaScriptClass::Return_Variable(it->second.Get());
 }
 
 LuaVar* ThreadValue::Set(LuaScriptClass* script, LuaTable* params)
 {
-    if (Count(params) != 2) {
-        LuaScriptClass::Script_Error(script, "ThreadValue::Set -- Invalid number of parameters %d should be 2",
-                                     static_cast<int>(Count(params)));
-        return nullptr;
-    }
-    LuaString* name = String_Param(params, 0);
+    LuaString* name = Value_Name_Param(script, params, "ThreadValue::Set", 2);
     if (name == nullptr) {
-        LuaScriptClass::Script_Error(script, "ThreadValue::Set -- Invalid parameter 1, should be a string.");
         return nullptr;
     }
-    int thread = (script != nullptr) ? script->Get_Current_Thread_Id() : -1;
-    if (thread < 0) return nullptr;
-    if (Values.size() < static_cast<size_t>(thread) + 1) Values.resize(static_cast<size_t>(thread) + 1);
-    Values[static_cast<size_t>(thread)][name->Value] = Param(params, 1);
+    auto* map = Current_Thread_Values(script);
+    if (map != nullptr) (*map)[name->Value] = Param(params, 1);
     return nullptr;
 }
 
@@ -566,13 +576,8 @@ LuaVar* LuaCreateThread::Get_Current_ID(LuaScriptClass* script, LuaTable*)
 
 LuaVar* LuaCreateThread::Get_Name(LuaScriptClass* script, LuaTable* params)
 {
-    if (Count(params) < 1) {
-        LuaScriptClass::Script_Error(script, "LuaCreateThread::Get_Name -- Expected a thread id parameter.");
-        return nullptr;
-    }
-    LuaNumber* id = QV_Dynamic_Cast<LuaNumber>(Param(params, 0));
+    LuaNumber* id = Thread_Id_Param(script, params, "LuaCreateThread::Get_Name");
     if (id == nullptr) {
-        LuaScriptClass::Script_Error(script, "LuaCreateThread::Get_Name -- Expected a number for thread id parameter.");
         return nullptr;
     }
     const std::string* name = script->Get_Thread_Name(luaL_numbertoint(id->Value));
@@ -591,13 +596,8 @@ LuaVar* LuaCreateThread::Kill_All(LuaScriptClass* script, LuaTable*)
 
 LuaVar* LuaCreateThread::Kill(LuaScriptClass* script, LuaTable* params)
 {
-    if (Count(params) < 1) {
-        LuaScriptClass::Script_Error(script, "LuaCreateThread::Kill -- Expected a thread id parameter.");
-        return nullptr;
-    }
-    LuaNumber* id = QV_Dynamic_Cast<LuaNumber>(Param(params, 0));
+    LuaNumber* id = Thread_Id_Param(script, params, "LuaCreateThread::Kill");
     if (id == nullptr) {
-        LuaScriptClass::Script_Error(script, "LuaCreateThread::Kill -- Expected a number for thread id parameter.");
         return nullptr;
     }
     if (script->Get_Current_Thread_Id() == luaL_numbertoint(id->Value)) {

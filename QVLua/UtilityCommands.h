@@ -86,6 +86,9 @@ public:
     static LuaUserVar* Factory(int chunk_id);
 
 private:
+    // The running thread's map, grown to hold it; null outside a thread.
+    std::map<std::string, SmartPtr<LuaVar>>* Current_Thread_Values(LuaScriptClass* script);
+
     std::vector<std::map<std::string, SmartPtr<LuaVar>>> Values;   // by thread id
 };
 

@@ -8,8 +8,8 @@
 // through the assertion handler.
 //
 // Two storage modes:
-//   - ordinary: an array made with new[]; every slot holds a constructed element, and
-//     elements are copied by assignment;
+//   - ordinary: every slot holds a constructed element (built in process-heap memory,
+//     whatever heap the vector is built over), and elements are copied by assignment;
 //   - process heap (UseProcessHeap): raw memory from the heap the vector is built over
 //     (the process heap unless its second template argument names another); elements
 //     are never constructed or destroyed and move as raw bytes. Only for plain data.
@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 // The default heap of process-heap vectors. Storage is treated as always available.
 class ProcessHeapClass
@@ -431,15 +432,22 @@ void DynamicVectorClass<T, HeapType>::Move_Elements(int to, int from, int count)
     }
 }
 
-/// Ordinary slots are value-initialised, so plain element types never expose
-/// uninitialised memory; process-heap slots are raw.
+/// Ordinary storage is plain process-heap memory (never the vector's own heap) with
+/// every slot value-initialised in place, so plain element types never expose
+/// uninitialised memory; process-heap slots are raw. Both modes thus hand a block back
+/// to the allocator family it came from, whichever mode made it.
 template <class T, class HeapType>
 T* DynamicVectorClass<T, HeapType>::Allocate(int count) const
 {
     if (UseProcessHeap) {
         return static_cast<T*>(HeapType::Allocate(Bytes_Of(count)));
     }
-    return new T[count]();
+    static_assert(alignof(T) <= alignof(std::max_align_t), "process-heap blocks are only aligned for ordinary types");
+    T* storage = static_cast<T*>(ProcessHeapClass::Allocate(Bytes_Of(count)));
+    for (int i = 0; i < count; ++i) {
+        ::new (static_cast<void*>(storage + i)) T();
+    }
+    return storage;
 }
 
 template <class T, class HeapType>
@@ -447,9 +455,12 @@ void DynamicVectorClass<T, HeapType>::Release(T* storage) const
 {
     if (UseProcessHeap) {
         HeapType::Free(static_cast<void*>(storage), Bytes_Of(MaxCount));
-    } else {
-        delete[] storage;
+        return;
     }
+    for (int i = MaxCount - 1; i >= 0; --i) {
+        storage[i].~T();
+    }
+    ProcessHeapClass::Free(static_cast<void*>(storage), Bytes_Of(MaxCount));
 }
 
 /// Stand-in element handed out after a failed index check.

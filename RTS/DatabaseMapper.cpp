@@ -635,23 +635,33 @@ int Hard_Point_Type(const char* word)
     return type;
 }
 
-bool Map_Hard_Point_String_List(const MapCallStruct& call)
+// A hard-point type word and the word after it; false (reported) when either is wrong or missing.
+bool Hard_Point_Words(const MapCallStruct& call, int& type, char*& second)
 {
     SplitterClass words(call.Value, WORD_DELIMITERS);
-    char* first  = words.Next();
+    char* first = words.Next();
     if (first == nullptr) {
-        return true;
+        return false;
     }
-    int type = Hard_Point_Type(first);
+    type = Hard_Point_Type(first);
     if (type < 0) {
-        return true;
+        return false;
     }
-    char* second = words.Next();
+    second = words.Next();
     if (second == nullptr) {
         Report_Missing_Word();
-        return true;
+        return false;
     }
-    (&call.Member<DatabaseStringDynamicVectorType>())[type].Add(second);
+    return true;
+}
+
+bool Map_Hard_Point_String_List(const MapCallStruct& call)
+{
+    int   type   = -1;
+    char* second = nullptr;
+    if (Hard_Point_Words(call, type, second)) {
+        (&call.Member<DatabaseStringDynamicVectorType>())[type].Add(second);
+    }
     return true;
 }
 
@@ -727,21 +737,11 @@ bool Map_Weather_SFX_Event(const MapCallStruct& call)
 
 bool Map_Hard_Point_SFX_Event(const MapCallStruct& call)
 {
-    SplitterClass words(call.Value, WORD_DELIMITERS);
-    char* first = words.Next();
-    if (first == nullptr) {
-        return true;
+    int   type   = -1;
+    char* second = nullptr;
+    if (Hard_Point_Words(call, type, second)) {
+        (&call.Member<SFXEventReferenceClass>())[type].Set_Name(second);
     }
-    int type = Hard_Point_Type(first);
-    if (type < 0) {
-        return true;
-    }
-    char* second = words.Next();
-    if (second == nullptr) {
-        Report_Missing_Word();
-        return true;
-    }
-    (&call.Member<SFXEventReferenceClass>())[type].Set_Name(second);
     return true;
 }
 
@@ -815,20 +815,31 @@ void Report_Weather_Entry(const char* tag, const std::string& value)
     Warning_Message_Popup(message.c_str());
 }
 
+// Fills every slot with the next word; false when the words run out first.
+template <size_t COUNT>
+bool Next_Words(SplitterClass& words, char* (&tokens)[COUNT])
+{
+    for (size_t i = 0; i < COUNT; ++i) {
+        tokens[i] = words.Next();
+        if (tokens[i] == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Map_Weather_SFX_Loop(const MapCallStruct& call)
 {
     SplitterClass words(call.Value, WORD_DELIMITERS);
-    WeatherSFXEventLoopEntryClass entry;
-    char* weather   = words.Next();
-    char* intensity = weather != nullptr ? words.Next() : nullptr;
-    char* event     = intensity != nullptr ? words.Next() : nullptr;
-    if (event == nullptr) {
+    char* tokens[3] = {};
+    if (!Next_Words(words, tokens)) {
         Report_Weather_Entry("Weather_SFXEvent_Loop", call.Value);
         return true;
     }
-    entry.WeatherTypeName = weather;
-    entry.IntensityLevel  = Read_Float(intensity);
-    entry.SFXEventName    = event;
+    WeatherSFXEventLoopEntryClass entry;
+    entry.WeatherTypeName = tokens[0];
+    entry.IntensityLevel  = Read_Float(tokens[1]);
+    entry.SFXEventName    = tokens[2];
     call.Member<DatabaseWeatherLoopListType>().Add(entry);
     return true;
 }
@@ -837,10 +848,7 @@ bool Map_Weather_SFX_Intermittent(const MapCallStruct& call)
 {
     SplitterClass words(call.Value, WORD_DELIMITERS);
     char* tokens[5] = {};
-    for (int i = 0; i < 5; ++i) {
-        tokens[i] = i == 0 || tokens[i - 1] != nullptr ? words.Next() : nullptr;
-    }
-    if (tokens[4] == nullptr) {
+    if (!Next_Words(words, tokens)) {
         Report_Weather_Entry("Weather_SFXEvent_Intermittent", call.Value);
         return true;
     }
@@ -858,10 +866,7 @@ bool Map_Ambient_SFX_Intermittent(const MapCallStruct& call)
 {
     SplitterClass words(call.Value, WORD_DELIMITERS);
     char* tokens[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        tokens[i] = i == 0 || tokens[i - 1] != nullptr ? words.Next() : nullptr;
-    }
-    if (tokens[3] == nullptr) {
+    if (!Next_Words(words, tokens)) {
         Report_Weather_Entry("Ambient_SFXEvent_Intermittent", call.Value);
         return true;
     }
@@ -1013,11 +1018,9 @@ bool Map_Text_Int_List(const MapCallStruct& call)
 bool Map_Damage_Armor_Mod(const MapCallStruct& call)
 {
     SplitterClass words(call.Value, WORD_DELIMITERS);
-    char* damage   = words.Next();
-    char* armor    = damage != nullptr ? words.Next() : nullptr;
-    char* modifier = armor != nullptr ? words.Next() : nullptr;
-    if (modifier != nullptr) {
-        call.Member<DatabaseDamageArmorModListType>().push_back({damage, armor, Read_Float(modifier)});
+    char* tokens[3] = {};
+    if (Next_Words(words, tokens)) {
+        call.Member<DatabaseDamageArmorModListType>().push_back({tokens[0], tokens[1], Read_Float(tokens[2])});
     }
     return true;
 }
@@ -1210,16 +1213,25 @@ bool Map_Modifier_Flag(const MapCallStruct& call)
 
 // --- Converter values ----------------------------------------------------------------------------
 
-template <class MemberType>
-bool Map_Converted(const MapCallStruct& call)
+// The whole value through the row's converter; false (reported) when it has none or it fails.
+bool Convert_Value(const MapCallStruct& call, uint64_t& value)
 {
     DatabaseUIntConversionClass* converter = Row_Converter(call, false);
     if (converter == nullptr) {
         return false;
     }
-    uint64_t value = 0;
     if (!converter->String_To_UInt(call.Value, value)) {
         Report_Conversion_Failure(call, call.Value.c_str());
+        return false;
+    }
+    return true;
+}
+
+template <class MemberType>
+bool Map_Converted(const MapCallStruct& call)
+{
+    uint64_t value = 0;
+    if (!Convert_Value(call, value)) {
         return false;
     }
     call.Member<MemberType>() = static_cast<MemberType>(value);
@@ -1228,13 +1240,8 @@ bool Map_Converted(const MapCallStruct& call)
 
 bool Map_Converted_Pointer(const MapCallStruct& call)
 {
-    DatabaseUIntConversionClass* converter = Row_Converter(call, false);
-    if (converter == nullptr) {
-        return false;
-    }
     uint64_t value = 0;
-    if (!converter->String_To_UInt(call.Value, value)) {
-        Report_Conversion_Failure(call, call.Value.c_str());
+    if (!Convert_Value(call, value)) {
         return false;
     }
     call.Member<void*>() = reinterpret_cast<void*>(static_cast<uintptr_t>(value));

@@ -1,5 +1,6 @@
 #include "RTS/Faction.h"
 
+#include "RTS/AudioEvents/SFXEvent.h"
 #include "RTS/DatabaseMap.h"
 #include "RTS/DatabaseMapTables.h"
 #include "RTS/GameObjectTypeManager.h"
@@ -166,6 +167,99 @@ float FactionClass::Get_Zurrel_Tactical_Build_Pad_Price_Multiplier(int level) co
 {
     return Multiplier(Zurrel_Tactical_Build_Pad_Price_Multipliers, level,
                       "zurrel_level < 0 || zurrel_level >= ZurrelTacticalBuildPadPriceMultipliers.Get_Count()");
+}
+
+GameObjectTypeClass* FactionClass::Get_Automatic_Planetary_Zurrel_Upgrade_Type(int zurrel_type) const
+{
+    if (zurrel_type <= -1 || zurrel_type >= 8) {
+        Assert_Failed("zurrel_type <= ZURREL_NONE || zurrel_type >= ZURREL_COUNT", __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (zurrel_type >= Automatic_Planetary_Zurrel_Upgrade_Type.Get_Count()) {
+        return nullptr;
+    }
+    return Automatic_Planetary_Zurrel_Upgrade_Type.Get(zurrel_type);
+}
+
+MusicEventClass* FactionClass::Music_Against(const DatabaseFactionMusicListType& pairs,
+                                             const MusicEventReferenceClass& plain, const FactionClass* opponent)
+{
+    if (opponent != nullptr) {
+        for (int i = 0; i < pairs.Count(); ++i) {
+            if (pairs[i].Faction.Get() == opponent) {
+                return pairs[i].MusicEvent.Get();
+            }
+        }
+    }
+    return plain.Get();
+}
+
+MusicEventClass* FactionClass::Get_Music_Event_Tactical_Win(const FactionClass* opponent) const
+{
+    return Music_Against(Music_Event_Tactical_Win_Vs_Faction, Music_Event_Tactical_Win, opponent);
+}
+MusicEventClass* FactionClass::Get_Music_Event_Tactical_Lose(const FactionClass* opponent) const
+{
+    return Music_Against(Music_Event_Tactical_Lose_Vs_Faction, Music_Event_Tactical_Lose, opponent);
+}
+MusicEventClass* FactionClass::Get_Music_Event_Strategic_Win(const FactionClass* opponent) const
+{
+    return Music_Against(Music_Event_Strategic_Win_Vs_Faction, Music_Event_Strategic_Win, opponent);
+}
+MusicEventClass* FactionClass::Get_Music_Event_Strategic_Lose(const FactionClass* opponent) const
+{
+    return Music_Against(Music_Event_Strategic_Lose_Vs_Faction, Music_Event_Strategic_Lose, opponent);
+}
+
+// The pairs name their type and sound; both are looked up when asked.
+SFXEventClass* FactionClass::Sound_For_Type(const DatabaseNamePairListType& pairs, const GameObjectTypeClass* type)
+{
+    if (type == nullptr) {
+        return nullptr;
+    }
+    for (const DatabaseNamePairStruct& pair : pairs) {
+        const GameObjectTypeClass* named =
+            pair.FirstObject != nullptr ? pair.FirstObject : GameObjectTypeManager::Find_Object_Type(pair.First.c_str());
+        if (named == type) {
+            return TheSFXEventManager.Find_Event(pair.Second.c_str());
+        }
+    }
+    return nullptr;
+}
+
+SFXEventClass* FactionClass::Get_Unit_Type_Spotted_SFX(const GameObjectTypeClass* type) const
+{
+    SFXEventClass* event = Sound_For_Type(SFXEvent_Unit_Type_Spotted, type);
+    return event != nullptr ? event : SFXEvent_Generic_Unit_Spotted.Get();
+}
+SFXEventClass* FactionClass::Get_Tactical_Lose_Friendly_Control_SFX(const GameObjectTypeClass* type) const
+{
+    return Sound_For_Type(SFXEvent_Tactical_Lose_Friendly_Control, type);
+}
+SFXEventClass* FactionClass::Get_Tactical_Gain_Friendly_Control_SFX(const GameObjectTypeClass* type) const
+{
+    return Sound_For_Type(SFXEvent_Tactical_Gain_Friendly_Control, type);
+}
+SFXEventClass* FactionClass::Get_Tactical_Lose_Enemy_Control_SFX(const GameObjectTypeClass* type) const
+{
+    return Sound_For_Type(SFXEvent_Tactical_Lose_Enemy_Control, type);
+}
+SFXEventClass* FactionClass::Get_Tactical_Gain_Enemy_Control_SFX(const GameObjectTypeClass* type) const
+{
+    return Sound_For_Type(SFXEvent_Tactical_Gain_Enemy_Control, type);
+}
+
+SFXEventClass* FactionClass::Get_Player_Taunt_SFX(int index) const
+{
+    if (SFXEvent_Player_Taunt.Count() == 0) {
+        Assert_Failed("SFXEventPlayerTaunts.Get_Size() == 0", __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (index < 0 || index >= SFXEvent_Player_Taunt.Count()) {
+        Assert_Failed(index < 0 ? "index < 0" : "index >= SFXEventPlayerTaunts.Get_Size()", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return SFXEvent_Player_Taunt[index].Get();
 }
 
 int FactionClass::Get_Advisor_Hint_Count(int mode) const

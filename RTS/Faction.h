@@ -17,6 +17,8 @@
 #include <vector>
 
 class GameObjectTypeClass;
+class MusicEventClass;
+class SFXEventClass;
 
 class FactionClass : public FactionFieldsStruct
 {
@@ -55,6 +57,25 @@ public:
     float Get_Zurrel_Tactical_Build_Pad_Time_Multiplier(int level) const;
     float Get_Zurrel_Tactical_Build_Pad_Price_Multiplier(int level) const;
 
+    // The planet-upgrade type of a subversion type 0..7 (asserted), null past the list.
+    GameObjectTypeClass* Get_Automatic_Planetary_Zurrel_Upgrade_Type(int zurrel_type) const;
+
+    // Music against an opponent: the first pair naming it, else the plain event.
+    MusicEventClass* Get_Music_Event_Tactical_Win(const FactionClass* opponent) const;
+    MusicEventClass* Get_Music_Event_Tactical_Lose(const FactionClass* opponent) const;
+    MusicEventClass* Get_Music_Event_Strategic_Win(const FactionClass* opponent) const;
+    MusicEventClass* Get_Music_Event_Strategic_Lose(const FactionClass* opponent) const;
+
+    // Sounds by object type: the first pair naming the type; without one the generic
+    // spotted sound, or null for the control changes.
+    SFXEventClass* Get_Unit_Type_Spotted_SFX(const GameObjectTypeClass* type) const;
+    SFXEventClass* Get_Tactical_Lose_Friendly_Control_SFX(const GameObjectTypeClass* type) const;
+    SFXEventClass* Get_Tactical_Gain_Friendly_Control_SFX(const GameObjectTypeClass* type) const;
+    SFXEventClass* Get_Tactical_Lose_Enemy_Control_SFX(const GameObjectTypeClass* type) const;
+    SFXEventClass* Get_Tactical_Gain_Enemy_Control_SFX(const GameObjectTypeClass* type) const;
+    // A taunt by index; null (asserted) for an empty list or a bad index.
+    SFXEventClass* Get_Player_Taunt_SFX(int index) const;
+
     // Advisor hint text ids by sub game mode 0..2; bad arguments give an empty string and 0.
     int                Get_Advisor_Hint_Count(int mode) const;
     const std::string& Get_Advisor_Hint(int mode, int index) const;
@@ -79,6 +100,9 @@ private:
     void Parse_Level(XMLDatabase& xml, int depth);
     bool Is_Neutral_Flag() const { return FactionFieldsStruct::Is_Neutral; }
     static float Multiplier(const DatabaseFloatListType& list, int level, const char* expression);
+    static MusicEventClass* Music_Against(const DatabaseFactionMusicListType& pairs, const MusicEventReferenceClass& plain,
+                                          const FactionClass* opponent);
+    static SFXEventClass* Sound_For_Type(const DatabaseNamePairListType& pairs, const GameObjectTypeClass* type);
 
     std::string  Name;
     uint32_t     NameCRC = 0;

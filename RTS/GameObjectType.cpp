@@ -1,5 +1,6 @@
 #include "RTS/GameObjectType.h"
 
+#include "RTS/AudioEvents/SFXEvent.h"
 #include "RTS/DatabaseMap.h"
 #include "RTS/EnumConversion.h"
 #include "RTS/Faction.h"
@@ -329,6 +330,7 @@ GameObjectTypeClass& GameObjectTypeClass::operator=(const GameObjectTypeClass& o
     for (int i = 0; i < CARRIER_LIST_COUNT; ++i) {
         CarrierUnits[i] = other.CarrierUnits[i];
     }
+    AttackOverrides = other.AttackOverrides;
     // Models are shared, each holder with its own reference; the loaded state goes with them.
     std::lock_guard<std::mutex> guard(ModelLock.Get());
     std::lock_guard<std::mutex> other_guard(other.ModelLock.Get());
@@ -892,6 +894,7 @@ void GameObjectTypeClass::Post_Load_Pass()
         }
     }
 
+    AttackOverrides.clear();
     for (DatabaseNamePairStruct& entry : SFXEvent_Attack_Override) {
         entry.FirstObject = nullptr;
         entry.SecondObject = nullptr;
@@ -903,8 +906,16 @@ void GameObjectTypeClass::Post_Load_Pass()
             Warning_Message_Popup(message.c_str());
             continue;
         }
-        // The sound half is resolved by the audio layer's event table when it exists.
+        SFXEventClass* sound = TheSFXEventManager.Find_Event(entry.Second.c_str());
+        if (sound == nullptr) {
+            std::string message;
+            String_Printf(message, "ERROR: Object type '%s' entry: Can't find referenced SFXEvent type '%s' in "
+                          "<SFXEvent_Attack_Override> entry.\n", Name.c_str(), entry.Second.c_str());
+            Warning_Message_Popup(message.c_str());
+            continue;
+        }
         entry.FirstObject = target;
+        AttackOverrides.emplace_back(target, sound);
     }
 
     if (!Selection_Blob_Material_Name.empty()) {
@@ -1412,6 +1423,20 @@ int32_t GameObjectTypeClass::Get_Presence_Animation(const GameObjectTypeClass* t
         }
     }
     return -1;
+}
+
+SFXEventClass* GameObjectTypeClass::Get_Attack_SFX_Event_For_Target(const GameObjectTypeClass* target) const
+{
+    if (target == nullptr) {
+        Assert_Failed("target_object_type == NULL", __FILE__, __LINE__);
+        return nullptr;
+    }
+    for (const auto& entry : AttackOverrides) {
+        if (entry.first == target) {
+            return entry.second;
+        }
+    }
+    return SFXEvent_Attack.Get();
 }
 
 HardPointDataClass* GameObjectTypeClass::Get_Hard_Point_Data(int index) const

@@ -29,6 +29,7 @@
 
 class FactionClass;
 class HardPointDataClass;
+class SFXEventClass;
 
 // Sub game modes: 0 galactic, 1 land, 2 space; -1 none or "the current one".
 constexpr int SUB_GAME_MODE_INVALID  = -1;
@@ -243,6 +244,9 @@ public:
     int32_t Get_Presence_Animation(const GameObjectTypeClass* type) const;
     int  Get_Hard_Point_Count() const { return static_cast<int>(HardPointDataList.size()); }
     HardPointDataClass* Get_Hard_Point_Data(int index) const;
+    // The attack sound against a target type: the first override naming it, else the
+    // type's own attack sound; null (asserted) for a null target.
+    SFXEventClass* Get_Attack_SFX_Event_For_Target(const GameObjectTypeClass* target) const;
     const std::vector<int>& Get_Priority_Attack_Hard_Points() const { return PriorityAttackHardPoints; }
 
     // --- Models --------------------------------------------------------------------------------
@@ -309,6 +313,8 @@ private:
     std::vector<HardPointDataClass*>     HardPointDataList;
     std::vector<FactionClass*>           AffiliationFactions;
     std::vector<GameObjectTypeClass*>    CarrierUnits[CARRIER_LIST_COUNT];
+    // The resolved "SFXEvent_Attack_Override" entries: (target type, sound).
+    std::vector<std::pair<const GameObjectTypeClass*, SFXEventClass*>> AttackOverrides;
 
     // Loaded models: galactic, galactic fleet override, destroyed galactic, land, space,
     // land death clone, space death clone; the hard-point models; what was loaded.

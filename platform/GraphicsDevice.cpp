@@ -63,6 +63,13 @@ const FormatInfoStruct* Find_Format(D3DFORMAT format)
     return nullptr;
 }
 
+// One column of the format table; 0 for a format it does not list.
+int Format_Info(D3DFORMAT format, int FormatInfoStruct::*column)
+{
+    const FormatInfoStruct* info = Find_Format(format);
+    return info != nullptr ? info->*column : 0;
+}
+
 std::atomic<GraphicsSystemFactory> SystemFactory{&Create_GL_Graphics_System};
 }  // namespace
 
@@ -76,32 +83,27 @@ const char* Get_Graphics_Error_Name(HRESULT hr)
 
 int Get_Format_Texel_Size(D3DFORMAT format)
 {
-    const FormatInfoStruct* info = Find_Format(format);
-    return info != nullptr ? info->TexelSize : 0;
+    return Format_Info(format, &FormatInfoStruct::TexelSize);
 }
 
 int Get_Format_Alpha_Bits(D3DFORMAT format)
 {
-    const FormatInfoStruct* info = Find_Format(format);
-    return info != nullptr ? info->AlphaBits : 0;
+    return Format_Info(format, &FormatInfoStruct::AlphaBits);
 }
 
 int Get_Format_Min_Color_Bits(D3DFORMAT format)
 {
-    const FormatInfoStruct* info = Find_Format(format);
-    return info != nullptr ? info->ColorBits : 0;
+    return Format_Info(format, &FormatInfoStruct::ColorBits);
 }
 
 int Get_Format_Depth_Bits(D3DFORMAT format)
 {
-    const FormatInfoStruct* info = Find_Format(format);
-    return info != nullptr ? info->DepthBits : 0;
+    return Format_Info(format, &FormatInfoStruct::DepthBits);
 }
 
 int Get_Format_Stencil_Bits(D3DFORMAT format)
 {
-    const FormatInfoStruct* info = Find_Format(format);
-    return info != nullptr ? info->StencilBits : 0;
+    return Format_Info(format, &FormatInfoStruct::StencilBits);
 }
 
 int Count_Vertex_Elements(const D3DVERTEXELEMENT9* elements)

@@ -11,6 +11,8 @@
 #include "RTS/FileStampTracker.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/GameObjectTypeManager.h"
+#include "RTS/MousePointerDataManager.h"
+#include "QVRender/MousePointer.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/File.h"
 #include "platform/FileSystem.h"
@@ -243,3 +245,41 @@ TEST_F(AssetReloadTest, ShaderAndTextureSourcesAreCopiedInOnlyWhenTheProfileSays
 }
 
 } // namespace
+
+namespace
+{
+
+// A pointer that keeps what a data reload hands it.
+class UpdateRecordingPointer : public MousePointerClass
+{
+public:
+    void Update_Pointer_Data(const std::string& name, int hot_x, int hot_y, int) override
+    {
+        Updates.push_back(name + " " + std::to_string(hot_x) + "," + std::to_string(hot_y));
+    }
+    std::vector<std::string> Updates;
+};
+
+} // namespace
+
+TEST_F(AssetReloadTest, PointerDataIsReReadAndHandedToThePointerOnlyOnceLoaded)
+{
+    UpdateRecordingPointer pointer;
+    MousePointerClass* saved = TheMousePointer;
+    TheMousePointer = &pointer;
+
+    Check_For_Asset_Reload();
+    EXPECT_TRUE(pointer.Updates.empty()) << "pointer data that never loaded is left alone";
+    EXPECT_FALSE(Log.Contains("Expr: ")) << "no assertion for data that never loaded";
+
+    Write_Object_File("MousePointerFiles.xml", "<L><File>Pointers.xml</File></L>");
+    Write_Object_File("Pointers.xml", "<P><Pointer Name=\"Normal\"><Hot_X>1</Hot_X></Pointer></P>");
+    ASSERT_TRUE(TheMousePointerDataManager.System_Initialize(".\\Data\\XML\\MousePointerFiles.xml"));
+    Write_Object_File("Pointers.xml", "<P><Pointer Name=\"Normal\"><Hot_X>5</Hot_X><Hot_Y>2</Hot_Y></Pointer></P>");
+    Check_For_Asset_Reload();
+    EXPECT_EQ(pointer.Updates, (std::vector<std::string>{"NORMAL 5,2"}));
+    EXPECT_EQ(TheMousePointerDataManager.Get_Total_Entries(), 1);
+
+    TheMousePointerDataManager.System_Shutdown();
+    TheMousePointer = saved;
+}

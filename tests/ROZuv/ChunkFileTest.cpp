@@ -758,7 +758,9 @@ TEST_F(ChunkFileTest, ChunksLargerThanTheWritersStageKeepTheirLayout)
                 read.push_back(value);
                 reader.Close_Micro_Chunk();
             }
-            if (reader.Cur_Chunk_ID() == 3) EXPECT_EQ(reader.Cur_Chunk_Length(), ChunkWriterClass::STAGE_SIZE + 3);
+            if (reader.Cur_Chunk_ID() == 3) {
+                EXPECT_EQ(reader.Cur_Chunk_Length(), ChunkWriterClass::STAGE_SIZE + 3);
+            }
             reader.Close_Chunk();
         }
         EXPECT_EQ(read, values) << (memory ? "memory file" : "disk file");

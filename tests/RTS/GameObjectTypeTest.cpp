@@ -1,6 +1,7 @@
 // Object types: defaults, entry parsing, derivation across passes, the post-load pass,
 // computed values, lookups, hot reload in place and model loading from two threads.
 
+#include "RTS/AudioEvents/SFXEvent.h"
 #include "RTS/DatabaseMap.h"
 #include "RTS/Faction.h"
 #include "RTS/GameObjectType.h"
@@ -439,6 +440,47 @@ TEST_F(GameObjectTypeTest, CarrierListsHoldEachSpawnerOnce)
     EXPECT_EQ(barracks->Get_Starting_Spawned_Unit(4, 0), trooper);
     EXPECT_EQ(barracks->Get_Starting_Spawned_Unit(4, 5), nullptr);
     EXPECT_EQ(barracks->Get_Starting_Spawned_Unit_Quantity(1, trooper), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameObjectTypeTest, AttackOverridesAndFactionSoundsFindTheirTypesAndEvents)
+{
+    SFXEventClass shout("Shout"), cheer("Cheer"), spotted("Spotted_Generic");
+    for (SFXEventClass* event : {&shout, &cheer, &spotted}) TheSFXEventManager.Get_Table().Add(event);
+    Write_Object_File("Units.xml", "<Unit Name=\"Target\"/><Unit Name=\"Other\"/>"
+                                   "<Unit Name=\"Gunner\"><SFXEvent_Attack_Override>Target Shout</SFXEvent_Attack_Override>"
+                                   "<SFXEvent_Attack_Override>Other Missing_Sound</SFXEvent_Attack_Override>"
+                                   "<SFXEvent_Attack>Cheer</SFXEvent_Attack></Unit>");
+    ASSERT_TRUE(Load({"Units.xml"}));
+    const GameObjectTypeClass* gunner = Type("Gunner");
+    EXPECT_EQ(gunner->Get_Attack_SFX_Event_For_Target(Type("Target")), &shout);
+    EXPECT_EQ(gunner->Get_Attack_SFX_Event_For_Target(Type("Other")), &cheer) << "an unresolved override is left out";
+    EXPECT_EQ(gunner->Get_Attack_SFX_Event_For_Target(nullptr), nullptr);
+    EXPECT_TRUE(Log.Contains("Can't find referenced SFXEvent type 'Missing_Sound' in <SFXEvent_Attack_Override> entry."));
+
+    FactionClass side("Side");
+    auto map = [&side](const char* key, const char* value) {
+        return TheDatabaseMapper.Map_DB_Data_To_FactionClass(key, value, static_cast<FactionFieldsStruct*>(&side), nullptr,
+                                                             false);
+    };
+    EXPECT_TRUE(map("SFXEvent_Unit_Type_Spotted", "Target Shout"));
+    EXPECT_TRUE(map("SFXEvent_Tactical_Gain_Enemy_Control", "Other Cheer"));
+    EXPECT_TRUE(map("Automatic_Planetary_Zurrel_Upgrade_Type", "Target Other"));
+    Fixup_All_References();
+    EXPECT_EQ(side.Get_Unit_Type_Spotted_SFX(Type("Target")), &shout);
+    EXPECT_EQ(side.Get_Tactical_Gain_Enemy_Control_SFX(Type("Other")), &cheer);
+    EXPECT_EQ(side.Get_Tactical_Gain_Enemy_Control_SFX(Type("Target")), nullptr);
+    EXPECT_EQ(side.Get_Automatic_Planetary_Zurrel_Upgrade_Type(1), Type("Other"));
+    EXPECT_EQ(side.Get_Automatic_Planetary_Zurrel_Upgrade_Type(2), nullptr) << "past the list";
+    EXPECT_EQ(side.Get_Automatic_Planetary_Zurrel_Upgrade_Type(8), nullptr);
+    EXPECT_TRUE(Reported("zurrel_type <= ZURREL_NONE || zurrel_type >= ZURREL_COUNT"));
+    EXPECT_EQ(side.Get_Player_Taunt_SFX(0), nullptr);
+    EXPECT_TRUE(Reported("SFXEventPlayerTaunts.Get_Size() == 0"));
+    EXPECT_EQ(side.Get_Music_Event_Tactical_Win(&Brindar), nullptr) << "no pair and no plain event";
+    TheSFXEventManager.Get_Table().Remove_All();
 }
 
 } // namespace

@@ -209,7 +209,9 @@ TEST_F(MapManagerTest, RandomChoiceFilters)
         for (int i = 0; i < candidates.Get_Count(); ++i) listed.insert(candidates[i]);
         EXPECT_EQ(listed, c.expected) << c.name;
         EXPECT_EQ(chosen.empty(), c.expected.empty()) << c.name;
-        if (!chosen.empty()) EXPECT_EQ(c.expected.count(chosen), 1u) << c.name;
+        if (!chosen.empty()) {
+            EXPECT_EQ(c.expected.count(chosen), 1u) << c.name;
+        }
     }
 
     // A synchronised choice draws from the synchronised generator only.

@@ -525,17 +525,24 @@ void tvD3dDevManager::Device_Destroyed()
     tvD3dEffectManager::Shutdown();
 }
 
-HRESULT tvD3dDevManager::Reset_Device()
+// Resets a live device to the present parameters just changed (a failure is fatal) and
+// ends the pause the caller began.
+HRESULT tvD3dDevManager::Reset_And_Resume()
 {
-    Pause(true);
     HRESULT hr = S_OK;
-    Build_Present_Parameters(nullptr, nullptr);
     if (m_pd3dDevice != nullptr) {
         hr = Reset3DEnvironment();
         if (FAILED(hr)) Show_Error(hr == D3DERR_OUTOFVIDEOMEMORY ? hr : D3DAPPERR_RESETFAILED, ERROR_FATAL);
     }
     Pause(false);
     return hr;
+}
+
+HRESULT tvD3dDevManager::Reset_Device()
+{
+    Pause(true);
+    Build_Present_Parameters(nullptr, nullptr);
+    return Reset_And_Resume();
 }
 
 HRESULT tvD3dDevManager::Resize(int width, int height)
@@ -546,13 +553,7 @@ HRESULT tvD3dDevManager::Resize(int width, int height)
     if (_CurrentWindow != &_MainWindow) Refresh_Window_Rects(*_CurrentWindow);
     _PresentParams.BackBufferWidth = static_cast<uint32_t>(width == -1 ? Width_Of(_MainWindow.ClientRect) : width);
     _PresentParams.BackBufferHeight = static_cast<uint32_t>(height == -1 ? Height_Of(_MainWindow.ClientRect) : height);
-    HRESULT hr = S_OK;
-    if (m_pd3dDevice != nullptr) {
-        hr = Reset3DEnvironment();
-        if (FAILED(hr)) Show_Error(hr == D3DERR_OUTOFVIDEOMEMORY ? hr : D3DAPPERR_RESETFAILED, ERROR_FATAL);
-    }
-    Pause(false);
-    return hr;
+    return Reset_And_Resume();
 }
 
 HRESULT tvD3dDevManager::Set_Multisample_Type(D3DMULTISAMPLE_TYPE type)
@@ -560,13 +561,7 @@ HRESULT tvD3dDevManager::Set_Multisample_Type(D3DMULTISAMPLE_TYPE type)
     Pause(true);
     _PresentParams.MultiSampleType = type;
     _Settings.Current().MultisampleType = type;
-    HRESULT hr = S_OK;
-    if (m_pd3dDevice != nullptr) {
-        hr = Reset3DEnvironment();
-        if (FAILED(hr)) Show_Error(hr == D3DERR_OUTOFVIDEOMEMORY ? hr : D3DAPPERR_RESETFAILED, ERROR_FATAL);
-    }
-    Pause(false);
-    return hr;
+    return Reset_And_Resume();
 }
 
 HRESULT tvD3dDevManager::Check_Window_Size()
@@ -580,13 +575,7 @@ HRESULT tvD3dDevManager::Check_Window_Size()
     Pause(true);
     _PresentParams.BackBufferWidth = static_cast<uint32_t>(std::max(0, Width_Of(_MainWindow.ClientRect)));
     _PresentParams.BackBufferHeight = static_cast<uint32_t>(std::max(0, Height_Of(_MainWindow.ClientRect)));
-    HRESULT hr = S_OK;
-    if (m_pd3dDevice != nullptr) {
-        hr = Reset3DEnvironment();
-        if (FAILED(hr)) Show_Error(hr == D3DERR_OUTOFVIDEOMEMORY ? hr : D3DAPPERR_RESETFAILED, ERROR_FATAL);
-    }
-    Pause(false);
-    return hr;
+    return Reset_And_Resume();
 }
 
 HRESULT tvD3dDevManager::Toggle_Fullscreen()

@@ -235,6 +235,7 @@ private:
     static HRESULT Create3DEnvironment();
     static void    Release3DEnvironment();
     static HRESULT Reset3DEnvironment();
+    static HRESULT Reset_And_Resume();
     static void    Apply_Window_Style();
     static void    Place_On_Monitor(bool log_rect);
     static void    Return_To_Windowed();

@@ -96,6 +96,29 @@ std::vector<uint8_t> Default_Texture_Picture()
     }
     return picture;
 }
+
+// Creates the device texture from the file bytes held in data through create(device, data,
+// &created), hands it to the texture, checks the result and frees the load data either way.
+template <class TextureType, class CreateType>
+HRESULT Create_From_Memory(TextureType& texture, const tvTextureLoadData* data, CreateType create)
+{
+    QV_ASSERT_DEVICE_THREAD();
+    texture.Set_D3D_Texture(nullptr);
+    GraphicsDeviceClass* device = tvD3dDevManager::Get_D3D_Device();
+    HRESULT hr = E_FAIL;
+    if (device != nullptr && data != nullptr) {
+        GraphicsTextureClass* created = nullptr;
+        hr = create(device, *data, &created);
+        if (SUCCEEDED(hr)) {
+            texture.Set_D3D_Texture(created);
+            created->Release();
+        }
+    }
+    tvD3dDevManager::Check_Result(hr);
+    texture.Free_Load_Data();
+    return hr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -408,23 +431,15 @@ void tvD3dTexture2D::Set_D3D_Texture(GraphicsTextureClass* texture)
 
 HRESULT tvD3dTexture2D::Create_From_Load_Data()
 {
-    QV_ASSERT_DEVICE_THREAD();
-    Set_D3D_Texture(nullptr);
-    GraphicsDeviceClass* device = tvD3dDevManager::Get_D3D_Device();
-    HRESULT hr = E_FAIL;
-    if (device != nullptr && m_loadData != nullptr) {
-        GraphicsTextureClass* created = nullptr;
-        ImageInfoStruct info;
-        hr = Create_Texture_From_File_In_Memory(device, m_loadData->Bytes, m_loadData->ByteCount, m_mipmaps,
-                                                static_cast<uint32_t>(m_loadData->Reduction & 31), D3DPOOL_MANAGED, &created, &info);
-        if (SUCCEEDED(hr)) {
-            Set_D3D_Texture(created);
-            created->Release();
-        }
-    }
-    tvD3dDevManager::Check_Result(hr);
-    Free_Load_Data();
-    return hr;
+    const bool mipmaps = m_mipmaps;
+    return Create_From_Memory(*this, m_loadData,
+                              [mipmaps](GraphicsDeviceClass* device, const tvTextureLoadData& data,
+                                        GraphicsTextureClass** created) {
+                                  ImageInfoStruct info;
+                                  return Create_Texture_From_File_In_Memory(
+                                      device, data.Bytes, data.ByteCount, mipmaps,
+                                      static_cast<uint32_t>(data.Reduction & 31), D3DPOOL_MANAGED, created, &info);
+                              });
 }
 
 void tvD3dTexture2D::Load_From_Resource(const char* name)
@@ -569,21 +584,12 @@ void tvD3dTextureCube::Load_From_Resource(const char* name)
 
 HRESULT tvD3dTextureCube::Create_From_Load_Data()
 {
-    Set_D3D_Texture(nullptr);
-    QV_ASSERT_DEVICE_THREAD();
-    GraphicsDeviceClass* device = tvD3dDevManager::Get_D3D_Device();
-    HRESULT hr = E_FAIL;
-    if (device != nullptr && m_loadData != nullptr) {
-        GraphicsTextureClass* created = nullptr;
-        hr = Create_Cube_Texture_From_File_In_Memory(device, m_loadData->Bytes, m_loadData->ByteCount, D3DPOOL_MANAGED, &created);
-        if (SUCCEEDED(hr)) {
-            Set_D3D_Texture(created);
-            created->Release();
-        }
-    }
-    tvD3dDevManager::Check_Result(hr);
-    Free_Load_Data();
-    return hr;
+    return Create_From_Memory(*this, m_loadData,
+                              [](GraphicsDeviceClass* device, const tvTextureLoadData& data,
+                                 GraphicsTextureClass** created) {
+                                  return Create_Cube_Texture_From_File_In_Memory(device, data.Bytes, data.ByteCount,
+                                                                                 D3DPOOL_MANAGED, created);
+                              });
 }
 
 void tvD3dTextureCube::Get_Size(int& width, int& height) const
