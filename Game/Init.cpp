@@ -3,8 +3,10 @@
 #include "Game/CommandLine.h"
 #include "Game/Globals.h"
 #include "Game/MachineInformation.h"
+#include "Game/MainWindow.h"
 #include "QVLua/LuaNetworkDebugger.h"
 #include "QVLua/LuaScript.h"
+#include "QVRender/QVRender.h"
 #include "RTS/BlackMarketItemList.h"
 #include "RTS/CampaignDataManager.h"
 #include "RTS/DatabaseConversionSystem.h"
@@ -33,9 +35,13 @@
 #include "ROZuv/KeyboardMapping.h"
 #include "ROZuv/Language.h"
 #include "ROZuv/Log.h"
+#include "ROZuv/PlayerProfile.h"
 #include "ROZuv/SystemTimer.h"
 #include "platform/SystemInfo.h"
+#include "platform/WindowSystem.h"
+#include "tvGraphics/dx9driver/tvD3dDevManager.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -442,6 +448,7 @@ void Shutdown_Systems()
 bool Init_3D_Game(bool windowed, int width, int height, int refresh_rate, int monitor)
 {
     QV_ASSERT(!IsGameInitialized);
+    QVRender::Add_Texture_Search_Path("./Data/art/Textures/");
     if (!Start_3D_Engine(windowed, width, height, refresh_rate, monitor)) {
         Debug_Printf("Error: %s\n", "Error initializing 3D Engine.");
         return false;
@@ -459,14 +466,50 @@ void Shutdown_3D_Game()
     IsGameInitialized = false;
 }
 
-bool Start_3D_Engine(bool, int, int, int, int)
+namespace
 {
-    // Without a render layer there is no device to start: a headless run goes on.
-    return true;
+
+// The driver ends the program after a fatal error box of its own. While the engine
+// starts, the shell ends it instead, after its own error and the orderly shutdown.
+void Return_To_Start_Up(int) {}
+
+}  // namespace
+
+bool Start_3D_Engine(bool windowed, int width, int height, int refresh_rate, int /*monitor*/)
+{
+    // Headless (no display: CI, a server, the program tests) the window layer's
+    // windows are records without a drawing surface, so there is no device to
+    // create: the game runs on without one, as the render pass and the window's size
+    // handling already allow, and a headless start-up goes on as before. A real
+    // display, or SDL's offscreen driver, gives a real window and the device.
+    if (Main_Window == nullptr || Main_Window->Is_Headless()) {
+        Debug_Printf("Start_3D_Engine: no display, running without a 3D device\n");
+        return true;
+    }
+    tvD3dDevManager::Set_Fatal_Exit_Handler(Return_To_Start_Up);
+    // The driver chooses the adapter: the window already stands on the chosen
+    // monitor.
+    bool started = QVRender::Init(Main_Window, windowed, width, height, refresh_rate, nullptr,
+                                  static_cast<unsigned>(Processor_MHz));
+    if (started) {
+        QVRender::Set_AA_Level(ThePlayerProfile.ScreenAA);
+        QVRender::Set_Vsync(ThePlayerProfile.VsyncEnabled);
+        // A device that cannot be made fails the start like a driver that cannot
+        // start: the game cannot run on without the device it was told it has.
+        started = QVRender::Finish_Init();
+    }
+    tvD3dDevManager::Set_Fatal_Exit_Handler(std::exit);
+    // A failed start is taken down here: the shutdown routine stops the engine
+    // only after a complete graphics start-up.
+    if (!started) QVRender::Shutdown();
+    return started;
 }
 
 void Stop_3D_Engine()
 {
+    // The game modes' shared render targets, the string-texture cache and the event
+    // system's effect list are released here as they are built.
+    QVRender::Shutdown();
 }
 
 void Add_Default_Mod_Texts()

@@ -1,11 +1,14 @@
 #pragma once
-// The render layer's front door, so far only the graphic detail tables that the
-// graphic-detail manager fills from the XML data: detail settings by the CRC-32 of
-// their upper-cased name, and hardware configurations in file order (the order is the
-// matching priority).
+// The render layer's front door, so far the graphic detail tables that the
+// graphic-detail manager fills from the XML data (detail settings by the CRC-32 of
+// their upper-cased name, hardware configurations in file order, the order being the
+// matching priority) and the start and shutdown of the graphics driver.
 //
-// The least interface until the render layer is built: the tables, and the current
-// detail settings as a plain value the game code can read and set.
+// The least interface until the render layer is built: the tables, the current
+// detail settings as a plain value the game code can read and set, and the start-up
+// calls the shell makes (QVRender.cpp). Start-up order: Add_Texture_Search_Path,
+// Init, Set_AA_Level, Set_Vsync, Finish_Init; Shutdown undoes it. Main thread only:
+// the thread that calls Init owns the device.
 
 #include <cstdint>
 #include <map>
@@ -91,5 +94,29 @@ inline void Clear_Hardware_Configurations() { XMLHardwareConfigurations.clear();
 inline GraphicDetailSettingsStruct Get_Detail_Settings() { return CurrentDetailSettings; }
 // Makes the settings the current ones (the level and the display mode are not kept yet).
 inline void Store_Detail_Settings(int, const GraphicDetailSettingsStruct& settings, bool) { CurrentDetailSettings = settings; }
+
+// --- Start-up and shutdown ------------------------------------------------------
+
+// Adds a folder to the driver's texture search folders.
+void Add_Texture_Search_Path(const char* folder);
+// Starts the driver on the window (a PlatformWindowClass) with the shell's screen
+// settings; monitor null lets the driver choose. The result is the driver's.
+bool Init(void* window, bool windowed, int width, int height, int refresh_rate, void* monitor, unsigned cpu_mhz);
+// Creates the device; true when it was created.
+bool Finish_Init();
+// Empties the detail tables and shuts the driver down; harmless when never started.
+void Shutdown();
+// The window given to Init (null before).
+void* Get_Main_Window();
+
+// Anti-aliasing levels: 0 none, n > 0 the non-maskable multisample kind at quality
+// n - 1. Only the device settings change; the device takes them when it is created
+// or reset.
+int  Get_AA_Level_Count();
+void Set_AA_Level(int level);
+int  Get_AA_Level();
+// Vsync: the device waits for the vertical retrace when on, presents at once when off.
+void Set_Vsync(bool on);
+bool Is_Vsync_Enabled();
 
 } // namespace QVRender

@@ -14,8 +14,14 @@
 
 typedef int32_t HRESULT;
 
+// The XML layer defines these two as macros of the same meaning; whichever header
+// comes first, one form serves both.
+#ifndef SUCCEEDED
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+#endif
+#ifndef FAILED
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+#endif
 
 // Result codes.
 constexpr HRESULT S_OK                       = 0;
@@ -83,7 +89,7 @@ int  Get_Format_Stencil_Bits(D3DFORMAT format);
 enum D3DRESOURCETYPE : uint32_t { D3DRTYPE_SURFACE = 1, D3DRTYPE_TEXTURE = 3, D3DRTYPE_CUBETEXTURE = 5 };
 enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_SCRATCH = 3 };
 enum D3DDEVTYPE : uint32_t { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2, D3DDEVTYPE_SW = 3 };
-enum D3DMULTISAMPLE_TYPE : uint32_t { D3DMULTISAMPLE_NONE = 0 };
+enum D3DMULTISAMPLE_TYPE : uint32_t { D3DMULTISAMPLE_NONE = 0, D3DMULTISAMPLE_NONMASKABLE = 1 };
 enum D3DSWAPEFFECT : uint32_t { D3DSWAPEFFECT_DISCARD = 1 };
 enum D3DBACKBUFFER_TYPE : uint32_t { D3DBACKBUFFER_TYPE_MONO = 0 };
 enum D3DCUBEMAP_FACES : uint32_t
