@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages each command needs. Only what is missing is installed.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libboost-dev libsodium-dev libsdl2-dev libgl1-mesa-dri libgl-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libboost-dev libsodium-dev libsdl2-dev libgl1-mesa-dri libgl-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev)
 BENCH_PACKAGES=(libbenchmark-dev lua5.1 libpugixml-dev)
 

@@ -477,7 +477,11 @@ bool EffectClass::Compile_Pass(EffectPassStruct& pass, std::string* errors)
             message = uses_asm ? "asm blocks are not supported (" + request.Entry + ")"
                                : "missing entry point " + request.Entry;
         } else if (InstalledCompiler != nullptr) {
-            ok = InstalledCompiler->Compile(File->Source, request, code, message);
+            EffectShaderRequestStruct full = request;
+            for (const auto& parameter : File->Parameters) full.Parameters.push_back(parameter.get());
+            if (request.Pixel)
+                for (const auto& [reg, sampler] : Assign_Samplers(names)) full.SamplerRegisters[sampler->Name] = reg;
+            ok = InstalledCompiler->Compile(File->Source, full, code, message);
         } else {
             code = request.Profile + " " + request.Entry;
         }
@@ -506,27 +510,33 @@ bool EffectClass::Compile_Pass(EffectPassStruct& pass, std::string* errors)
             pass.VertexNames = names;
         }
     }
-    // Samplers the pixel program reads, explicit registers first, then in order.
-    pass.Samplers.clear();
+    pass.Samplers = Assign_Samplers(pass.PixelNames);
+    return true;
+}
+
+// Samplers a pixel program reads, explicit registers first, then in order.
+std::vector<std::pair<int, const EffectParameterStruct*>> EffectClass::Assign_Samplers(const std::set<std::string>& names) const
+{
+    std::vector<std::pair<int, const EffectParameterStruct*>> samplers;
     std::vector<bool> taken(16, false);
     for (const auto& parameter : File->Parameters) {
-        if (Is_Sampler_Type(parameter->Desc.Type) && pass.PixelNames.count(parameter->Name) &&
+        if (Is_Sampler_Type(parameter->Desc.Type) && names.count(parameter->Name) &&
             parameter->ExplicitSampler >= 0 && parameter->ExplicitSampler < 16) {
-            pass.Samplers.push_back({ parameter->ExplicitSampler, parameter.get() });
+            samplers.push_back({ parameter->ExplicitSampler, parameter.get() });
             taken[parameter->ExplicitSampler] = true;
         }
     }
     for (const auto& parameter : File->Parameters) {
-        if (!Is_Sampler_Type(parameter->Desc.Type) || !pass.PixelNames.count(parameter->Name) ||
+        if (!Is_Sampler_Type(parameter->Desc.Type) || !names.count(parameter->Name) ||
             (parameter->ExplicitSampler >= 0 && parameter->ExplicitSampler < 16))
             continue;
         int free = 0;
         while (free < 16 && taken[free]) ++free;
         if (free == 16) break;
         taken[free] = true;
-        pass.Samplers.push_back({ free, parameter.get() });
+        samplers.push_back({ free, parameter.get() });
     }
-    return true;
+    return samplers;
 }
 
 std::string EffectClass::Get_Pass_Program(D3DXHANDLE handle, bool pixel) const

@@ -32,6 +32,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,10 @@ struct EffectShaderRequestStruct
     std::string              Profile;             // "vs_2_0"
     std::string              Entry;               // the function's name
     std::vector<std::string> Arguments;           // literal arguments, as written
+    // The effect's parameters (registers as laid out) and the sampler registers of
+    // the pass, for a compiler that maps them onto the device's constants.
+    std::vector<const struct EffectParameterStruct*> Parameters;
+    std::map<std::string, int>                       SamplerRegisters;
 };
 
 // Turns a program request into device program code. The source is the whole effect
@@ -243,6 +248,7 @@ private:
     ~EffectClass() override;
 
     bool    Compile_Pass(struct EffectPassStruct& pass, std::string* errors);
+    std::vector<std::pair<int, const struct EffectParameterStruct*>> Assign_Samplers(const std::set<std::string>& names) const;
     HRESULT Apply_Assignments(struct EffectPassStruct& pass);
     void    Upload_Constants(const struct EffectPassStruct& pass);
     void    Apply_Samplers(const struct EffectPassStruct& pass);
