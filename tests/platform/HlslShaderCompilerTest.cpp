@@ -200,3 +200,31 @@ TEST_F(HlslShaderCompilerTest, BrokenProgramFailsValidationWithTheCompilersReaso
     }
     effect->Release();
 }
+
+TEST_F(HlslShaderCompilerTest, SamplersReadTheTextureAtTheirRegister)
+{
+    // The sampler asks for register s3, so the program must read texture stage 3.
+    const char effect_text[] =
+        "texture Tex;\n"
+        "sampler2D Samp : register(s3) = sampler_state { Texture = <Tex>; MinFilter = POINT; MagFilter = POINT; };\n"
+        "struct VS_OUT { float4 Pos : POSITION; float2 Uv : TEXCOORD0; };\n"
+        "VS_OUT Vs(float4 p : POSITION) { VS_OUT o; o.Pos = p; o.Uv = float2(0.5f, 0.5f); return o; }\n"
+        "float4 Ps(float2 uv : TEXCOORD0) : COLOR { return tex2D(Samp, uv); }\n"
+        "technique T { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 Vs(); PixelShader = compile ps_2_0 Ps(); } }\n";
+    std::string errors;
+    EffectClass* effect = nullptr;
+    ASSERT_EQ(D3D_OK, EffectClass::Create(Device, effect_text, sizeof(effect_text) - 1, nullptr, 0, nullptr, &effect, &errors))
+        << errors;
+    GraphicsTextureClass* texture = nullptr;
+    ASSERT_EQ(D3D_OK, Device->Create_Texture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(D3D_OK, texture->Lock_Rect(0, 0, locked, 0));
+    *static_cast<uint32_t*>(locked.pBits) = 0xFFFF8000u;
+    ASSERT_EQ(D3D_OK, texture->Unlock_Rect(0, 0));
+    ASSERT_EQ(D3D_OK, effect->Set_Texture(effect->Get_Parameter_By_Name(nullptr, "Tex"), texture));
+    const float quad[4][3] = { { -1, 1, 0.5f }, { 1, 1, 0.5f }, { -1, -1, 0.5f }, { 1, -1, 0.5f } };
+    Draw(effect, quad, 4);
+    EXPECT_EQ(0xFFFF8000u, Texel(Back_Buffer(), WIDTH / 2, HEIGHT / 2));
+    Safe_Release(texture);
+    effect->Release();
+}

@@ -294,7 +294,7 @@ void tvD3dEffectInstance::Set_Owner_Mesh(uint64_t mesh)
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(mesh >> (8 * i));
     uint32_t hash = Calculate_CRC32(bytes, 8, 0);
     for (const auto& param : m_params) {
-        if (param->Get_Type() != SHADER_PARAM_TEXTURE, "m_params[index]->Get_Type() == SHADER_PARAM_TEXTURE") continue;
+        if (param->Get_Type() != SHADER_PARAM_TEXTURE) continue;
         uint64_t identity = reinterpret_cast<uintptr_t>(static_cast<tvD3dTextureEffectParam*>(param.get())->Texture.Get());
         for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(identity >> (8 * i));
         hash = Calculate_CRC32(bytes, 8, hash);

@@ -169,6 +169,32 @@ TEST_F(tvD3dEffectInstanceTest, SettersRefuseBadIndicesAndWrongTypes)
     instance.End();
 }
 
+TEST_F(tvD3dEffectInstanceTest, InstanceHashFollowsMeshAndTexturesOnly)
+{
+    const float shine = 3;
+    tvD3dEffectInstance* instance = Read_Material([&](ChunkWriterClass& w) {
+        w.Begin_Chunk(EFFECT_CHUNK_NAME);
+        w.Write_String("Gloss");
+        w.End_Chunk();
+        Write_Param(w, EFFECT_CHUNK_FLOAT, "Shine", &shine, 4);
+        Write_Param(w, EFFECT_CHUNK_TEXTURE, "Bump", "rock_b.tga", 0);
+    });
+    ASSERT_EQ(SHADER_PARAM_FLOAT, instance->Get_Parameter_Type(0));
+    instance->Set_Owner_Mesh(7);
+    const uint32_t first = instance->Get_Instance_Hash();
+
+    // Values that are not textures leave the hash alone; another mesh changes it.
+    const Vector4 red(1, 0, 0, 1);
+    instance->Set_Parameter_Float(0, 5);
+    for (int i = 0; i < instance->Get_Parameter_Count(); ++i)
+        if (instance->Get_Parameter_Type(i) == SHADER_PARAM_VECTOR4) instance->Set_Parameter_Vector4(i, &red);
+    instance->Set_Owner_Mesh(7);
+    EXPECT_EQ(first, instance->Get_Instance_Hash());
+    instance->Set_Owner_Mesh(8);
+    EXPECT_NE(first, instance->Get_Instance_Hash());
+    instance->Release_Ref(0);
+}
+
 TEST_F(tvD3dEffectInstanceTest, HandlesAreRefreshedByNameAfterAReload)
 {
     tvD3dEffectInstance instance;
