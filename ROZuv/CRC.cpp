@@ -285,3 +285,8 @@ uint32_t Calculate_CRC32(const void* data, int length, uint32_t seed)
 {
     return CRC32_Bytes_Fast(data, length, seed);
 }
+
+uint32_t CRC32_Text(const std::string& text)
+{
+    return Calculate_CRC32(text.data(), static_cast<int>(text.size()), 0);
+}

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 // The reflected IEEE 802.3 table; entry 1 is 0x77073096.
 extern const std::array<uint32_t, 256> CRC32_Table;
@@ -34,6 +35,9 @@ uint32_t CRC32_Bytes_Fast(const void* data, int length, uint32_t seed);
 // The shared entry point that names, files and packets are keyed with: forwards to
 // the word-wise routine. Callers pass a name, its length without terminator and 0.
 uint32_t Calculate_CRC32(const void* data, int length, uint32_t seed);
+
+// CRC-32 of a text's bytes (no terminator), seed 0: the key of names as written.
+uint32_t CRC32_Text(const std::string& text);
 
 // The engines behind CRC32_Bytes_Fast, each giving its exact result; named so that
 // tests and benchmarks can run each one on any machine.

@@ -10,22 +10,17 @@ BlackMarketItemListClass BlackMarketItemList;
 
 namespace {
 
-uint32_t Text_CRC(const std::string& text)
-{
-    return CRC32_Bytes(text.data(), static_cast<int>(text.size()), 0);
-}
-
 } // namespace
 
 BlackMarketItemClass::BlackMarketItemClass(XMLDatabase& xml)
 {
     Tech_Level = 1;
     xml.Get_Attribute("Name", Name);
-    NameCRC = Text_CRC(Name);
+    NameCRC = CRC32_Text(Name);
     Parse_Database_Record(xml, "BlackMarketItem", Name, DB_TABLE_BLACK_MARKET_ITEM,
                           static_cast<BlackMarketItemFieldsStruct*>(this), DB_WALK_NESTED);
     for (int i = 0; i < Ability_Names.Count(); ++i) {
-        AbilityCRCs.push_back(Text_CRC(Ability_Names[i]));
+        AbilityCRCs.push_back(CRC32_Text(Ability_Names[i]));
     }
 }
 

@@ -18,11 +18,6 @@ namespace {
 constexpr size_t CAMPAIGN_NAME_SIZE = 256;
 constexpr size_t LOOKUP_NAME_SIZE   = 260;
 
-uint32_t Text_CRC(const std::string& text)
-{
-    return CRC32_Bytes(text.data(), static_cast<int>(text.size()), 0);
-}
-
 // Writes the message to the debug log and shows it in the warning box.
 void Show_Error(const char* format, const std::string& campaign, const std::string& name)
 {
@@ -72,7 +67,7 @@ CampaignDataClass::CampaignDataClass(XMLDatabase* xml)
 
 uint32_t CampaignDataClass::Get_Campaign_Set_CRC() const
 {
-    return Campaign_Set.empty() ? 0 : Text_CRC(Campaign_Set);
+    return Campaign_Set.empty() ? 0 : CRC32_Text(Campaign_Set);
 }
 
 // --- The manager ------------------------------------------------------------------------------
@@ -117,7 +112,7 @@ bool CampaignDataManagerClass::System_Initialize(const std::string& campaign_dat
             }
             auto* campaign    = new CampaignDataClass(&xml);
             campaign->Name    = Build_Uppercase_String(name);
-            campaign->NameCRC = Text_CRC(campaign->Name);
+            campaign->NameCRC = CRC32_Text(campaign->Name);
             auto found = CampaignDataList.find(campaign->NameCRC);
             if (found != CampaignDataList.end()) {
                 delete found->second;
@@ -189,7 +184,7 @@ CampaignDataClass* CampaignDataManagerClass::Find_Campaign_By_Name(const std::st
         Assert_Failed("campaign_data_name.size() < sizeof( name_string )", __FILE__, __LINE__);
         return nullptr;
     }
-    return Find_Campaign_By_CRC(Text_CRC(Build_Uppercase_String(campaign_data_name)));
+    return Find_Campaign_By_CRC(CRC32_Text(Build_Uppercase_String(campaign_data_name)));
 }
 
 CampaignDataClass* CampaignDataManagerClass::Find_Campaign_By_CRC(uint32_t name_crc) const

@@ -15,11 +15,6 @@ namespace {
 constexpr size_t EVENT_NAME_SIZE  = 256;
 constexpr size_t LOOKUP_NAME_SIZE = 260;
 
-uint32_t Text_CRC(const std::string& text)
-{
-    return CRC32_Bytes(text.data(), static_cast<int>(text.size()), 0);
-}
-
 } // namespace
 
 // --- The record ---------------------------------------------------------------------------
@@ -85,7 +80,7 @@ bool DynamicTrackFXManagerClass::System_Initialize(const std::string& fx_databas
             continue;
         }
         auto* track = new DynamicTrackFXClass(&xml);
-        if (!DynamicTrackFXEventDataList.emplace(Text_CRC(Build_Uppercase_String(track->Name)), track).second) {
+        if (!DynamicTrackFXEventDataList.emplace(CRC32_Text(Build_Uppercase_String(track->Name)), track).second) {
             delete track;   // the first record of a name stays
         }
     } while (SUCCEEDED(xml.Next_Sibling()));
@@ -112,7 +107,7 @@ DynamicTrackFXClass* DynamicTrackFXManagerClass::Create_Track_Effect(const std::
         Assert_Failed("name.size() < sizeof( name_string )", __FILE__, __LINE__);
         return nullptr;
     }
-    auto found = DynamicTrackFXEventDataList.find(Text_CRC(Build_Uppercase_String(name)));
+    auto found = DynamicTrackFXEventDataList.find(CRC32_Text(Build_Uppercase_String(name)));
     if (found == DynamicTrackFXEventDataList.end()) {
         return nullptr;
     }

@@ -18,11 +18,6 @@ namespace {
 // The depth of the element Parse_Database_Entry is in; 0 for the top-level elements.
 int ParseDepth = 0;
 
-uint32_t Name_CRC(const std::string& name)
-{
-    return CRC32_Bytes(name.data(), static_cast<int>(name.size()), 0);
-}
-
 // The write time of a disk file; 0 when it cannot be opened or lies in an archive.
 uint64_t Read_File_Time(const std::string& name, bool& opened)
 {
@@ -165,7 +160,7 @@ int GameConstantsClass::Build_Type_CRCs(const std::vector<std::string>& names, s
     }
     crcs.clear();
     for (int i = 0; i < total; ++i) {
-        crcs.push_back(Name_CRC(names[static_cast<size_t>(i)]));
+        crcs.push_back(CRC32_Text(names[static_cast<size_t>(i)]));
     }
     return total;
 }
@@ -175,8 +170,8 @@ void GameConstantsClass::Apply_Damage_To_Armor_Mods()
     const DatabaseDamageArmorModListType& DamageToArmorModsList = Values.Damage_To_Armor_Mod;
     for (size_t entry_index = 0; entry_index < DamageToArmorModsList.size(); ++entry_index) {
         const DatabaseDamageArmorModStruct& entry = DamageToArmorModsList[entry_index];
-        int damage = Get_Damage_Type_Index(Name_CRC(entry.DamageTypeName));
-        int armor  = Get_Armor_Type_Index(Name_CRC(entry.ArmorTypeName));
+        int damage = Get_Damage_Type_Index(CRC32_Text(entry.DamageTypeName));
+        int armor  = Get_Armor_Type_Index(CRC32_Text(entry.ArmorTypeName));
         char text[512];
         if (damage < 0 || damage >= TotalDamageTypes) {
             std::snprintf(text, sizeof(text),

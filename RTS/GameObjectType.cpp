@@ -10,6 +10,7 @@
 #include "RTS/HardPointDataManager.h"
 #include "RTS/ShadowBlobManager.h"
 #include "ROZuv/Assert.h"
+#include "ROZuv/CRC.h"
 #include "ROZuv/GameText.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/Random.h"
@@ -40,9 +41,15 @@ bool Same_Name_No_Case(const std::string& a, const char* b)
     return strcasecmp(a.c_str(), b) == 0;
 }
 
-uint32_t Text_CRC(const std::string& text)
+// The value a faction-keyed list gives the faction (names in any case), or the fallback.
+int32_t Value_For_Faction(const DatabaseTextIntPairListType& list, const FactionClass* faction, int32_t fallback)
 {
-    return CRC32_Bytes(text.data(), static_cast<int>(text.size()), 0);
+    for (const DatabaseTextIntPairStruct& pair : list) {
+        if (Same_Name_No_Case(pair.Text, faction->Get_Name().c_str())) {
+            return pair.Value;
+        }
+    }
+    return fallback;
 }
 
 } // namespace
@@ -363,7 +370,7 @@ uint32_t GameObjectTypeClass::Get_Upper_Case_Name_CRC(const std::string& name)
         Assert_Failed("name.size() < sizeof(_name)", __FILE__, __LINE__);
     }
     const std::string& upper = Build_Uppercase_String(name);
-    return Text_CRC(upper);
+    return CRC32_Text(upper);
 }
 
 const std::string& GameObjectTypeClass::Get_Classification_Name() const
@@ -469,7 +476,7 @@ int32_t GameObjectTypeClass::Compute_Entry_Checksum(XMLDatabase& entry)
     if (!entry.Get_Attribute("Name", name)) {
         Assert_Failed("result", __FILE__, __LINE__);
     }
-    sum += Text_CRC(name);
+    sum += CRC32_Text(name);
     sum += static_cast<uint32_t>(Checksum_Level(entry, 0));
     return static_cast<int32_t>(sum);
 }
@@ -482,7 +489,7 @@ int32_t GameObjectTypeClass::Checksum_Level(XMLDatabase& entry, int depth)
         std::string value;
         entry.Get_Key(&key);
         entry.Get_Value(&value);
-        sum += Text_CRC(key) + Text_CRC(value);
+        sum += CRC32_Text(key) + CRC32_Text(value);
         if (entry.Has_Children() && SUCCEEDED(entry.Enter_First_Child())) {
             sum += static_cast<uint32_t>(Checksum_Level(entry, depth + 1));
             entry.Return_To_Parent();
@@ -592,9 +599,9 @@ void GameObjectTypeClass::Post_Parse_Fixup()
         TheGameText.Find_Text(Build_Countdown_Text_ID, CountdownText, true);
     }
 
-    ArmorCRC = Text_CRC(Armor_Type);
-    ShieldArmorCRC = Text_CRC(Shield_Armor_Type);
-    DamageCRC = Text_CRC(Damage_Type);
+    ArmorCRC = CRC32_Text(Armor_Type);
+    ShieldArmorCRC = CRC32_Text(Shield_Armor_Type);
+    DamageCRC = CRC32_Text(Damage_Type);
     // A variant's own entry is checked once it is derived: the checks then see the values
     // it took from its base, and a repair never overrides what the base gives it.
     const bool awaiting_base = Variant_Of_Existing_Type.Get_Name() != nullptr && !Initialized;
@@ -669,7 +676,7 @@ void GameObjectTypeClass::Post_Parse_Fixup()
 
 uint32_t GameObjectTypeClass::Get_Default_Damage_Type_CRC()
 {
-    static const uint32_t crc = Text_CRC("Damage_Default");
+    static const uint32_t crc = CRC32_Text("Damage_Default");
     return crc;
 }
 
@@ -1179,12 +1186,7 @@ int32_t GameObjectTypeClass::Get_Max_Political_Control_For_Faction(const Faction
         Assert_Failed("faction == NULL", __FILE__, __LINE__);
         return 0;
     }
-    for (const DatabaseTextIntPairStruct& pair : Planet_Max_Political_Control_For_Faction) {
-        if (Same_Name_No_Case(pair.Text, faction->Get_Name().c_str())) {
-            return pair.Value;
-        }
-    }
-    return 5;
+    return Value_For_Faction(Planet_Max_Political_Control_For_Faction, faction, 5);
 }
 
 bool GameObjectTypeClass::Is_Restricted_On_Planet(const GameObjectTypeClass* type) const
@@ -1402,12 +1404,7 @@ int GameObjectTypeClass::Get_Faction_Anim_Subindex(const FactionClass* faction) 
         Assert_Failed("!faction", __FILE__, __LINE__);
         return 0xFFFF;
     }
-    for (const DatabaseTextIntPairStruct& pair : Faction_Anim_Subindex) {
-        if (Same_Name_No_Case(pair.Text, faction->Get_Name().c_str())) {
-            return pair.Value;
-        }
-    }
-    return 0xFFFF;
+    return Value_For_Faction(Faction_Anim_Subindex, faction, 0xFFFF);
 }
 
 bool GameObjectTypeClass::Is_Presence_Animated_Type(const GameObjectTypeClass* type) const

@@ -16,11 +16,6 @@ namespace {
 constexpr unsigned DETAIL_WALK = DB_WALK_NESTED | DB_WALK_UPPERCASE_KEYS | DB_WALK_UPPERCASE_VALUES |
                                  DB_WALK_TBD_KEY_ONLY;
 
-uint32_t Text_CRC(const std::string& text)
-{
-    return CRC32_Bytes(text.data(), static_cast<int>(text.size()), 0);
-}
-
 std::string Upper_Name_Attribute(XMLDatabase& xml)
 {
     std::string name;
@@ -97,7 +92,7 @@ void GraphicDetailSettingClass::Parse_Database_Entry(XMLDatabase& xml)
             auto* setting = static_cast<GraphicDetailSettingClass*>(context);
             if (key == "BASED_ON") {
                 GraphicDetailSettingsStruct base;
-                if (QVRender::Find_Detail_Setting(Text_CRC(value), &base)) {
+                if (QVRender::Find_Detail_Setting(CRC32_Text(value), &base)) {
                     setting->Set_Record(base);
                 } else {
                     const std::string text = "Warning! \nGraphicDetailSettingClass: object " + setting->Name +
@@ -200,7 +195,7 @@ bool GraphicDetailManager::System_Initialize(const std::string& database_filenam
         do {
             setting.Reset();
             setting.Parse_Database_Entry(xml);
-            QVRender::Add_Detail_Setting(Text_CRC(setting.Name), setting.Get_Record());
+            QVRender::Add_Detail_Setting(CRC32_Text(setting.Name), setting.Get_Record());
         } while (SUCCEEDED(xml.Next_Sibling()));
         xml.Return_To_Parent();
     }

@@ -17,11 +17,6 @@ std::string                                 LoadedFileName;
 int                                         LoadCount = 0;
 bool                                        Loaded    = false;
 
-uint32_t Text_CRC(const std::string& text)
-{
-    return CRC32_Bytes(text.data(), static_cast<int>(text.size()), 0);
-}
-
 void Apply(const LightTypeClass& record, tvLightSource& light)
 {
     light.Set_Diffuse(record.Diffuse);
@@ -74,7 +69,7 @@ bool LightTypeManager::System_Initialize(const char* xml_filename)
         }
         std::string name;
         xml.Get_Attribute("Name", name);
-        auto inserted = LightTable.emplace(Text_CRC(name), SmartPtr<tvLightSource>());
+        auto inserted = LightTable.emplace(CRC32_Text(name), SmartPtr<tvLightSource>());
         if (inserted.second) {
             inserted.first->second = new tvLightSource();
             inserted.first->second->Set_Name(name);
@@ -102,7 +97,7 @@ bool LightTypeManager::System_Shutdown()
 
 tvLightSource* LightTypeManager::Find_Light_Type(const std::string& name)
 {
-    auto found = LightTable.find(Text_CRC(name));
+    auto found = LightTable.find(CRC32_Text(name));
     return found != LightTable.end() ? found->second.Get() : nullptr;
 }
 

@@ -14,11 +14,6 @@ namespace {
 // Names are upper-cased in a buffer of this size.
 constexpr size_t EVENT_NAME_SIZE = 256;
 
-uint32_t Text_CRC(const std::string& text)
-{
-    return CRC32_Bytes(text.data(), static_cast<int>(text.size()), 0);
-}
-
 } // namespace
 
 void LightningTypeSettingsClass::Reset()
@@ -120,7 +115,7 @@ void LightningTypeManagerClass::Make_Prototype()
     lightning->Set_Update_All(settings.Update_All);
     lightning->Set_Replace_Faded(settings.Replace_Faded);
     // The first prototype of a key stays; a later one is released with the smart pointer.
-    Prototypes.emplace(Text_CRC(Build_Uppercase_String(settings.Name)), lightning);
+    Prototypes.emplace(CRC32_Text(Build_Uppercase_String(settings.Name)), lightning);
 }
 
 void LightningTypeManagerClass::System_Shutdown()
@@ -141,7 +136,7 @@ LightningEffectClass* LightningTypeManagerClass::Create_Lightning_Effect(const V
         Assert_Failed("effect_name.size() < sizeof( event_name )", __FILE__, __LINE__);
         return nullptr;
     }
-    auto found = Prototypes.find(Text_CRC(Build_Uppercase_String(effect_name)));
+    auto found = Prototypes.find(CRC32_Text(Build_Uppercase_String(effect_name)));
     if (found == Prototypes.end()) {
         return nullptr;
     }

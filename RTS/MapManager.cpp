@@ -182,12 +182,12 @@ void MapManagerClass::Scan_For_Maps()
 void MapManagerClass::Find_Map_Files(const char* pattern, DynamicVectorClass<std::string>& list)
 {
     if (pattern == nullptr || TheMegaFileManager == nullptr) return;
-    const std::string spec = pattern;
-    const size_t slash = spec.find_last_of('\\');
-    const std::string folder = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
+    const std::string search_pattern = pattern;
+    const size_t slash = search_pattern.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? std::string() : search_pattern.substr(0, slash + 1);
 
     FindFileDataStruct found;
-    FindHandleType handle = TheMegaFileManager->Subfile_Find_First(spec, &found);
+    FindHandleType handle = TheMegaFileManager->Subfile_Find_First(search_pattern, &found);
     if (handle == INVALID_HANDLE_VALUE) return;
     do {
         const std::string name = found.cFileName;

@@ -15,18 +15,13 @@ namespace {
 // Entry names are upper-cased in a buffer of this size.
 constexpr size_t ENTRY_NAME_SIZE = 256;
 
-uint32_t Text_CRC(const std::string& text)
-{
-    return CRC32_Bytes(text.data(), static_cast<int>(text.size()), 0);
-}
-
 } // namespace
 
 MousePointerDataClass::MousePointerDataClass(XMLDatabase& xml)
 {
     Anim_Frame_Delay = 1;
     xml.Get_Attribute("Name", Name);
-    NameCRC = Text_CRC(Name);
+    NameCRC = CRC32_Text(Name);
     Parse_Database_Record(xml, "MousePointerDataClass", Name, DB_TABLE_MOUSE_POINTER_DATA,
                           static_cast<MousePointerDataFieldsStruct*>(this), DB_WALK_NESTED);
 }
@@ -89,7 +84,7 @@ bool MousePointerDataManagerClass::Read_File(const std::string& file_name)
         }
         auto* entry    = new MousePointerDataClass(xml);
         entry->Name    = Build_Uppercase_String(name);
-        entry->NameCRC = Text_CRC(entry->Name);
+        entry->NameCRC = CRC32_Text(entry->Name);
         auto found = MousePointerDataMap.find(entry->NameCRC);
         if (found != MousePointerDataMap.end()) {
             // A name met again: the new definition takes the old one's place and index.

@@ -16,11 +16,6 @@ constexpr size_t EVENT_NAME_SIZE = 256;
 constexpr unsigned EFFECT_WALK = DB_WALK_NESTED | DB_WALK_UPPERCASE_KEYS | DB_WALK_UPPERCASE_VALUES |
                                  DB_WALK_TBD_KEY_ONLY;
 
-uint32_t Text_CRC(const std::string& text)
-{
-    return CRC32_Bytes(text.data(), static_cast<int>(text.size()), 0);
-}
-
 } // namespace
 
 // --- The record ---------------------------------------------------------------------------
@@ -94,7 +89,7 @@ bool TerrainDecalFXManagerClass::System_Initialize(const std::string& decal_fx_d
         }
         auto* decal = new TerrainDecalFXClass(&xml);
         decal->Name = Build_Uppercase_String(name);
-        if (!TerrainDecalFXEventDataList.emplace(Text_CRC(decal->Name), decal).second) {
+        if (!TerrainDecalFXEventDataList.emplace(CRC32_Text(decal->Name), decal).second) {
             delete decal;   // the first record of a name stays
         }
     } while (SUCCEEDED(xml.Next_Sibling()));
@@ -120,7 +115,7 @@ TerrainDecalFXClass* TerrainDecalFXManagerClass::Find_Event(const std::string& e
         Assert_Failed("event_name.size() < sizeof( name_string )", __FILE__, __LINE__);
         return nullptr;
     }
-    auto found = TerrainDecalFXEventDataList.find(Text_CRC(Build_Uppercase_String(event_name)));
+    auto found = TerrainDecalFXEventDataList.find(CRC32_Text(Build_Uppercase_String(event_name)));
     if (found == TerrainDecalFXEventDataList.end()) {
         return nullptr;
     }

@@ -9,7 +9,7 @@ namespace {
 uint32_t Name_CRC(const std::string& name)
 {
     const std::string& upper = Build_Uppercase_String(name);
-    return CRC32_Bytes(upper.data(), static_cast<int>(upper.size()), 0);
+    return CRC32_Text(upper);
 }
 
 } // namespace

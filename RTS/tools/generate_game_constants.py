@@ -49,8 +49,8 @@ def float_literal(text):
 def parse_keys(text):
     items = re.findall(r"`(\w+)` \(([^()]*(?:\([^()]*\)[^()]*)*)\)", text)
     keys = []
-    for name, spec in items:
-        kind, _, default = spec.partition(" = ")
+    for name, description in items:
+        kind, _, default = description.partition(" = ")
         emptied = False
         for suffix in (", emptied", ", no points"):
             if kind.endswith(suffix):

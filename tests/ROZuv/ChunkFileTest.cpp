@@ -699,7 +699,7 @@ TEST_F(ChunkFileTest, LastChunkOfAMemoryFileIsReadWhole)
     std::vector<uint32_t> ids;
     while (reader.Open_Chunk()) {
         ids.push_back(reader.Cur_Chunk_ID());
-        char buffer[4];
+        char buffer[16];   // room for any length the compiler cannot bound here
         EXPECT_TRUE(reader.Read(buffer, reader.Cur_Chunk_Length()));
         reader.Close_Chunk();
     }

@@ -22,7 +22,6 @@ template <> int tvD3dEffectParam<Vector4>::Get_Type() const { return SHADER_PARA
 
 namespace {
 
-uint32_t Name_CRC(const std::string& name) { return Calculate_CRC32(name.data(), static_cast<int>(name.size()), 0); }
 
 bool On_Device_Thread() { return Platform_Get_Current_Thread_Id() == tvD3dDevManager::Get_D3D_Thread_ID(); }
 
@@ -42,7 +41,7 @@ void Resolve_Deferred(void* object) { static_cast<tvD3dEffectInstance*>(object)-
 }   // namespace
 
 tvD3dEffectParamInterface::tvD3dEffectParamInterface(D3DXHANDLE handle, const std::string& name)
-    : Handle(handle), NameCRC(Name_CRC(name)), Name(name)
+    : Handle(handle), NameCRC(CRC32_Text(name)), Name(name)
 {
 }
 
@@ -257,7 +256,7 @@ const char* tvD3dEffectInstance::Get_Parameter_Name(int param_index)
 int tvD3dEffectInstance::Get_Parameter_Index(const char* name)
 {
     if (name == nullptr) return -1;
-    const uint32_t crc = Name_CRC(name);
+    const uint32_t crc = CRC32_Text(name);
     for (size_t i = 0; i < m_params.size(); ++i)
         if (m_params[i]->NameCRC == crc) return static_cast<int>(i);
     return -1;
