@@ -81,3 +81,170 @@ const BehaviorNameEntry* BehaviorClass::Find_Name_Entry(const char* name)
     }
     return nullptr;
 }
+
+// ---------------------------------------------------------------------------------
+// The behaviour base.
+
+#include "RTS/FrameSynchronizer.h"
+#include "RTS/GameModeManager.h"
+#include "RTS/GameObject.h"
+#include "ROZuv/Assert.h"
+#include "ROZuv/CRC.h"
+#include "ROZuv/Random.h"
+
+namespace {
+
+constexpr int BEHAVIOR_ROW_COUNT = static_cast<int>(sizeof(BEHAVIOR_NAME_TABLE) / sizeof(BEHAVIOR_NAME_TABLE[0]));
+constexpr size_t BEHAVIOR_NAME_LIMIT = 256;
+
+// The create function of each table row; null until the row's class installs one.
+BehaviorClass::CreateFunctionType CreateFunctions[BEHAVIOR_ROW_COUNT] = {};
+
+uint32_t Name_Key(const char* name)
+{
+    return CRC32_Text(name);
+}
+
+BehaviorClass* Create_From_Row(int row, uint32_t key)
+{
+    if (CreateFunctions[row] == nullptr) return nullptr;
+    BehaviorClass* behavior = CreateFunctions[row]();
+    if (behavior == nullptr) return nullptr;
+    behavior->RefCountClass::Add_Ref(0);   // the one reference the object's list holds
+    behavior->Set_Key(key);
+    return behavior;
+}
+
+} // namespace
+
+uint32_t BehaviorClass::Add_Ref(uint64_t owner)
+{
+    QV_ASSERT(Get_Reference_Count() == 1);
+    if (GameObject == nullptr) {
+        QV_ASSERT(GameObject != nullptr);
+        return 0;
+    }
+    return GameObject->Add_Ref(owner);
+}
+
+uint32_t BehaviorClass::Release_Ref(uint64_t owner)
+{
+    if (GameObject == nullptr) {
+        QV_ASSERT(GameObject != nullptr);
+        return 0;
+    }
+    return GameObject->Release_Ref(owner);
+}
+
+RootClass* BehaviorClass::Get_Behavior(int type)
+{
+    if (BehaviorClass* self = Is_Type(type)) return self;
+    return GameObject != nullptr ? GameObject->Get_Behavior(type) : nullptr;
+}
+
+uint32_t BehaviorClass::Service(GameObjectClass* object, int32_t frame)
+{
+    (void)object;
+    NextServiceFrame = frame + ServicePeriod;
+    return BEHAVIOR_SERVICE_OK;
+}
+
+void BehaviorClass::Initialize(GameObjectClass* object)
+{
+    GameObject = object;
+    const int32_t period = Service_Period();
+    if (period < 2) {
+        NextServiceFrame = 0;
+    } else {
+        GameModeClass* mode = (object != nullptr) ? object->Get_Game_Mode() : nullptr;
+        const int32_t now = mode != nullptr ? mode->Get_Current_Frame() : 0;
+        NextServiceFrame = now + SyncRandom.Get(0, period - 1);
+    }
+    ServiceDisabledCounter = 0;
+}
+
+void BehaviorClass::Reattach(GameObjectClass* object, bool flag)
+{
+    (void)flag;
+    GameObject = object;
+    if (NextServiceFrame == 0) {
+        const int32_t period = Service_Period();
+        if (period >= 2) {
+            GameModeClass* mode = (object != nullptr) ? object->Get_Game_Mode() : nullptr;
+            const int32_t now = mode != nullptr ? mode->Get_Current_Frame() : 0;
+            NextServiceFrame = now + SyncRandom.Get(0, period - 1);
+        }
+    }
+}
+
+GameObjectClass* BehaviorClass::Post_Load(GameObjectClass* object)
+{
+    QV_ASSERT(object == GameObject);
+    return GameObject;
+}
+
+GameObjectClass* BehaviorClass::Begin_Play(GameObjectClass* object)
+{
+    QV_ASSERT(object == GameObject);
+    return GameObject;
+}
+
+void BehaviorClass::Enable_Service()
+{
+    if (ServiceDisabledCounter > 0) --ServiceDisabledCounter;
+}
+
+void BehaviorClass::Disable_Service()
+{
+    QV_ASSERT(ServiceDisabledCounter >= 0);
+    if (ServiceDisabledCounter < 0) ServiceDisabledCounter = 0;
+    ++ServiceDisabledCounter;
+}
+
+bool BehaviorClass::Is_Service_Enabled() const
+{
+    QV_ASSERT(ServiceDisabledCounter >= 0);
+    return ServiceDisabledCounter == 0;
+}
+
+BehaviorClass* BehaviorClass::Create_Behavior(const std::string& name)
+{
+    if (name.empty() || name.size() >= BEHAVIOR_NAME_LIMIT) return nullptr;
+    std::string upper = name;
+    Make_Uppercase(upper);
+    for (int row = 0; row < BEHAVIOR_ROW_COUNT; ++row) {
+        if (upper == BEHAVIOR_NAME_TABLE[row].Name) {
+            return Create_From_Row(row, Name_Key(upper.c_str()));
+        }
+    }
+    return nullptr;
+}
+
+BehaviorClass* BehaviorClass::Create_Behavior_From_Key(uint32_t key)
+{
+    for (int row = 0; row < BEHAVIOR_ROW_COUNT; ++row) {
+        if (Name_Key(BEHAVIOR_NAME_TABLE[row].Name) == key) {
+            return Create_From_Row(row, key);
+        }
+    }
+    QV_ASSERT(false);
+    return nullptr;
+}
+
+bool BehaviorClass::Set_Create_Function(const char* name, CreateFunctionType function)
+{
+    const BehaviorNameEntry* entry = Find_Name_Entry(name);
+    if (entry == nullptr) return false;
+    CreateFunctions[entry - BEHAVIOR_NAME_TABLE] = function;
+    return true;
+}
+
+int32_t Get_Current_Game_Frame()
+{
+    return static_cast<int32_t>(GameModeManager.Get_Current_Frame());
+}
+
+float Get_Logical_FPS_As_Float()
+{
+    return static_cast<float>(FrameSynchronizer.Get_Logical_FPS());
+}
