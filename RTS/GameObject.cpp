@@ -73,29 +73,11 @@
 #include <cstring>
 
 // ---------------------------------------------------------------------------------
-// Signal payloads.
-
-constinit const RuntimeTypeStruct AbilitySignalDataClass::RuntimeType = {"AbilitySignalDataClass",
-                                                                         &SignalDataClass::RuntimeType};
-constinit const RuntimeTypeStruct ObjectOwnerChangedDataClass::RuntimeType = {"ObjectOwnerChangedDataClass",
-                                                                              &SignalDataClass::RuntimeType};
-
-const RuntimeTypeStruct* AbilitySignalDataClass::Get_Runtime_Type() const
-{
-    return &RuntimeType;
-}
-
-const RuntimeTypeStruct* ObjectOwnerChangedDataClass::Get_Runtime_Type() const
-{
-    return &RuntimeType;
-}
-
-// ---------------------------------------------------------------------------------
 // Unit ability slots.
 
 void UnitAbilitySlotStruct::Set_Active(bool active)
 {
-    QV_ASSERT(AbilityData.Get() != nullptr && "AbilityData");
+    if (!(AbilityData.Get() != nullptr)) Assert_Failed("AbilityData", __FILE__, __LINE__);
     Active = active;
 }
 
@@ -119,7 +101,7 @@ GameObjectClass::GameObjectClass(GameObjectManagerClass* manager, const GameObje
     }
     GameObjectManager = manager;
     if (manager == nullptr) {
-        QV_ASSERT(GameObjectManager);
+        Assert_Failed("GameObjectManager", __FILE__, __LINE__);
         return;
     }
     ID = static_cast<uint32_t>(manager->Next_Object_ID());
@@ -326,7 +308,7 @@ void GameObjectClass::Take_Unit_Abilities()
         if (data.Get() == nullptr) continue;
         const int ability_type = data->Get_Ability_Type();
         if (ability_type <= ABILITY_NONE || ability_type >= ABILITY_COUNT) {
-            QV_ASSERT(ability_type <= ABILITY_NONE || ability_type >= ABILITY_COUNT);
+            Assert_Failed("ability_type <= ABILITY_NONE || ability_type >= ABILITY_COUNT", __FILE__, __LINE__);
             continue;
         }
         UnitAbility[ability_type].Set_Ability_Data(data.Get());
@@ -336,7 +318,6 @@ void GameObjectClass::Take_Unit_Abilities()
 // The type's general list, then the list of the manager's sub mode.
 void GameObjectClass::Apply_Type_Behaviors(bool is_loading)
 {
-    QV_ASSERT(&Type->Behavior != NULL && "behavior_list != NULL");
     Apply_Behaviors(&Type->Behavior, is_loading);
 
     const DatabaseStringDynamicVectorType* mode_list = nullptr;
@@ -350,7 +331,7 @@ void GameObjectClass::Apply_Type_Behaviors(bool is_loading)
     }
     if (mode_list == nullptr) return;
     if (mode_list->Count() > CHAR_MAX) {
-        QV_ASSERT(mode_list->Count() <= CHAR_MAX && "behavior_list->Get_Count() <= CHAR_MAX");
+        if (!(mode_list->Count() <= CHAR_MAX)) Assert_Failed("behavior_list->Get_Count() <= CHAR_MAX", __FILE__, __LINE__);
     }
     Behaviors.Reserve(mode_list->Count());
     Apply_Behaviors(mode_list, is_loading);
@@ -367,7 +348,7 @@ void GameObjectClass::Queue_Default_Autofire()
         if (data.Get() == nullptr || !data->Supports_Autofire) continue;
         const int ability_type = data->Get_Ability_Type();
         if (ability_type <= ABILITY_NONE || ability_type >= ABILITY_COUNT) {
-            QV_ASSERT(ability_type <= ABILITY_NONE || ability_type >= ABILITY_COUNT);
+            Assert_Failed("ability_type <= ABILITY_NONE || ability_type >= ABILITY_COUNT", __FILE__, __LINE__);
             continue;
         }
         OutgoingEventQueue.Add(new SetAbilityAutofireEventClass({ID}, ability_type, true));
@@ -379,7 +360,7 @@ void GameObjectClass::Set_Up_Special_Abilities(bool is_loading, bool apply_behav
     if (Type->Abilities.empty()) return;
     Create_Special_Ability_Data();
     if (SpecialAbilityData == nullptr) {
-        QV_ASSERT(SpecialAbilityData != NULL);
+        Assert_Failed("SpecialAbilityData != NULL", __FILE__, __LINE__);
         return;
     }
     SpecialAbilityManagerClass& abilities = SpecialAbilityData->Get_Manager();
@@ -447,7 +428,7 @@ void GameObjectClass::On_Player_Relationships_Changed()
     }
     if (Behaves_Like(BEHAVIOR_CAPTURE_POINT)) {
         RootClass* capture_point = Get_Behavior(BEHAVIOR_CAPTURE_POINT);
-        QV_ASSERT(capture_point != nullptr && "capture_point");
+        if (!(capture_point != nullptr)) Assert_Failed("capture_point", __FILE__, __LINE__);
         // The capture-point behaviour refreshes its capture state once it is built.
     }
 }
@@ -482,7 +463,7 @@ void GameObjectClass::Delete_Hard_Points()
     if (HardPoints == nullptr) return;
     while (HardPoints->Count() > 0) {
         HardPointClass* hard_point = (*HardPoints)[0];
-        QV_ASSERT(hard_point != NULL && "HardPoints->Get_At( 0 ) != NULL");
+        if (!(hard_point != NULL)) Assert_Failed("HardPoints->Get_At( 0 ) != NULL", __FILE__, __LINE__);
         delete hard_point;
         HardPoints->Delete(0);
     }
@@ -561,7 +542,7 @@ RootClass* GameObjectClass::Get_Behavior(int type)
 {
     if (type == BEHAVIOR_FIRST) return this;
     if (type < BEHAVIOR_FIRST || type >= BEHAVIOR_COUNT) {
-        QV_ASSERT(type >= BEHAVIOR_FIRST && type < BEHAVIOR_COUNT);
+        Assert_Failed("type >= BEHAVIOR_FIRST && type < BEHAVIOR_COUNT", __FILE__, __LINE__);
         return nullptr;
     }
     const uint8_t index = BehaviorIndex[type];
@@ -572,11 +553,11 @@ RootClass* GameObjectClass::Get_Behavior(int type)
 bool GameObjectClass::Behaves_Like(int type) const
 {
     if (type < 0) {
-        QV_ASSERT(!"type < 0");
+        Assert_Failed("type < 0", __FILE__, __LINE__);
         return false;
     }
     if (type >= BEHAVIOR_COUNT) {
-        QV_ASSERT(!"type >= BEHAVIOR_COUNT");
+        Assert_Failed("type >= BEHAVIOR_COUNT", __FILE__, __LINE__);
         return false;
     }
     return BehaviorIndex[type] != 0xFF;
@@ -628,7 +609,7 @@ bool GameObjectClass::Is_Stealth_Object() const
 UnitAbilitySlotStruct& GameObjectClass::Get_Unit_Ability_Slot(int ability_type)
 {
     if (ability_type < 0 || ability_type >= ABILITY_COUNT) {
-        QV_ASSERT(ability_type >= 0 && ability_type < ABILITY_COUNT);
+        Assert_Failed("ability_type >= 0 && ability_type < ABILITY_COUNT", __FILE__, __LINE__);
         return UnitAbility[ABILITY_NONE];
     }
     return UnitAbility[ability_type];
@@ -644,37 +625,37 @@ const UnitAbilitySlotStruct& GameObjectClass::Get_Unit_Ability_Slot(int ability_
 
 float GameObjectClass::Get_GUI_Highlight_Level() const
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return 0.0f; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return 0.0f; }
     return GUIData->HighlightLevel;
 }
 
 void GameObjectClass::Set_GUI_Highlight_Level(float level)
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return; }
     GUIData->HighlightLevel = level;
 }
 
 float GameObjectClass::Get_GUI_Highlight_Duration() const
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return 0.0f; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return 0.0f; }
     return GUIData->HighlightDuration;
 }
 
 void GameObjectClass::Set_GUI_Highlight_Duration(float seconds)
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return; }
     GUIData->HighlightDuration = seconds;
 }
 
 float GameObjectClass::Get_GUI_Highlight_Start_Time() const
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return 0.0f; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return 0.0f; }
     return GUIData->HighlightStartTime;
 }
 
 void GameObjectClass::Set_GUI_Highlight_Start_Time(float seconds)
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return; }
     GUIData->HighlightStartTime = seconds;
 }
 
@@ -685,25 +666,25 @@ int GameObjectClass::Get_GUI_Highlight_Mode() const
 
 float GameObjectClass::Get_GUI_Cycle_Phase() const
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return 0.0f; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return 0.0f; }
     return GUIData->CyclePhase;
 }
 
 void GameObjectClass::Set_GUI_Cycle_Phase(float phase)
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return; }
     GUIData->CyclePhase = phase;
 }
 
 Vector3 GameObjectClass::Get_GUI_Cycle_Color() const
 {
-    if (GUIData == nullptr) { QV_ASSERT(GUIData != NULL); return Vector3(true); }
+    if (GUIData == nullptr) { Assert_Failed("GUIData != NULL", __FILE__, __LINE__); return Vector3(true); }
     return Vector3(GUIData->CycleColor[0], GUIData->CycleColor[1], GUIData->CycleColor[2]);
 }
 
 void GameObjectClass::Set_GUI_Cycle_Color(const Vector3& color)
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return; }
     GUIData->CycleColor[0] = color.X;
     GUIData->CycleColor[1] = color.Y;
     GUIData->CycleColor[2] = color.Z;
@@ -711,13 +692,13 @@ void GameObjectClass::Set_GUI_Cycle_Color(const Vector3& color)
 
 int GameObjectClass::Get_GUI_Repeat_Count() const
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return 0; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return 0; }
     return GUIData->RepeatCount;
 }
 
 void GameObjectClass::Set_GUI_Repeat_Count(int count)
 {
-    if (GUIData == nullptr) { QV_ASSERT(!"GUIData == NULL"); return; }
+    if (GUIData == nullptr) { Assert_Failed("GUIData == NULL", __FILE__, __LINE__); return; }
     GUIData->RepeatCount = count;
 }
 
@@ -728,30 +709,30 @@ int GameObjectClass::Get_Light_Effect_Kind() const
 
 Vector3 GameObjectClass::Get_Light_Effect_Color() const
 {
-    if (LightEffectData == nullptr) { QV_ASSERT(LightEffectData != NULL); return Vector3(true); }
+    if (LightEffectData == nullptr) { Assert_Failed("LightEffectData != NULL", __FILE__, __LINE__); return Vector3(true); }
     return Vector3(LightEffectData->Color[0], LightEffectData->Color[1], LightEffectData->Color[2]);
 }
 
 Vector3 GameObjectClass::Get_Light_Effect_Second_Color() const
 {
-    if (LightEffectData == nullptr) { QV_ASSERT(LightEffectData != NULL); return Vector3(true); }
+    if (LightEffectData == nullptr) { Assert_Failed("LightEffectData != NULL", __FILE__, __LINE__); return Vector3(true); }
     return Vector3(LightEffectData->SecondColor[0], LightEffectData->SecondColor[1], LightEffectData->SecondColor[2]);
 }
 
 float GameObjectClass::Get_Light_Effect_Duration() const
 {
-    if (LightEffectData == nullptr) { QV_ASSERT(LightEffectData != NULL); return 0.0f; }
+    if (LightEffectData == nullptr) { Assert_Failed("LightEffectData != NULL", __FILE__, __LINE__); return 0.0f; }
     return LightEffectData->Duration;
 }
 
 float GameObjectClass::Get_Light_Effect_Start_Time() const
 {
-    if (LightEffectData == nullptr) { QV_ASSERT(LightEffectData != NULL); return 0.0f; }
+    if (LightEffectData == nullptr) { Assert_Failed("LightEffectData != NULL", __FILE__, __LINE__); return 0.0f; }
     return LightEffectData->StartTime;
 }
 
 int GameObjectClass::Get_Light_Effect_Pulse_Count() const
 {
-    if (LightEffectData == nullptr) { QV_ASSERT(LightEffectData != NULL); return 0; }
+    if (LightEffectData == nullptr) { Assert_Failed("LightEffectData != NULL", __FILE__, __LINE__); return 0; }
     return LightEffectData->PulseCount;
 }

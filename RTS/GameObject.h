@@ -30,6 +30,8 @@
 #include "RTS/GameObjectManager.h"
 #include "RTS/GameObjectType.h"
 #include "RTS/Root.h"
+#include "QVRender/Model.h"
+#include "QVRender/Scene2d.h"
 #include "ROZuv/DynamicVector.h"
 #include "ROZuv/LiteVector.h"
 #include "ROZuv/MultiList.h"
@@ -60,7 +62,7 @@ class DeathDataPackClass;
 class DebrisDataPackClass;
 class DemolitionDataPackClass;
 class DeployTroopersDataPackClass;
-class DrawTextClass;
+
 class DynamicTransformDataPackClass;
 class EarthquakeDataPackClass;
 class FactionClass;
@@ -553,6 +555,27 @@ public:
     float Get_Hard_Point_Health_Percent() const;
     // The object behaving like a planet among this object and its containers, or null.
     GameObjectClass* Get_Containing_Planet() const;
+    // The manager starts the deletion: DeletePending is set and signal 16 goes out once.
+    void  Begin_Deletion();
+    // The manager detaches departing: every link this object keeps to it is dropped.
+    void  Forget_Object(GameObjectClass* departing);
+    void  Set_Marked_For_Death(bool marked) { Set_Status_Bit(0, STATUS0_MARKED_FOR_DEATH, marked); }
+    void  Set_Killing_Player_ID(int8_t player_id) { KillingPlayerID = player_id; }
+    void  Set_Squadron_Spawner_Mark(bool mark) { SquadronSpawnerMark = mark; }
+    void  Set_Converted_To_Enemy(bool converted) { Set_Status_Bit(2, STATUS2_CONVERTED_TO_ENEMY, converted); }
+    void  Set_Dead(bool dead) { Set_Status_Bit(0, STATUS0_DEAD, dead); }
+    void  Refresh_Model_Color(bool use_player_colors, const Vector3* color, bool repaint_always);
+    // Whether the owner counts the player as an enemy; false without an owner.
+    bool  Is_Enemy(int player_id, bool use_target_holder) const;
+    bool  Is_Enemy(const PlayerClass* player, bool use_target_holder) const;
+    // The type is a generic or a named hero; without a type: reported, false.
+    bool  Is_Hero() const;
+    // The type's space layer, or its stationary one for an object at rest.
+    int   Get_Space_Layer(bool ignore_stationary) const;
+    void  Apply_Initial_Unit_Abilities();
+    float Get_Shield() const;
+    // A negative value is reported and changes nothing; returns the shield after the set.
+    float Set_Shield(float shield);
 
 private:
     // Construction steps.

@@ -37,7 +37,7 @@ constexpr int CONVERSION_DECAY_DAMAGE_TYPE = 17;
 bool GameObjectClass::Attach_Behavior(BehaviorClass* behavior, bool loading)
 {
     if (behavior == nullptr) {
-        QV_ASSERT(!"behavior == NULL");
+        Assert_Failed("behavior == NULL", __FILE__, __LINE__);
         return false;
     }
     // The list's count is 8 bits wide: a 128th behaviour would corrupt the index table.
@@ -84,7 +84,7 @@ void GameObjectClass::Register_Behavior_Type(BehaviorClass* behavior, bool at_fr
         }
     }
     if (cur_type == -1) {
-        QV_ASSERT(cur_type != -1);
+        Assert_Failed("cur_type != -1", __FILE__, __LINE__);
         return;
     }
     BehaviorIndex[cur_type] = static_cast<uint8_t>(at_front ? 0 : Behaviors.Get_Count() - 1);
@@ -93,7 +93,7 @@ void GameObjectClass::Register_Behavior_Type(BehaviorClass* behavior, bool at_fr
 bool GameObjectClass::Detach_Behavior(BehaviorClass* behavior)
 {
     if (behavior == nullptr) {
-        QV_ASSERT(!"behavior == NULL");
+        Assert_Failed("behavior == NULL", __FILE__, __LINE__);
         return false;
     }
     const int position = Behaviors.Find(behavior);
@@ -135,7 +135,7 @@ void GameObjectClass::Remove_All_Behaviors()
         if (i >= Behaviors.Get_Count()) continue;   // a shutdown may have detached others
         BehaviorClass* behavior = Behaviors[i];
         if (behavior == nullptr) {
-            QV_ASSERT(!"Behaviors[(char)i] != NULL");
+            Assert_Failed("Behaviors[(char)i] != NULL", __FILE__, __LINE__);
             continue;
         }
         behavior->Shutdown(this);
@@ -167,7 +167,7 @@ void GameObjectClass::Apply_Behaviors(const DatabaseStringDynamicVectorType* nam
                           name.c_str(), Type != nullptr ? Type->Get_Name().c_str() : "");
             Debug_Printf("%s", text);
             Warning_Message_Popup(text);
-            QV_ASSERT(behavior != NULL);
+            Assert_Failed("behavior != NULL", __FILE__, __LINE__);
             continue;
         }
         if (!Attach_Behavior(behavior, loading)) {
@@ -262,7 +262,7 @@ void GameObjectClass::Service_Behaviors(int32_t frame)
         if (i >= NumServicedBehaviors || i >= Behaviors.Get_Count()) continue;
         BehaviorClass* behavior = Behaviors[i];
         if (behavior == nullptr) {
-            QV_ASSERT(behavior != NULL);
+            Assert_Failed("behavior != NULL", __FILE__, __LINE__);
             continue;
         }
         if (behavior->Is_Due(frame)) {

@@ -4,6 +4,8 @@
 // lives as long as the object; after that the accessor answers the same pack. Nothing
 // is registered, signalled or marked for saving here.
 
+#include "RTS/GameObject.h"
+
 #include "RTS/DataPacks/AIDataPack.h"
 #include "RTS/DataPacks/AbilityCountdownDataPack.h"
 #include "RTS/DataPacks/AffectedByShieldDataPack.h"
@@ -95,7 +97,7 @@ PlanetaryDataPackClass* GameObjectClass::Create_Planetary_Data()
 {
     if (PlanetaryData != nullptr) return PlanetaryData;
     if (Type == nullptr) {
-        QV_ASSERT(Type != NULL);
+        Assert_Failed("Type != NULL", __FILE__, __LINE__);
         return nullptr;
     }
     PlanetaryData = new PlanetaryDataPackClass(Type->Planet_Credit_Value, Type->Political_Control,

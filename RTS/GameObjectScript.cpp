@@ -24,7 +24,7 @@ bool GameObjectClass::Create_Script(const char* script_name, bool from_save)
     } else {
         LuaScript = LuaScriptClass::Get_Pooled_Script(script_name);
         if (!LuaScript) {
-            QV_ASSERT(!LuaScript);
+            Assert_Failed("!LuaScript", __FILE__, __LINE__);
             return false;
         }
         Register_Utility_Commands(LuaScript.Get());
@@ -54,14 +54,14 @@ const GameObjectTypeClass* GameObjectClass::Get_Effective_Base_Type(int* base_le
     level = BASE_NONE;
 
     if (!Behaves_Like(BEHAVIOR_DUMMY_STAR_BASE)) {
-        QV_ASSERT(!"Behaves_Like( BEHAVIOR_DUMMY_STAR_BASE )");
+        Assert_Failed("Behaves_Like( BEHAVIOR_DUMMY_STAR_BASE )", __FILE__, __LINE__);
         return nullptr;
     }
     if (Is_Delete_Pending() || !(Health > 0.0f) || Type == nullptr) return nullptr;
 
     const int type_level = Type->Get_Base_Level();
-    QV_ASSERT(type_level >= BASE_LEVEL_1 && "base_type_level >= BASE_LEVEL_1");
-    QV_ASSERT(type_level <= BASE_LEVEL_MAXIMUM && "base_type_level <= BASE_LEVEL_MAXIMUM");
+    if (!(type_level >= BASE_LEVEL_1)) Assert_Failed("base_type_level >= BASE_LEVEL_1", __FILE__, __LINE__);
+    if (!(type_level <= BASE_LEVEL_MAXIMUM)) Assert_Failed("base_type_level <= BASE_LEVEL_MAXIMUM", __FILE__, __LINE__);
 
     const int destroyable = Get_Total_Destroyable_Hard_Points();
     const int destroyed = Get_Total_Destroyed_Hard_Points();
@@ -71,18 +71,18 @@ const GameObjectTypeClass* GameObjectClass::Get_Effective_Base_Type(int* base_le
         return Type;
     }
     if (destroyable < type_level) {
-        QV_ASSERT(!"total_destroyable_hard_points >= base_type_level");
+        Assert_Failed("total_destroyable_hard_points >= base_type_level", __FILE__, __LINE__);
         level = type_level;
         return Type;
     }
-    QV_ASSERT(destroyed >= 0 && "total_destroyed_hard_points >= 0");
-    QV_ASSERT(destroyed <= destroyable && "total_destroyed_hard_points <= total_destroyable_hard_points");
+    if (!(destroyed >= 0)) Assert_Failed("total_destroyed_hard_points >= 0", __FILE__, __LINE__);
+    if (!(destroyed <= destroyable)) Assert_Failed("total_destroyed_hard_points <= total_destroyable_hard_points", __FILE__, __LINE__);
     if (destroyed >= destroyable) return nullptr;
 
     int new_level = type_level - (type_level * destroyed) / destroyable;
-    QV_ASSERT(new_level >= BASE_NONE && "new_base_level >= BASE_NONE");
-    QV_ASSERT(new_level <= BASE_LEVEL_MAXIMUM && "new_base_level <= BASE_LEVEL_MAXIMUM");
-    QV_ASSERT(new_level <= type_level && "new_base_level <= base_type_level");
+    if (!(new_level >= BASE_NONE)) Assert_Failed("new_base_level >= BASE_NONE", __FILE__, __LINE__);
+    if (!(new_level <= BASE_LEVEL_MAXIMUM)) Assert_Failed("new_base_level <= BASE_LEVEL_MAXIMUM", __FILE__, __LINE__);
+    if (!(new_level <= type_level)) Assert_Failed("new_base_level <= base_type_level", __FILE__, __LINE__);
     if (new_level < 0) new_level = 0;
     if (new_level > type_level) new_level = type_level;
     level = new_level;
@@ -95,7 +95,7 @@ const GameObjectTypeClass* GameObjectClass::Get_Effective_Base_Type(int* base_le
         if (type->Get_Base_Level() == new_level) return type;
         type = type->Prev_Level_Base.Get();
     }
-    QV_ASSERT(!"type != NULL");
+    Assert_Failed("type != NULL", __FILE__, __LINE__);
     level = BASE_NONE;
     return nullptr;
 }
@@ -118,7 +118,7 @@ float GameObjectClass::Get_Planet_Modifier_Sum() const
     if (Behaves_Like(BEHAVIOR_PLANET)) {
         // The planet behaviour answers for a planet: the sum of all its income terms.
         if (const_cast<GameObjectClass*>(this)->Get_Behavior(BEHAVIOR_PLANET) == nullptr || PlanetaryData == nullptr) {
-            QV_ASSERT(!"planet_behavior == NULL");
+            Assert_Failed("planet_behavior == NULL", __FILE__, __LINE__);
             return 0.0f;
         }
         float sum = 0.0f;
@@ -129,7 +129,7 @@ float GameObjectClass::Get_Planet_Modifier_Sum() const
     if (planet == nullptr) return 0.0f;
     const PlanetaryDataPackClass* planet_data = planet->Get_Planetary_Data();
     if (planet_data == nullptr) {
-        QV_ASSERT(!"planet_data == NULL");
+        Assert_Failed("planet_data == NULL", __FILE__, __LINE__);
         return 0.0f;
     }
     float sum = 0.0f;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class AIDataPackClass : public BaseDataPackClass, public PooledObjectClass<AIDataPackClass, 20, EmptyLockerClass>
+class AIDataPackClass final : public BaseDataPackClass, public PooledObjectClass<AIDataPackClass, 20, EmptyLockerClass>
 {
 public:
     AIDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class AbilityCountdownDataPackClass : public BaseDataPackClass, public PooledObjectClass<AbilityCountdownDataPackClass, 20, EmptyLockerClass>
+class AbilityCountdownDataPackClass final : public BaseDataPackClass, public PooledObjectClass<AbilityCountdownDataPackClass, 20, EmptyLockerClass>
 {
 public:
     AbilityCountdownDataPackClass() = default;

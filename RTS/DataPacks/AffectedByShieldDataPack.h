@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class AffectedByShieldDataPackClass : public BaseDataPackClass, public PooledObjectClass<AffectedByShieldDataPackClass, 20, EmptyLockerClass>
+class AffectedByShieldDataPackClass final : public BaseDataPackClass, public PooledObjectClass<AffectedByShieldDataPackClass, 20, EmptyLockerClass>
 {
 public:
     AffectedByShieldDataPackClass() = default;

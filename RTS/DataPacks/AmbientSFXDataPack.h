@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class AmbientSFXDataPackClass : public BaseDataPackClass, public PooledObjectClass<AmbientSFXDataPackClass, 20, EmptyLockerClass>
+class AmbientSFXDataPackClass final : public BaseDataPackClass, public PooledObjectClass<AmbientSFXDataPackClass, 20, EmptyLockerClass>
 {
 public:
     AmbientSFXDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class BarrageAreaDataPackClass : public BaseDataPackClass, public PooledObjectClass<BarrageAreaDataPackClass, 20, EmptyLockerClass>
+class BarrageAreaDataPackClass final : public BaseDataPackClass, public PooledObjectClass<BarrageAreaDataPackClass, 20, EmptyLockerClass>
 {
 public:
     BarrageAreaDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class BaseShieldDataPackClass : public BaseDataPackClass, public PooledObjectClass<BaseShieldDataPackClass, 20, EmptyLockerClass>
+class BaseShieldDataPackClass final : public BaseDataPackClass, public PooledObjectClass<BaseShieldDataPackClass, 20, EmptyLockerClass>
 {
 public:
     BaseShieldDataPackClass() = default;

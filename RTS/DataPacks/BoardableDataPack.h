@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class BoardableDataPackClass : public BaseDataPackClass, public PooledObjectClass<BoardableDataPackClass, 20, EmptyLockerClass>
+class BoardableDataPackClass final : public BaseDataPackClass, public PooledObjectClass<BoardableDataPackClass, 20, EmptyLockerClass>
 {
 public:
     BoardableDataPackClass() = default;

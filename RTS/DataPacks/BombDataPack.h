@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class BombDataPackClass : public BaseDataPackClass, public PooledObjectClass<BombDataPackClass, 20, EmptyLockerClass>
+class BombDataPackClass final : public BaseDataPackClass, public PooledObjectClass<BombDataPackClass, 20, EmptyLockerClass>
 {
 public:
     BombDataPackClass() = default;

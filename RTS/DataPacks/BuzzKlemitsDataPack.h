@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class BuzzKlemitsDataPackClass : public BaseDataPackClass, public PooledObjectClass<BuzzKlemitsDataPackClass, 32, EmptyLockerClass>
+class BuzzKlemitsDataPackClass final : public BaseDataPackClass, public PooledObjectClass<BuzzKlemitsDataPackClass, 32, EmptyLockerClass>
 {
 public:
     BuzzKlemitsDataPackClass() = default;

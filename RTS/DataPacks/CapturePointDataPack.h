@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class CapturePointDataPackClass : public BaseDataPackClass, public PooledObjectClass<CapturePointDataPackClass, 8, EmptyLockerClass>
+class CapturePointDataPackClass final : public BaseDataPackClass, public PooledObjectClass<CapturePointDataPackClass, 8, EmptyLockerClass>
 {
 public:
     CapturePointDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class CashPointDataPackClass : public BaseDataPackClass, public PooledObjectClass<CashPointDataPackClass, 8, EmptyLockerClass>
+class CashPointDataPackClass final : public BaseDataPackClass, public PooledObjectClass<CashPointDataPackClass, 8, EmptyLockerClass>
 {
 public:
     CashPointDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class DamageTrackingDataPackClass : public BaseDataPackClass, public PooledObjectClass<DamageTrackingDataPackClass, 20, EmptyLockerClass>
+class DamageTrackingDataPackClass final : public BaseDataPackClass, public PooledObjectClass<DamageTrackingDataPackClass, 20, EmptyLockerClass>
 {
 public:
     DamageTrackingDataPackClass() = default;

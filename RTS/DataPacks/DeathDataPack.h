@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class DeathDataPackClass : public BaseDataPackClass, public PooledObjectClass<DeathDataPackClass, 20, EmptyLockerClass>
+class DeathDataPackClass final : public BaseDataPackClass, public PooledObjectClass<DeathDataPackClass, 20, EmptyLockerClass>
 {
 public:
     DeathDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class DebrisDataPackClass : public BaseDataPackClass, public PooledObjectClass<DebrisDataPackClass, 20, EmptyLockerClass>
+class DebrisDataPackClass final : public BaseDataPackClass, public PooledObjectClass<DebrisDataPackClass, 20, EmptyLockerClass>
 {
 public:
     DebrisDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class DemolitionDataPackClass : public BaseDataPackClass, public PooledObjectClass<DemolitionDataPackClass, 20, EmptyLockerClass>
+class DemolitionDataPackClass final : public BaseDataPackClass, public PooledObjectClass<DemolitionDataPackClass, 20, EmptyLockerClass>
 {
 public:
     DemolitionDataPackClass() = default;

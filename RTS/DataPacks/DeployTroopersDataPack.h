@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class DeployTroopersDataPackClass : public BaseDataPackClass, public PooledObjectClass<DeployTroopersDataPackClass, 20, EmptyLockerClass>
+class DeployTroopersDataPackClass final : public BaseDataPackClass, public PooledObjectClass<DeployTroopersDataPackClass, 20, EmptyLockerClass>
 {
 public:
     DeployTroopersDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class DynamicTransformDataPackClass : public BaseDataPackClass, public PooledObjectClass<DynamicTransformDataPackClass, 8, EmptyLockerClass>
+class DynamicTransformDataPackClass final : public BaseDataPackClass, public PooledObjectClass<DynamicTransformDataPackClass, 8, EmptyLockerClass>
 {
 public:
     DynamicTransformDataPackClass() = default;

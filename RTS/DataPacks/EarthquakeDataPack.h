@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class EarthquakeDataPackClass : public BaseDataPackClass, public PooledObjectClass<EarthquakeDataPackClass, 20, EmptyLockerClass>
+class EarthquakeDataPackClass final : public BaseDataPackClass, public PooledObjectClass<EarthquakeDataPackClass, 20, EmptyLockerClass>
 {
 public:
     EarthquakeDataPackClass() = default;

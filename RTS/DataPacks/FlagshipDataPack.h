@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class FlagshipDataPackClass : public BaseDataPackClass, public PooledObjectClass<FlagshipDataPackClass, 20, EmptyLockerClass>
+class FlagshipDataPackClass final : public BaseDataPackClass, public PooledObjectClass<FlagshipDataPackClass, 20, EmptyLockerClass>
 {
 public:
     FlagshipDataPackClass() = default;

@@ -11,7 +11,7 @@
 
 class GameObjectClass;
 
-class FleetDataPackClass : public BaseDataPackClass, public PooledObjectClass<FleetDataPackClass, 20, EmptyLockerClass>
+class FleetDataPackClass final : public BaseDataPackClass, public PooledObjectClass<FleetDataPackClass, 20, EmptyLockerClass>
 {
 public:
     FleetDataPackClass() = default;

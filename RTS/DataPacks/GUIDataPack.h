@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class GUIDataPackClass : public BaseDataPackClass, public PooledObjectClass<GUIDataPackClass, 20, EmptyLockerClass>
+class GUIDataPackClass final : public BaseDataPackClass, public PooledObjectClass<GUIDataPackClass, 20, EmptyLockerClass>
 {
 public:
     GUIDataPackClass() = default;

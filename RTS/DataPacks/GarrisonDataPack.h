@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class GarrisonDataPackClass : public BaseDataPackClass, public PooledObjectClass<GarrisonDataPackClass, 20, EmptyLockerClass>
+class GarrisonDataPackClass final : public BaseDataPackClass, public PooledObjectClass<GarrisonDataPackClass, 20, EmptyLockerClass>
 {
 public:
     GarrisonDataPackClass() = default;

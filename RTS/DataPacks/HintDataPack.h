@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class HintDataPackClass : public BaseDataPackClass, public PooledObjectClass<HintDataPackClass, 20, EmptyLockerClass>
+class HintDataPackClass final : public BaseDataPackClass, public PooledObjectClass<HintDataPackClass, 20, EmptyLockerClass>
 {
 public:
     HintDataPackClass() = default;

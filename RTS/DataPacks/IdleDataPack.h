@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class IdleDataPackClass : public BaseDataPackClass, public PooledObjectClass<IdleDataPackClass, 20, EmptyLockerClass>
+class IdleDataPackClass final : public BaseDataPackClass, public PooledObjectClass<IdleDataPackClass, 20, EmptyLockerClass>
 {
 public:
     IdleDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class InfectionDataPackClass : public BaseDataPackClass, public PooledObjectClass<InfectionDataPackClass, 32, EmptyLockerClass>
+class InfectionDataPackClass final : public BaseDataPackClass, public PooledObjectClass<InfectionDataPackClass, 32, EmptyLockerClass>
 {
 public:
     InfectionDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class InvulnerableDataPackClass : public BaseDataPackClass, public PooledObjectClass<InvulnerableDataPackClass, 20, EmptyLockerClass>
+class InvulnerableDataPackClass final : public BaseDataPackClass, public PooledObjectClass<InvulnerableDataPackClass, 20, EmptyLockerClass>
 {
 public:
     InvulnerableDataPackClass() = default;

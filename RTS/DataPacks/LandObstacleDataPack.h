@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class LandObstacleDataPackClass : public BaseDataPackClass, public PooledObjectClass<LandObstacleDataPackClass, 20, EmptyLockerClass>
+class LandObstacleDataPackClass final : public BaseDataPackClass, public PooledObjectClass<LandObstacleDataPackClass, 20, EmptyLockerClass>
 {
 public:
     LandObstacleDataPackClass() = default;

@@ -12,7 +12,7 @@
 
 class GameObjectClass;
 
-class LightEffectDataPackClass : public BaseDataPackClass, public PooledObjectClass<LightEffectDataPackClass, 20, EmptyLockerClass>
+class LightEffectDataPackClass final : public BaseDataPackClass, public PooledObjectClass<LightEffectDataPackClass, 20, EmptyLockerClass>
 {
 public:
     LightEffectDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class LureDataPackClass : public BaseDataPackClass, public PooledObjectClass<LureDataPackClass, 20, EmptyLockerClass>
+class LureDataPackClass final : public BaseDataPackClass, public PooledObjectClass<LureDataPackClass, 20, EmptyLockerClass>
 {
 public:
     LureDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class MarkerDataPackClass : public BaseDataPackClass, public PooledObjectClass<MarkerDataPackClass, 20, EmptyLockerClass>
+class MarkerDataPackClass final : public BaseDataPackClass, public PooledObjectClass<MarkerDataPackClass, 20, EmptyLockerClass>
 {
 public:
     MarkerDataPackClass() = default;

@@ -48,7 +48,7 @@ struct ZurrelPath
     uint32_t         DestPlanetID = 0x3FFFFF;
 };
 
-class PlanetaryDataPackClass : public BaseDataPackClass
+class PlanetaryDataPackClass final : public BaseDataPackClass
 {
 public:
     PlanetaryDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class ProductionDataPackClass : public BaseDataPackClass, public PooledObjectClass<ProductionDataPackClass, 20, EmptyLockerClass>
+class ProductionDataPackClass final : public BaseDataPackClass, public PooledObjectClass<ProductionDataPackClass, 20, EmptyLockerClass>
 {
 public:
     ProductionDataPackClass() = default;

@@ -12,7 +12,7 @@
 
 class GameObjectClass;
 
-class ProjectileDataPackClass : public BaseDataPackClass, public PooledObjectClass<ProjectileDataPackClass, 20, EmptyLockerClass>
+class ProjectileDataPackClass final : public BaseDataPackClass, public PooledObjectClass<ProjectileDataPackClass, 20, EmptyLockerClass>
 {
 public:
     ProjectileDataPackClass() = default;

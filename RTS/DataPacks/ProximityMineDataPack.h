@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class ProximityMineDataPackClass : public BaseDataPackClass, public PooledObjectClass<ProximityMineDataPackClass, 32, EmptyLockerClass>
+class ProximityMineDataPackClass final : public BaseDataPackClass, public PooledObjectClass<ProximityMineDataPackClass, 32, EmptyLockerClass>
 {
 public:
     ProximityMineDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class RadarMapDataPackClass : public BaseDataPackClass, public PooledObjectClass<RadarMapDataPackClass, 20, EmptyLockerClass>
+class RadarMapDataPackClass final : public BaseDataPackClass, public PooledObjectClass<RadarMapDataPackClass, 20, EmptyLockerClass>
 {
 public:
     RadarMapDataPackClass() = default;

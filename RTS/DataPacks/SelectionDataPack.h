@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class SelectionDataPackClass : public BaseDataPackClass, public PooledObjectClass<SelectionDataPackClass, 20, EmptyLockerClass>
+class SelectionDataPackClass final : public BaseDataPackClass, public PooledObjectClass<SelectionDataPackClass, 20, EmptyLockerClass>
 {
 public:
     SelectionDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class SpawnIndigenousUnitsDataPackClass : public BaseDataPackClass, public PooledObjectClass<SpawnIndigenousUnitsDataPackClass, 20, EmptyLockerClass>
+class SpawnIndigenousUnitsDataPackClass final : public BaseDataPackClass, public PooledObjectClass<SpawnIndigenousUnitsDataPackClass, 20, EmptyLockerClass>
 {
 public:
     SpawnIndigenousUnitsDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class SpawnSquadronDataPackClass : public BaseDataPackClass, public PooledObjectClass<SpawnSquadronDataPackClass, 20, EmptyLockerClass>
+class SpawnSquadronDataPackClass final : public BaseDataPackClass, public PooledObjectClass<SpawnSquadronDataPackClass, 20, EmptyLockerClass>
 {
 public:
     SpawnSquadronDataPackClass() = default;

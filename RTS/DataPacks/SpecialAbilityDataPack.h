@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-class SpecialAbilityDataPackClass : public BaseDataPackClass, public PooledObjectClass<SpecialAbilityDataPackClass, 20, EmptyLockerClass>
+class SpecialAbilityDataPackClass final : public BaseDataPackClass, public PooledObjectClass<SpecialAbilityDataPackClass, 20, EmptyLockerClass>
 {
 public:
     SpecialAbilityDataPackClass() = default;

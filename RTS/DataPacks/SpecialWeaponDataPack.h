@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class SpecialWeaponDataPackClass : public BaseDataPackClass, public PooledObjectClass<SpecialWeaponDataPackClass, 20, EmptyLockerClass>
+class SpecialWeaponDataPackClass final : public BaseDataPackClass, public PooledObjectClass<SpecialWeaponDataPackClass, 20, EmptyLockerClass>
 {
 public:
     SpecialWeaponDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class SquadLeaderDataPackClass : public BaseDataPackClass, public PooledObjectClass<SquadLeaderDataPackClass, 20, EmptyLockerClass>
+class SquadLeaderDataPackClass final : public BaseDataPackClass, public PooledObjectClass<SquadLeaderDataPackClass, 20, EmptyLockerClass>
 {
 public:
     SquadLeaderDataPackClass() = default;

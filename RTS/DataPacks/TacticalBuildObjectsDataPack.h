@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class TacticalBuildObjectsDataPackClass : public BaseDataPackClass, public PooledObjectClass<TacticalBuildObjectsDataPackClass, 20, EmptyLockerClass>
+class TacticalBuildObjectsDataPackClass final : public BaseDataPackClass, public PooledObjectClass<TacticalBuildObjectsDataPackClass, 20, EmptyLockerClass>
 {
 public:
     TacticalBuildObjectsDataPackClass() = default;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-class TacticalCombatantDataPackClass : public BaseDataPackClass, public PooledObjectClass<TacticalCombatantDataPackClass, 20, EmptyLockerClass>
+class TacticalCombatantDataPackClass final : public BaseDataPackClass, public PooledObjectClass<TacticalCombatantDataPackClass, 20, EmptyLockerClass>
 {
 public:
     static constexpr int COMBAT_MODIFIER_LIST_COUNT = 11;

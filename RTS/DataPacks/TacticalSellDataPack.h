@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class TacticalSellDataPackClass : public BaseDataPackClass, public PooledObjectClass<TacticalSellDataPackClass, 20, EmptyLockerClass>
+class TacticalSellDataPackClass final : public BaseDataPackClass, public PooledObjectClass<TacticalSellDataPackClass, 20, EmptyLockerClass>
 {
 public:
     TacticalSellDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class TacticalSuperWeaponDataPackClass : public BaseDataPackClass, public PooledObjectClass<TacticalSuperWeaponDataPackClass, 20, EmptyLockerClass>
+class TacticalSuperWeaponDataPackClass final : public BaseDataPackClass, public PooledObjectClass<TacticalSuperWeaponDataPackClass, 20, EmptyLockerClass>
 {
 public:
     TacticalSuperWeaponDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class TacticalUnderConstructionDataPackClass : public BaseDataPackClass, public PooledObjectClass<TacticalUnderConstructionDataPackClass, 20, EmptyLockerClass>
+class TacticalUnderConstructionDataPackClass final : public BaseDataPackClass, public PooledObjectClass<TacticalUnderConstructionDataPackClass, 20, EmptyLockerClass>
 {
 public:
     TacticalUnderConstructionDataPackClass() = default;

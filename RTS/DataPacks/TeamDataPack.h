@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class TeamDataPackClass : public BaseDataPackClass, public PooledObjectClass<TeamDataPackClass, 20, EmptyLockerClass>
+class TeamDataPackClass final : public BaseDataPackClass, public PooledObjectClass<TeamDataPackClass, 20, EmptyLockerClass>
 {
 public:
     TeamDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class TelekinesisDataPackClass : public BaseDataPackClass, public PooledObjectClass<TelekinesisDataPackClass, 20, EmptyLockerClass>
+class TelekinesisDataPackClass final : public BaseDataPackClass, public PooledObjectClass<TelekinesisDataPackClass, 20, EmptyLockerClass>
 {
 public:
     TelekinesisDataPackClass() = default;

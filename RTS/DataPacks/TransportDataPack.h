@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class TransportDataPackClass : public BaseDataPackClass, public PooledObjectClass<TransportDataPackClass, 20, EmptyLockerClass>
+class TransportDataPackClass final : public BaseDataPackClass, public PooledObjectClass<TransportDataPackClass, 20, EmptyLockerClass>
 {
 public:
     TransportDataPackClass() = default;

@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class VehicleThiefDataPackClass : public BaseDataPackClass, public PooledObjectClass<VehicleThiefDataPackClass, 20, EmptyLockerClass>
+class VehicleThiefDataPackClass final : public BaseDataPackClass, public PooledObjectClass<VehicleThiefDataPackClass, 20, EmptyLockerClass>
 {
 public:
     VehicleThiefDataPackClass() = default;

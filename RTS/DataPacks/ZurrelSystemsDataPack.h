@@ -8,7 +8,7 @@
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
 
-class ZurrelSystemsDataPackClass : public BaseDataPackClass, public PooledObjectClass<ZurrelSystemsDataPackClass, 32, EmptyLockerClass>
+class ZurrelSystemsDataPackClass final : public BaseDataPackClass, public PooledObjectClass<ZurrelSystemsDataPackClass, 32, EmptyLockerClass>
 {
 public:
     ZurrelSystemsDataPackClass() = default;
