@@ -458,4 +458,23 @@ TEST_F(tvD3dEffectTest, WorldAndTextureTransformsConvertFromMatrix3D)
     tvD3dTransformManager::Reset();
 }
 
+TEST_F(tvD3dEffectTest, DriverForwardsReachTheLightManager)
+{
+    tvGraphicsDriver::Set_Fog_Range(10000, 15000);
+    EXPECT_FLOAT_EQ(3.0f, tvD3dLightManager::Get_Fog_Vals().Y);
+    tvGraphicsDriver::Set_Cloud_Tex_U(Vector4(1, 2, 3, 4));
+    EXPECT_EQ(2.0f, tvD3dLightManager::Get_Cloud_Tex_U_Shader().Y);
+    EXPECT_EQ(4.0f, tvGraphicsDriver::Get_Cloud_Tex_U().W);
+    tvGraphicsDriver::Set_Time(2.5f);
+    EXPECT_EQ(2.5f, tvD3dLightManager::Get_Time());
+    EXPECT_EQ(tvD3dEffectManager::Are_Shadow_Volume_Effects_Valid(), tvGraphicsDriver::Get_Effect_Validation_Flag());
+    // The sky takes only a cube texture: a flat one leaves it empty.
+    SmartPtr<tvD3dTexture2D> flat = tvGraphicsDriver::Create_Texture(4, 4, nullptr, 0);
+    tvGraphicsDriver::Set_Sky_Cube_Texture(flat.Get());
+    EXPECT_EQ(nullptr, tvGraphicsDriver::Get_Sky_Cube_Texture());
+    tvGraphicsDriver::Set_Reflection_Texture(flat.Get());
+    EXPECT_EQ(flat.Get(), tvD3dLightManager::Get_Reflection_Texture());
+    tvGraphicsDriver::Set_Reflection_Texture(nullptr);
+}
+
 }   // namespace
