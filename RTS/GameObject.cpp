@@ -393,7 +393,10 @@ void GameObjectClass::Reinitialize()
     }
     Serviced = false;
 
-    const float   health_fraction = Get_Health_Fraction();
+    // The type was reloaded already, so the fraction is taken against its new maximum:
+    // the object keeps its health, never more than the new maximum.
+    float health_fraction = Get_Health_Fraction();
+    if (health_fraction > 1.0f) health_fraction = 1.0f;
     const bool    in_limbo = InLimbo;
     const int32_t movement_locks = MovementLockCount;
     GameObjectClass* container = ParentContainerObject;

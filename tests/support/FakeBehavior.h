@@ -62,6 +62,8 @@ public:
     void Shutdown(GameObjectClass* object) override { (void)object; ++Shutdowns; }
 
     const std::string& Get_Name() const { return Name; }
+    // Changes the answer of Needs_Service after the attach.
+    void Set_Serviced(bool serviced) { Spec.Serviced = serviced; }
 
     static std::vector<FakeServiceRecord>& Service_Log()
     {
