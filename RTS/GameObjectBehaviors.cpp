@@ -313,7 +313,10 @@ void GameObjectClass::Service_Abilities_Script_Hard_Points(int32_t frame)
             if ((*HardPoints)[i] != nullptr) (*HardPoints)[i]->Service(frame);
         }
     }
-    ImportanceBonus = ImportanceBonus * TheGameConstants.Get_Object_Importance_Decay_Factor();
+    // Most objects carry no bonus; 0 stays 0, so the frame need not write those objects.
+    if (ImportanceBonus != 0.0f) {
+        ImportanceBonus = ImportanceBonus * TheGameConstants.Get_Object_Importance_Decay_Factor();
+    }
 }
 
 // Runs the object's script at most once per "ServiceRate" seconds of game time. The first
