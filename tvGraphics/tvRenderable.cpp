@@ -82,23 +82,14 @@ const AABoxClass& tvRenderable::Get_Cull_Box() const
     return m_worldBounds;
 }
 
-bool tvRenderable::Is_Box_Valid(const AABoxClass& box)
-{
-    const float values[6] = { box.Center.X, box.Center.Y, box.Center.Z, box.Extent.X, box.Extent.Y, box.Extent.Z };
-    for (float value : values) {
-        if (!std::isfinite(value)) return false;
-    }
-    return true;
-}
-
 void tvRenderable::Get_World_Bounds(AABoxClass* out)
 {
     if (m_parent != nullptr) m_parent->Validate_Transform();
     if (Get_Flag(FLAG_BOUNDS_DIRTY)) {
-        AABoxClass local;
-        Get_Obj_Space_Bounds(local);
-        QV_ASSERT(Is_Box_Valid(local));
-        if (!Is_Box_Valid(local)) local = AABoxClass(Vector3(0, 0, 0), Vector3(0, 0, 0));
+        Get_Obj_Space_Bounds(m_worldBounds);
+        QV_ASSERT(m_worldBounds.Is_Valid());
+        if (!m_worldBounds.Is_Valid()) m_worldBounds = AABoxClass(Vector3(0, 0, 0), Vector3(0, 0, 0));
+        const AABoxClass local = m_worldBounds;
         const Matrix3D& m = Get_Transform();
         m_worldBounds.Center = m.Transform_Vector(local.Center);
         float extent[3] = { 0, 0, 0 };
@@ -108,7 +99,7 @@ void tvRenderable::Get_World_Bounds(AABoxClass* out)
         }
         m_worldBounds.Extent = Vector3(extent[0], extent[1], extent[2]);
         // A transform that is not finite must not carry its NaN into the cull trees.
-        if (!Is_Box_Valid(m_worldBounds)) m_worldBounds = AABoxClass(Vector3(0, 0, 0), Vector3(0, 0, 0));
+        if (!m_worldBounds.Is_Valid()) m_worldBounds = AABoxClass(Vector3(0, 0, 0), Vector3(0, 0, 0));
         Set_Flag(FLAG_BOUNDS_DIRTY, false);
     }
     if (out != nullptr) *out = m_worldBounds;

@@ -105,8 +105,6 @@ public:
     void            Clear_Local_Offset();
     // Brings the cached world bounds up to date; copies them out when asked.
     void            Get_World_Bounds(AABoxClass* out = nullptr);
-    // A box is usable when none of its six floats is infinite or NaN.
-    static bool     Is_Box_Valid(const AABoxClass& box);
 
     // --- Hierarchy -------------------------------------------------------------------
     tvRenderable* Get_Parent() const { return m_parent; }

@@ -99,8 +99,8 @@ TEST_F(RenderableTest, BadObjectBoundsBecomeAnEmptyBox)
         r.Box.Extent = Vector3(1, bad, 1);
         AABoxClass box;
         r.Get_World_Bounds(&box);
-        EXPECT_TRUE(Reported("m_worldBounds.Is_Valid()") || Reported("Is_Box_Valid(local)")) << bad;
-        EXPECT_TRUE(tvRenderable::Is_Box_Valid(box)) << bad;
+        EXPECT_TRUE(Reported("m_worldBounds.Is_Valid()")) << bad;
+        EXPECT_TRUE(box.Is_Valid()) << bad;
         Expect_Vector(box.Extent, 0, 0, 0, "empty box");
     }
 }
