@@ -9,6 +9,8 @@
 // frame (start + duration) is formed in 64 bits, so a huge duration cannot wrap into
 // the past.
 
+#include "RTS/FrameSynchronizer.h"
+#include "RTS/GameModeManager.h"
 #include "ROZuv/ChunkFile.h"
 
 #include <cstdint>
@@ -35,7 +37,7 @@ public:
     float   Get_Elapsed_Fraction() const;
 
     int32_t Get_Start_Frame() const     { return StartFrame; }
-    int32_t Get_Duration_Frames() const { return DurationFrames; }
+    int32_t Get_Duration() const        { return DurationFrames; }
 
     // One micro chunk with the owner's id: the start frame, then the duration (4 bytes
     // each), inside the chunk the owner has open.

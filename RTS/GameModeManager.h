@@ -10,6 +10,7 @@
 
 #include "RTS/GameplayOptions.h"
 
+#include <cstddef>
 #include <vector>
 
 class TacticalCameraControllerClass

@@ -34,10 +34,10 @@ TEST_F(FrameCountdownTimerTest, StartsInSecondsThroughTheTruncatingHelper)
     FrameCountdownTimerClass timer;
     EXPECT_EQ(timer.Start(2.5f), 75);
     EXPECT_EQ(timer.Get_Start_Frame(), 40);
-    EXPECT_EQ(timer.Get_Duration_Frames(), 75);
+    EXPECT_EQ(timer.Get_Duration(), 75);
     EXPECT_EQ(timer.Start(0.099f), 2) << "2.97 frames truncate to 2";
     timer.Start_Frames(9);
-    EXPECT_EQ(timer.Get_Duration_Frames(), 9);
+    EXPECT_EQ(timer.Get_Duration(), 9);
 }
 
 TEST_F(FrameCountdownTimerTest, CountsDownToTheEndFrameAndNeverBelowZero)
