@@ -1,6 +1,6 @@
 #include "tvGraphics/tvScene.h"
 
-#include "tvGraphics/dx9driver/tvD3dLightManager.h"
+#include "tvGraphics/dx9driver/tvD3dDriver.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
 
@@ -48,10 +48,10 @@ void tvScene::Render_Think(float seconds)
 void tvScene::Scene_Render(int render_mode)
 {
     (void)render_mode;
-    tvD3dLightManager::Set_Fog_Enable(m_fogEnabled);
-    tvD3dLightManager::Set_Fog_Color(m_fogColor);
-    tvD3dLightManager::Set_Fog_Range(m_fogStart, m_fogEnd);
-    tvD3dLightManager::Set_Shadow_Color(m_shadowColor);
+    tvGraphicsDriver::Set_Fog_Enable(m_fogEnabled);
+    tvGraphicsDriver::Set_Fog_Color(m_fogColor);
+    tvGraphicsDriver::Set_Fog_Range(m_fogStart, m_fogEnd);
+    tvGraphicsDriver::Set_Shadow_Color(m_shadowColor);
 }
 
 bool tvScene::Cast_Terrain_Ray(const Vector3& start, const Vector3& end, SweepResultStruct* result)

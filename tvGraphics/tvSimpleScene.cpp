@@ -238,8 +238,8 @@ void tvSimpleScene::Scene_Render(int render_mode)
     tvRenderContext context(m_camera, this);
     context.Set_Render_Mode(render_mode);
     tvScene::Scene_Render(render_mode);
-    tvD3dLightManager::Set_Time(Get_Scene_Time());
-    tvD3dLightManager::Set_Light_Context(m_lightContext->Get_Values());
+    tvGraphicsDriver::Set_Time(Get_Scene_Time());
+    tvGraphicsDriver::Set_Light_Context(m_lightContext->Get_Values());
     context.Push_Lighting(m_lightContext->Get_Fill_Set());
 
     tvCamera shadow_camera;
@@ -298,7 +298,7 @@ void tvSimpleScene::Scene_Render(int render_mode)
         top_camera.Set_Clip_Planes(10.0f, 10000.0f);
         top_camera.Set_Transform(m);
         context.Set_Camera(&top_camera);
-        tvD3dLightManager::Set_Fog_Enable(false);
+        tvGraphicsDriver::Set_Fog_Enable(false);
     } else {
         ProfileScopeClass scope("context.Set_Camera");
         context.Set_Camera(m_camera);

@@ -600,20 +600,6 @@ namespace {
 
 std::unique_ptr<tvCamera> CurrentCamera;   // the copy Set_Camera made current last
 
-// Our transforms map column vectors; the device's matrices map row vectors.
-D3DMATRIX To_D3D_Matrix(const Matrix3D& m)
-{
-    D3DMATRIX out = {};
-    for (int i = 0; i < 3; ++i) {
-        out.m[0][i] = m[i].X;
-        out.m[1][i] = m[i].Y;
-        out.m[2][i] = m[i].Z;
-        out.m[3][i] = m[i].W;
-    }
-    out.m[3][3] = 1.0f;
-    return out;
-}
-
 D3DMATRIX Camera_Projection(const tvCamera& camera)
 {
     float n = 0.0f, f = 0.0f;
@@ -652,18 +638,14 @@ void tvGraphicsDriver::Set_Camera(const tvCamera* camera)
 {
     if (camera == nullptr) return;
     if (CurrentCamera.get() != camera) CurrentCamera = std::make_unique<tvCamera>(*camera);
-    tvD3dTransformManager::Set_View_Projection(To_D3D_Matrix(camera->Get_View_Transform()), Camera_Projection(*camera));
+    D3DMATRIX view;
+    To_D3D_Matrix(&view, camera->Get_View_Transform());
+    tvD3dTransformManager::Set_View_Projection(view, Camera_Projection(*camera));
     tvD3dLightManager::Invalidate_View_Lights();
     tvD3dDevManager::Apply_Cull_Mode();
 }
 
 const tvCamera* tvGraphicsDriver::Get_Camera() { return CurrentCamera.get(); }
-
-void tvGraphicsDriver::Set_World_Transform(const Matrix3D& transform)
-{
-    tvD3dTransformManager::Set_World_Matrix(To_D3D_Matrix(transform));
-    tvD3dLightManager::Invalidate_Object_Lights();
-}
 
 void tvGraphicsDriver::Render(tvRenderContext& context) { tvD3dRenderer::Render(context); }
 
