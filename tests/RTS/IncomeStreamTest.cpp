@@ -19,16 +19,14 @@ protected:
     {
         IgnoreAsserts = true;
         GameModeManager.Push_Mode(&Mode);
-        for (int id = 0; id < 4; ++id) {
-            Players.push_back(std::make_unique<PlayerClass>(id));
-            PlayerList.Set_Player(id, Players.back().get());
-        }
+        PlayerList.Reset(true);
+        for (int id = 0; id < 4; ++id) PlayerList.Add_Player(L"Player", true, id, id, nullptr, nullptr);
     }
     void TearDown() override
     {
         Manager.Clear();
         GameModeManager.Pop_Mode();
-        PlayerList.Remove_All_Players();
+        PlayerList.Reset(true);
     }
 
     // Services the stream for frames first .. first + count - 1.
@@ -39,10 +37,9 @@ protected:
             stream->Service(frame);
         }
     }
-    float Credits(int id) const { return Players[size_t(id)]->Get_Credits(); }
+    float Credits(int id) const { return PlayerList.Get_Player_By_ID(id)->Get_Credits(); }
 
     GameModeClass Mode{SUB_GAME_MODE_LAND};
-    std::vector<std::unique_ptr<PlayerClass>> Players;
     IncomeStreamManagerClass Manager;
     GameObjectTypeClass Type{"Income_Building"};
 };
@@ -134,7 +131,8 @@ TEST_F(IncomeStreamTest, RecipientsAndManager)
 
     // A recipient whose player left is dropped before the share is divided.
     ASSERT_TRUE(stream->Add_Recipient(3));
-    PlayerList.Set_Player(3, nullptr);
+    PlayerList.Reset(true);   // players 0 .. 2 come back, 3 is gone
+    for (int id = 0; id < 3; ++id) PlayerList.Add_Player(L"Player", true, id, id, nullptr, nullptr);
     stream->Distribute(8.0f);
     EXPECT_FALSE(stream->Has_Recipient(3));
     EXPECT_FLOAT_EQ(Credits(1), 8.0f);
