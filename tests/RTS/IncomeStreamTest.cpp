@@ -58,7 +58,7 @@ TEST_F(IncomeStreamTest, PaysTheIntervalAmountOverItsFrames)
     EXPECT_FLOAT_EQ(stream->Get_Last_Interval_Totals()[1], 30.0f);
     EXPECT_FLOAT_EQ(stream->Get_Current_Totals()[1], 0.0f);
     EXPECT_EQ(stream->Get_Next_Interval_Frame(), 60);
-    EXPECT_FLOAT_EQ(Players[1]->Get_Stream_Income(), 30.0f);
+    EXPECT_FLOAT_EQ(PlayerList.Get_Player_By_ID(1)->Get_Stream_Income(), 30.0f);
 
     // An interval that is not a whole number of frames still pays its whole amount.
     IncomeStreamClass* odd = Manager.Create_Income_Stream(&Type, 18, 0);
@@ -106,7 +106,7 @@ TEST_F(IncomeStreamTest, SplitModes)
         {7, 0.0f, {1}, {0, 0, 0, 0}, "unknown mode pays nothing"},
     };
     for (const Case& c : cases) {
-        for (auto& player : Players) player->Add_Credits(-1e9f);
+        for (int id = 0; id < 4; ++id) PlayerList.Get_Player_By_ID(id)->Add_Credits(-1e9f);
         IncomeStreamClass* stream = Manager.Create_Income_Stream(&Type, 17, 0);
         stream->Set_Split_Mode(c.mode);
         stream->Set_Creator_Split_Percentage(c.percentage);

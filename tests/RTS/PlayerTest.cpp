@@ -310,7 +310,9 @@ TEST_F(PlayerTest, BadPlayerDataLoadsWhatItCanAndSaysSo)
             EXPECT_EQ(player.PlayerAlliesList[1], 1);
             EXPECT_EQ(player.PlayerAlliesList[3], 2);
         }
-        if (std::string(c.What).find("subversion") != std::string::npos) EXPECT_EQ(player.ZurrelCounts[0], 0);
+        if (std::string(c.What).find("subversion") != std::string::npos) {
+            EXPECT_EQ(player.ZurrelCounts[0], 0);
+        }
     }
 }
 
