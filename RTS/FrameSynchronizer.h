@@ -23,6 +23,12 @@ public:
     int  Get_Logical_FPS() const            { return LOGICAL_FPS; }
     int  Get_Current_Frame() const          { return CurrentFrame; }
     void Set_Current_Frame(int frame)       { CurrentFrame = frame; }
+    // The current frame in game seconds.
+    float Get_Current_Time() const { return static_cast<float>(CurrentFrame) / static_cast<float>(LOGICAL_FPS); }
+
+    // Set once a loss of synchronisation has been detected / while its report is written.
+    bool OutOfSyncDetected = false;
+    bool WritingOutOfSyncReport = false;
 
 private:
     int CurrentFrame = 0;   // logic frames since the game started

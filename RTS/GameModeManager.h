@@ -8,7 +8,13 @@
 // until the game modes are built. Modes are pushed by whoever starts a game; the
 // manager does not own them.
 
+#include <cstdint>
 #include <vector>
+
+class GameObjectClass;
+class GameObjectManagerClass;
+class StoryModeClass;
+class Vector3;
 
 class TacticalCameraControllerClass
 {
@@ -63,9 +69,41 @@ public:
     // The mode's tactical camera controller; null when it has none.
     virtual TacticalCameraControllerClass* Get_Camera_Controller() { return nullptr; }
 
+    bool Is_Galactic() const { return Sub_Type == SUB_GAME_MODE_GALACTIC; }
+    bool Is_Tactical() const { return Sub_Type != SUB_GAME_MODE_GALACTIC; }
+    bool Is_Sub_Mode_Tactical() const { return Is_Tactical(); }
+    // Set while the mode runs (between its start and its stop).
+    bool Is_Running() const { return Running; }
+    void Set_Running(bool running) { Running = running; }
+
+    // The mode's two object managers: the synchronised one (lock-step objects) and
+    // the non-synchronised one. Until modes build their own, whoever sets up the mode
+    // hands them in; the mode does not own them here.
+    GameObjectManagerClass* Get_Object_Manager() const { return ObjectManager; }
+    GameObjectManagerClass* Get_Non_Synchronized_Object_Manager() const { return NonSynchronizedObjectManager; }
+    void Set_Object_Managers(GameObjectManagerClass* synchronized, GameObjectManagerClass* non_synchronized)
+    {
+        ObjectManager = synchronized;
+        NonSynchronizedObjectManager = non_synchronized;
+    }
+
+    // The box of the mode's map for the culling trees: false while the mode has no map.
+    virtual bool Get_Map_Bounds(Vector3& min, Vector3& max) const { (void)min; (void)max; return false; }
+    // Largest object radius kept out of the culling trees' roots, for the collidable
+    // trees and for the space-layer tree.
+    virtual float Get_Culling_Object_Radius() const { return 500.0f; }
+    virtual float Get_Space_Layer_Culling_Object_Radius() const { return 500.0f; }
+    // The mode drops what it holds of an object leaving play.
+    virtual void Forget_Object(GameObjectClass* object) { (void)object; }
+    // The mode's story mode; null when it has none.
+    virtual StoryModeClass* Get_Story_Mode() const { return nullptr; }
+
 private:
     int Sub_Type;
     int Current_Frame = 0;
+    bool Running = false;
+    GameObjectManagerClass* ObjectManager = nullptr;
+    GameObjectManagerClass* NonSynchronizedObjectManager = nullptr;
 };
 
 class GameModeManagerClass
@@ -85,16 +123,12 @@ public:
     }
     bool Is_Demo_Attract_Mode() const { return Demo_Attract_Mode; }
     bool Is_Editor_Mode() const { return Editor_Mode; }
-    // True while the active mode is a land or space battle.
-    bool Is_Sub_Mode_Tactical() const
-    {
-        return !Modes.empty() && (Get_Sub_Type() == SUB_GAME_MODE_LAND || Get_Sub_Type() == SUB_GAME_MODE_SPACE);
-    }
     // A tactical mode runs either as a multiplayer-style battle or on its own (no mode
     // below it, so no campaign around it) outside the editor.
     bool Is_Multiplayer_Tactical_Game() const
     {
-        return Is_Sub_Mode_Tactical() && (Multiplayer_Style_Battle || (Modes.size() == 1 && !Editor_Mode));
+        return !Modes.empty() && Is_Sub_Mode_Tactical() &&
+               (Multiplayer_Style_Battle || (Get_Parent_Game_Mode(Get_Active_Mode()) == nullptr && !Editor_Mode));
     }
     bool Is_Single_Player_Skirmish() const
     {
@@ -121,6 +155,31 @@ public:
     void Set_Shift_Held(bool held) { Shift_Held = held; }
     bool Is_Shift_Held() const { return Shift_Held; }
 
+    bool Is_Sub_Mode_Tactical() const { return Get_Sub_Type() != SUB_GAME_MODE_GALACTIC; }
+
+    // The game-wide counter of synchronised object ids: hands out the counter and adds
+    // one, stepping over the invalid id 0x3FFFFF. Ids past the 22-bit field of the
+    // command events can no longer be ordered; the first one is reported loudly.
+    int32_t Next_Object_ID();
+    // Loading: a loaded id not below the counter moves it to id + 1.
+    void Reserve_Object_ID(int32_t id) { if (id >= NextObjectID) NextObjectID = id + 1; }
+    // A running game ended: ids start again at 1.
+    void Reset_Object_IDs() { NextObjectID = 1; ObjectIDOverflowReported = false; }
+    int32_t Peek_Next_Object_ID() const { return NextObjectID; }
+
+    // The mode under the given one on the stack (the galactic mode of a battle), or null.
+    GameModeClass* Get_Parent_Game_Mode(const GameModeClass* mode) const;
+    // The object of that id in the synchronised manager of the mode under the given one.
+    GameObjectClass* Find_Object_In_Parent_Mode(const GameModeClass* mode, int32_t object_id) const;
+
+    // The galactic pause: a counter, paused while above 0.
+    void Pause_Galactic_Game() { ++GalacticPauseCounter; }
+    void Resume_Galactic_Game() { if (GalacticPauseCounter > 0) --GalacticPauseCounter; }
+    bool Is_Galactic_Game_Paused() const { return GalacticPauseCounter > 0; }
+    // A campaign tactical battle queued to follow the galactic turn.
+    bool Is_Campaign_Tactical_Conflict_Queued() const { return CampaignTacticalConflictQueued; }
+    void Set_Campaign_Tactical_Conflict_Queued(bool queued) { CampaignTacticalConflictQueued = queued; }
+
     // Until games are started through the manager: the mode stack and game type.
     void Push_Mode(GameModeClass* mode) { Modes.push_back(mode); }
     void Pop_Mode(bool flag = false) { (void)flag; if (!Modes.empty()) Modes.pop_back(); }
@@ -136,6 +195,10 @@ private:
     bool Multiplayer_Style_Battle = false;   // a battle played by skirmish rules
     int  Multiplayer_Game_Type = SKIRMISH_GAME_TYPE_INVALID;
     bool Shift_Held = false;
+    int32_t NextObjectID = 1;                 // next synchronised object id
+    bool ObjectIDOverflowReported = false;    // the first id past the event field was reported
+    int  GalacticPauseCounter = 0;
+    bool CampaignTacticalConflictQueued = false;
 };
 
 inline GameModeManagerClass GameModeManager;

@@ -42,8 +42,8 @@ constexpr int PLAYER_MIN_TECH_LEVEL = 0;
 constexpr int PLAYER_MAX_TECH_LEVEL = 5;
 constexpr int NUM_CONTROL_GROUPS = 10;
 
-// Ally statuses, one per other player id.
-enum
+// A player's standing towards another player id.
+enum PlayerAllyStatusType
 {
     PLAYER_ALLY_FIRST   = 0,
     PLAYER_ALLY_FRIEND  = 0,
