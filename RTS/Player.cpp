@@ -810,12 +810,20 @@ bool PlayerClass::Load_Player_Data(ChunkReaderClass* reader)
         const int frames_left = Seconds_To_Frames(garrison_seconds, FrameRoundingType::NEAREST);
         GarrisonCountdown = FrameCountdownTimerClass(static_cast<int32_t>(GameModeManager.Get_Current_Frame()), frames_left);
         GarrisonCountdownActive = true;
+    }
+    return ok;
+}
+
+void PlayerClass::Register_Loaded_Player()
+{
+    if (LoadedAddress != 0) SaveLoadClass::Register_Pointer<PlayerClass>(LoadedAddress, this);
+    LoadedAddress = 0;
+    if (GarrisonCountdownActive) {
         if (LoadedGarrisonCountdowns.empty()) {
             SaveLoadClass::Register_Post_Load_Callback(&PlayerClass::Restart_Loaded_Garrison_Countdowns, nullptr);
         }
-        LoadedGarrisonCountdowns.emplace_back(NetworkID, frames_left);
+        LoadedGarrisonCountdowns.emplace_back(NetworkID, GarrisonCountdown.Get_Duration());
     }
-    return ok;
 }
 
 void PlayerClass::Restart_Loaded_Garrison_Countdowns(void* user_data)
@@ -861,11 +869,10 @@ bool PlayerClass::Load_Data_Micro_Chunk(ChunkReaderClass& r, int id, int& zurrel
     case MICRO_THIS_POINTER: {
         uint64_t this_ptr = 0;
         if (!Read_Micro_Chunk_Value(r, this_ptr)) return false;
-        if (this_ptr == 0) {
-            Assert_Failed("this_ptr", __FILE__, __LINE__);
-        } else {
-            SaveLoadClass::Register_Pointer<PlayerClass>(this_ptr, this);
-        }
+        // Registered once the list has taken the player (Register_Loaded_Player), so a
+        // player dropped on load is never handed to another object's fix-up.
+        if (this_ptr == 0) Assert_Failed("this_ptr", __FILE__, __LINE__);
+        LoadedAddress = this_ptr;
         return true;
     }
     case MICRO_NEXT_HINT_FRAME: {

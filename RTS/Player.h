@@ -181,8 +181,11 @@ public:
     // The most UTF-16 units of a saved name: with its terminating unit it fills one
     // micro chunk.
     static constexpr int MAX_SAVED_NAME_UNITS = 126;
-    // Runs the garrison countdowns of the players just loaded from the frame the game
-    // was loaded at (after every chunk is read, when the game's frame is known).
+    // The list took the loaded player: its saved address now names it for the pointer
+    // fix-ups, and its garrison countdown restarts from the frame the game is loaded at.
+    void Register_Loaded_Player();
+    // Runs the garrison countdowns of the players just loaded from the game's frame
+    // (after every chunk is read, when the game's frame is known).
     static void Restart_Loaded_Garrison_Countdowns(void* user_data);
 
 private:
@@ -296,6 +299,9 @@ public:
     int                         ManualFireCooldownFrames = 0;
     int                         ClanID = -1;
     bool                        NoStructuresLeft = false;      // periodic income passes it by
+
+private:
+    uint64_t LoadedAddress = 0;   // the address a loaded player was saved at, until registered
 };
 
 // Callers that reach the player list through the player.

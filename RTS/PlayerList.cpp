@@ -250,6 +250,7 @@ bool PlayerListClass::Load(ChunkReaderClass* reader, bool flag)
             }
             if (loaded) {
                 Players.push_back(player);
+                player->Register_Loaded_Player();
             } else {
                 Debug_Printf("PlayerListClass::Load - dropped player %s (ID %d): its saved data did not load\n",
                              Narrow_Name(player.Get()).c_str(), player_id);

@@ -437,8 +437,9 @@ TEST_F(PlayerListTest, ALoadDropsBrokenPlayersAndKeepsTheRestInOrder)
     const auto player = [](int id, const std::string& extra) {
         return Chunk(1, Chunk(0, Micro(0, Wide(L"P")) + Micro(2, I32(id)) + Micro(6, std::string("BRINDAR") + '\0') + extra));
     };
-    const std::string body = Chunk(0, Micro(0, I32(2))) + player(4, "") + player(6, Micro(7, std::string("\x01\x02", 2))) +
-                             Chunk(55, "xyz") + player(3, "") + player(4, "") + player(200, "");
+    const std::string body = Chunk(0, Micro(0, I32(2))) + player(4, Micro(10, U64(0x5678))) +
+                             player(6, Micro(10, U64(0x1234)) + Micro(7, std::string("\x01\x02", 2))) +
+                             Chunk(55, "xyz") + player(3, "") + player(4, Micro(10, U64(0x9ABC))) + player(200, "");
     RAMFileClass file;
     ASSERT_TRUE(file.Open(FILE_OPEN_GENERIC_WRITE));
     const std::string bytes = Chunk(1002, body, true);
@@ -458,6 +459,10 @@ TEST_F(PlayerListTest, ALoadDropsBrokenPlayersAndKeepsTheRestInOrder)
     EXPECT_TRUE(Log.Contains("Unknown chunk ID 00000037 when reading player data"));
     EXPECT_TRUE(Reported("Players[i]->NetworkID != network_id")) << "a duplicate id is dropped";
     EXPECT_TRUE(Reported("id >= 0 && id < MaxPlayers")) << "an id out of range is dropped";
+    // Only the players the list took name themselves for the pointer fix-ups.
+    EXPECT_EQ(SaveLoadClass::Map_Pointer<PlayerClass>(0x5678, __FILE__, __LINE__), List.Get_Player_At(0));
+    EXPECT_EQ(SaveLoadClass::Map_Pointer<PlayerClass>(0x1234, __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(SaveLoadClass::Map_Pointer<PlayerClass>(0x9ABC, __FILE__, __LINE__), nullptr);
     SaveLoadClass::Reset();
 }
 
