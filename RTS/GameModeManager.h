@@ -8,6 +8,9 @@
 // until the game modes are built. Modes are pushed by whoever starts a game; the
 // manager does not own them.
 
+#include "RTS/GameplayOptions.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -110,6 +113,10 @@ class GameModeManagerClass
 {
 public:
     GameModeClass* Get_Active_Mode() const { return Modes.empty() ? nullptr : Modes.back(); }
+    // The running game's options; the set-up dialogs copy a whole record in.
+    GameplayOptionsClass&       Get_Game_Settings()       { return Game_Settings; }
+    const GameplayOptionsClass& Get_Game_Settings() const { return Game_Settings; }
+    void Set_Game_Settings(const GameplayOptionsClass& settings) { Game_Settings = settings; }
     int  Get_Mode_Count() const { return int(Modes.size()); }
     // The active mode's sub type; galactic without a mode.
     int  Get_Sub_Type() const { return Modes.empty() ? SUB_GAME_MODE_GALACTIC : Modes.back()->Get_Sub_Type(); }
@@ -188,6 +195,7 @@ public:
     void Set_Multiplayer_Style_Battle(bool on) { Multiplayer_Style_Battle = on; }
 
 private:
+    GameplayOptionsClass Game_Settings;   // the running game's rules
     std::vector<GameModeClass*> Modes;
     int  Game_Type = GAME_TYPE_SOLO;
     bool Demo_Attract_Mode = false;
