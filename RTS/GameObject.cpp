@@ -63,6 +63,7 @@
 #include "RTS/HardPoint.h"
 #include "RTS/OutgoingEventQueue.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "QVLua/LuaScript.h"
 #include "QVRender/Model.h"
 #include "ROZuv/Assert.h"

@@ -10,6 +10,7 @@
 
 #include "RTS/DataPacks/TacticalCombatantDataPack.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "ROZuv/Assert.h"
 
 void GameObjectClass::Begin_Deletion()

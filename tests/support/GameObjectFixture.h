@@ -1,5 +1,5 @@
 #pragma once
-// A land mode with one synchronised object manager, three players (0 is the local one)
+// A land mode with one synchronised object manager, three players (ids 0..2, 0 the local one)
 // and a behaviour table that creates fakes, for tests of single game objects. Objects
 // made with Make are built directly (as the manager's creation builds them) and held by
 // the fixture; tear-down releases them while the manager still exists.
@@ -9,6 +9,7 @@
 #include "RTS/GameObjectManager.h"
 #include "RTS/OutgoingEventQueue.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/PlayerProfile.h"
 
@@ -31,11 +32,9 @@ public:
         GameModeManager.Reset_Object_IDs();
         GameModeManager.Push_Mode(&Mode);
         Manager.Initialize_Lists(PlayerListClass::Get_Max_Players(), &Mode, true);
-        for (int id = 0; id < 3; ++id) {
-            Players.push_back(std::make_unique<PlayerClass>(id));
-            PlayerList.Set_Player(id, Players.back().get());
-        }
-        PlayerList.Set_Local_Player_ID(0);
+        PlayerList.Reset(true);
+        for (int id = 0; id < 3; ++id) PlayerList.Add_Player(L"Player", true, id, id, nullptr, nullptr);
+        PlayerList.Set_Local_Player_Index(0);
         SavedAutofire = ThePlayerProfile.AbilitiesDefaultToAutofire;
     }
     void TearDown() override
@@ -43,7 +42,7 @@ public:
         Objects.clear();
         Manager.Clear_All_Objects();
         GameModeManager.Pop_Mode();
-        PlayerList.Remove_All_Players();
+        PlayerList.Reset(true);
         OutgoingEventQueue.Clear();
         ThePlayerProfile.AbilitiesDefaultToAutofire = SavedAutofire;
         Reset_Asserts_For_Test();
@@ -64,7 +63,6 @@ public:
     FakeBehaviorTable                        Fakes;
     GameModeClass                            Mode{SUB_GAME_MODE_LAND};
     GameObjectManagerClass                   Manager;
-    std::vector<std::unique_ptr<PlayerClass>> Players;
     std::vector<SmartPtr<GameObjectClass>>   Objects;
     bool                                     SavedAutofire = true;
 };
