@@ -15,6 +15,10 @@
 class tvHModel : public tvRenderable
 {
 public:
+    tvRenderable* Clone() const override { return new tvHModel(*this); }
+    const char*   Get_Name() const override { return ""; }
+    void          Get_Obj_Space_Bounds(AABoxClass& box) const { box = AABoxClass(Vector3(0, 0, 0), Vector3(0, 0, 0)); }
+
     // Index of the bone, or -1.
     int Find_Bone(const char* name) const { return Find(Bones, name); }
     // Index of the sub-object, or -1.
