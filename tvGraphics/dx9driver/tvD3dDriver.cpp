@@ -4,6 +4,7 @@
 #include "tvGraphics/dx9driver/tvD3dNames.h"
 #include "tvGraphics/dx9driver/tvD3dRenderTarget.h"
 #include "tvGraphics/dx9driver/tvD3dRenderer.h"
+#include "tvGraphics/dx9driver/tvDrawPrimitive.h"
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
 #include "tvGraphics/dx9driver/tvD3dVertexTypes.h"
@@ -123,6 +124,7 @@ bool tvD3dDriver::Init_Device()
 
 void tvD3dDriver::Shutdown()
 {
+    tvDrawPrimitive::Clear_All();
     tvGraphicsDriver::_DefaultTexture = nullptr;
     tvD3dLightManager::Shutdown();
     Shutdown_Vertex_Types();
