@@ -28,6 +28,7 @@ const EditionStruct ExpansionEdition = {
     .ChecksumCoversFallbackAndModCount = true,
     .AbsentStartupSteps = NO_NAMES,
     .AbsentConverters = NO_NAMES,
+    .MaxEventType = 59,
 };
 
 const EditionStruct& Get_Edition()

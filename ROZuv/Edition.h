@@ -50,6 +50,9 @@ struct EditionStruct
     // Registered names of the converters this edition's database conversion system
     // does not create, ending with a null entry.
     const char* const* AbsentConverters;
+    // End of the command-event type table: the expansion's runs to 59, the base
+    // edition's ends after type 51 (52). Types at or past it are not events.
+    int         MaxEventType;
 };
 
 // The expansion's record.
