@@ -168,6 +168,8 @@ public:
     int      Get_Player_Worst_Ping(int player_id) const;
     int      Get_Lobby_Render_FPS() const { return LobbyRenderFPS; }
     bool     Is_Paused() const { return Paused; }
+    // True from the frame advance to End_Frame: the frame's simulation is running.
+    bool     Is_In_Frame() const { return DontTouch; }
     bool     Is_Lockstep_Mode() const { return LockstepMode; }
     int      Get_Sync_Packet_ID() const { return SyncPacketID; }
     uint32_t Get_Reschedule_From_Frame() const { return RescheduleFromFrame; }

@@ -170,9 +170,14 @@ void ScheduledEventQueueClass::Execute_Due_Event(EventClass* event, uint32_t fra
 {
     if (IsRecording || (IsPlayingRecording && ContinueLive)) {
         IsRecording = true;
+        // Run between frames (a solo game runs commands in the pass that issues them,
+        // after the frame ended), the event takes effect in the next frame: a
+        // playback runs it there, after the same frame CRC it was recorded with.
+        if (event->Is_Scheduled() && !FrameSynchronizer.Is_In_Frame()) {
+            static_cast<ScheduledEventClass*>(event)->Set_Execution_Frame(static_cast<int>(frame + 1));
+        }
         Record_Event(event);
     }
-    (void)frame;
     event->Execute();
     event->Release_Ref();
 }
