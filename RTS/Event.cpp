@@ -8,8 +8,7 @@
 #include "ROZuv/SystemTimer.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/EventObjectAccess.h"
-#include "RTS/Player.h"
-#include "RTS/PlayerList.h"
+#include "RTS/LockstepPlayers.h"
 
 namespace
 {
@@ -119,7 +118,7 @@ bool Read_Event_Type(BitStreamClass* stream, int& type)
 // ---------------------------------------------------------------------------------
 
 EventClass::EventClass()
-    : Type(INVALID_EVENT_TYPE), PlayerID(PlayerList.Get_Local_Player_ID())
+    : Type(INVALID_EVENT_TYPE), PlayerID(LockstepPlayers::Local_ID())
 {
 }
 

@@ -7,8 +7,7 @@
 #include "ROZuv/QVNet/Network.h"
 #include "RTS/FrameSynchronizer.h"
 #include "RTS/GameModeManager.h"
-#include "RTS/Player.h"
-#include "RTS/PlayerList.h"
+#include "RTS/LockstepPlayers.h"
 #include "RTS/ScheduledEventQueue.h"
 
 #include <cstring>
@@ -20,18 +19,20 @@ namespace
 
 NetworkClass* InstalledNetwork = nullptr;
 
+// Built with the program, so receivers know event packets from the first pass on.
+const PacketTypeClass SingleEventPacketType(SINGLE_EVENT_PACKET_MAGIC, EVENT_PACKET_MAGIC_BITS);
+const PacketTypeClass CombinedEventPacketType(COMBINED_EVENT_PACKET_MAGIC, EVENT_PACKET_MAGIC_BITS);
+
 }   // namespace
 
 const PacketTypeClass& Get_Single_Event_Packet_Type()
 {
-    static const PacketTypeClass type(SINGLE_EVENT_PACKET_MAGIC, EVENT_PACKET_MAGIC_BITS);
-    return type;
+    return SingleEventPacketType;
 }
 
 const PacketTypeClass& Get_Combined_Event_Packet_Type()
 {
-    static const PacketTypeClass type(COMBINED_EVENT_PACKET_MAGIC, EVENT_PACKET_MAGIC_BITS);
-    return type;
+    return CombinedEventPacketType;
 }
 
 NetworkClass* Get_Event_Network()
@@ -133,7 +134,7 @@ bool OutgoingEventQueueClass::Has_Queued_Event_Of_Type(int type) const
 
 void OutgoingEventQueueClass::Hand_On(EventClass* event)
 {
-    if (event->Is_Scheduled()) Increment_Player_Event_Count(PlayerList.Get_Local_Player_ID());
+    if (event->Is_Scheduled()) Increment_Player_Event_Count(LockstepPlayers::Local_ID());
     ScheduledEventQueue.Add(event);
     event->Release_Ref();
 }
@@ -156,7 +157,7 @@ void OutgoingEventQueueClass::Service()
     case GAME_TYPE_LOCAL_NETWORK:
     case GAME_TYPE_NETWORK:
     case GAME_TYPE_STEAM:
-        if (PlayerList.Get_Num_Players() > 0 && GameModeManager.Is_Active_Mode_Started()) Send_Events();
+        if (LockstepPlayers::Count() > 0 && GameModeManager.Is_Active_Mode_Started()) Send_Events();
         return;
     default:
         QV_ASSERT(!"OutgoingEventQueueClass::Service -- unknown game type");
@@ -201,11 +202,11 @@ void OutgoingEventQueueClass::Send_Events()
 {
     NetworkClass* network = Get_Event_Network();
     ConnectionManagerClass* manager = network != nullptr ? network->Get_Connection_Manager() : nullptr;
-    if (manager == nullptr || PlayerList.Get_Local_Player() == nullptr) {
-        QV_ASSERT(manager != nullptr && PlayerList.Get_Local_Player() != nullptr);
+    if (manager == nullptr || LockstepPlayers::Local() == nullptr) {
+        QV_ASSERT(manager != nullptr && LockstepPlayers::Local() != nullptr);
         return;
     }
-    const int local_id = PlayerList.Get_Local_Player_ID();
+    const int local_id = LockstepPlayers::Local_ID();
     network->Set_Hold(true);
     PacketClass* scratch = network->Get_Packet();
     if (scratch == nullptr) {
@@ -290,9 +291,9 @@ int OutgoingEventQueueClass::Send_To_Players(PacketClass* packet, bool reliable)
     if (manager == nullptr) {
         QV_ASSERT(manager != nullptr);
     } else {
-        const int local_id = PlayerList.Get_Local_Player_ID();
-        for (int i = 0; i < PlayerList.Get_Num_Players(); ++i) {
-            PlayerClass* player = PlayerList.Get_Player_By_Index(i);
+        const int local_id = LockstepPlayers::Local_ID();
+        for (int i = 0; i < LockstepPlayers::Count(); ++i) {
+            PlayerClass* player = LockstepPlayers::At(i);
             if (player == nullptr || player->Get_ID() == local_id) continue;
             ConnectionClass* connection = manager->Get_Player_Connection(player->Get_ID());
             if (connection == nullptr) continue;

@@ -19,8 +19,7 @@
 #include "RTS/FogOfWar.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/GameScoringManager.h"
-#include "RTS/Player.h"
-#include "RTS/PlayerList.h"
+#include "RTS/LockstepPlayers.h"
 #include "RTS/ScheduledEventQueue.h"
 #include "RTS/SyncLogPrintf.h"
 
@@ -34,9 +33,6 @@ const int GAME_SPEED_TABLE[FrameSynchronizerClass::MAX_SPEED_SETTING + 1] = {10,
 
 // Verbose pacing lines ("waiting for player ...").
 bool VerboseLogging = false;
-
-// Set while the sync dumps are written (the object code renders differently then).
-bool SyncDumpActive = false;
 
 constexpr uint32_t SYNC_LOG_FRAME_CRC = 8;
 
@@ -60,9 +56,9 @@ void Performance_Callback(int player_id, int worst_ping, int render_fps)
 std::string Player_Log_Name(int player_id)
 {
     std::string name;
-    PlayerClass* player = (player_id >= 0 && player_id < FrameSynchronizerClass::MAX_PLAYERS) ? PlayerList.Get_Player_By_ID(player_id) : nullptr;
-    if (player == nullptr || player->Get_Name() == nullptr) return name;
-    for (wchar_t c : *player->Get_Name()) name += (c > 0 && c < 128) ? static_cast<char>(c) : '?';
+    PlayerClass* player = (player_id >= 0 && player_id < FrameSynchronizerClass::MAX_PLAYERS) ? LockstepPlayers::By_ID(player_id) : nullptr;
+    if (player == nullptr) return name;
+    for (wchar_t c : LockstepPlayers::Name(player)) name += (c > 0 && c < 128) ? static_cast<char>(c) : '?';
     return name;
 }
 
@@ -115,6 +111,8 @@ void FrameSynchronizerClass::Reset_State()
     LobbyRenderFPS = LobbyRenderFPS;   // kept across games
     Paused = true;
     SyncStateError = false;
+    OutOfSyncDetected = false;
+    WritingOutOfSyncReport = false;
     ForceOutOfSync = false;
     CinematicRateCap = false;
     SyncErrorFrame = 0;
@@ -229,8 +227,8 @@ bool FrameSynchronizerClass::Can_Advance_Solo(uint32_t now, uint32_t& wait_ms, b
 
 bool FrameSynchronizerClass::Is_Other_Lockstep_Player(int index, int local_id, int& player_id) const
 {
-    PlayerClass* player = PlayerList.Get_Player_By_Index(index);
-    if (player == nullptr || player->Get_ID() == local_id || !player->Is_Human() || !player->Is_Active()) return false;
+    PlayerClass* player = LockstepPlayers::At(index);
+    if (player == nullptr || player->Get_ID() == local_id || !LockstepPlayers::Is_Human(player) || !LockstepPlayers::Is_Active(player)) return false;
     player_id = player->Get_ID();
     if (player_id < 0 || player_id >= MAX_PLAYERS) return false;
     NetworkClass* network = Get_Event_Network();
@@ -268,9 +266,9 @@ bool FrameSynchronizerClass::Commands_Are_In(int player_id, const PlayerFrameHis
 
 bool FrameSynchronizerClass::Can_Advance_Network(uint32_t now)
 {
-    if (PlayerList.Get_Num_Human_Players() <= 1) return true;
-    const int local_id = PlayerList.Get_Local_Player_ID();
-    const int count = PlayerList.Get_Num_Players();
+    if (LockstepPlayers::Human_Count() <= 1) return true;
+    const int local_id = LockstepPlayers::Local_ID();
+    const int count = LockstepPlayers::Count();
 
     // The slowest other player.
     bool found = false;
@@ -357,7 +355,7 @@ void FrameSynchronizerClass::End_Frame()
     LastCRC = crc;
     LastSyncCRC = sync_crc;
     LastCRCFrame = LastSyncCRCFrame = Frame;
-    const int command_count = OutgoingEventQueue.Get_Player_Event_Count(PlayerList.Get_Local_Player_ID());
+    const int command_count = OutgoingEventQueue.Get_Player_Event_Count(LockstepPlayers::Local_ID());
     FrameHistoryEntry& entry = MyFrameHistory[Frame & FRAME_HISTORY_MASK];
     entry.Frame = static_cast<int>(Frame);
     entry.CRC = crc;
@@ -382,7 +380,7 @@ uint32_t FrameSynchronizerClass::Calculate_Frame_CRC(uint32_t& sync_crc)
 {
     const uint32_t gom = Get_Event_Object_Access().Get_CRC();
     const uint32_t rnd = CRC32_Update_Int(static_cast<int>(SyncRandom.Get_Seed()), 0);
-    const uint32_t plr = PlayerList.Calculate_CRC(0);
+    const uint32_t plr = LockstepPlayers::CRC();
     Sync_Log_Printf(SYNC_LOG_FRAME_CRC, "FrameSynchronizerClass::Calculate_Frame_CRC -- GOM:0x%8.8X, RND:0x%8.8X, PLR:0x%8.8X\n", gom,
                     rnd, plr);
     const uint32_t lua = LuaScriptClass::Calculate_Scripts_CRC(0, false);
@@ -500,6 +498,7 @@ void FrameSynchronizerClass::Register_Frame_Information(int player_id, uint32_t 
     if (Frame != 0 && frame <= Frame && mine.Frame == static_cast<int>(frame) && (crc & 0xFFFFu) != (mine.CRC & 0xFFFFu) &&
         !SyncStateError) {
         SyncStateError = true;
+        OutOfSyncDetected = true;
         SyncErrorFrame = Frame;
         Debug_Printf("Sync Error!\n");
         Debug_Printf("    My Frame    = %d\n", static_cast<int>(Frame));
@@ -536,7 +535,7 @@ int FrameSynchronizerClass::Get_Player_Worst_Ping(int player_id) const
 
 int FrameSynchronizerClass::Get_Player_Render_FPS(int player_id) const
 {
-    if (player_id == PlayerList.Get_Local_Player_ID()) return RenderFPS;
+    if (player_id == LockstepPlayers::Local_ID()) return RenderFPS;
     return (player_id >= 0 && player_id < MAX_PLAYERS) ? PlayerMetrics[player_id].RenderFPS : 0;
 }
 
@@ -583,8 +582,8 @@ void FrameSynchronizerClass::Adjust_Timing()
     const int game_type = GameModeManager.Get_Game_Type();
     if ((game_type != GAME_TYPE_NETWORK && game_type != GAME_TYPE_STEAM) || LockstepMode || DontTouch) return;
     if (Paused && FrameSendRate <= 0) return;
-    PlayerClass* local = PlayerList.Get_Local_Player();
-    if (local == nullptr || !local->Is_Host() || FrameSendRate <= 0) return;
+    PlayerClass* local = LockstepPlayers::Local();
+    if (local == nullptr || !LockstepPlayers::Is_Host(local) || FrameSendRate <= 0) return;
     if (Frame % (64u * static_cast<uint32_t>(FrameSendRate)) != 0) return;
 
     int ping = 0;
@@ -635,6 +634,7 @@ void FrameSynchronizerClass::Raise_Sync_Error(const char* reason)
     Debug_Printf("FrameSynchronizerClass -- lock-step fault on frame %d: %s\n", static_cast<int>(Frame), reason);
     if (SyncStateError) return;
     SyncStateError = true;
+    OutOfSyncDetected = true;
     SyncErrorFrame = Frame;
     Debug_Printf("Sync Error!\n");
 }
@@ -687,12 +687,12 @@ void FrameSynchronizerClass::Count_Render_Frame(uint32_t now)
 
 void FrameSynchronizerClass::Set_Sync_Dump_Active(bool active)
 {
-    SyncDumpActive = active;
+    FrameSynchronizer.WritingOutOfSyncReport = active;
 }
 
 bool FrameSynchronizerClass::Is_Sync_Dump_Active()
 {
-    return SyncDumpActive;
+    return FrameSynchronizer.WritingOutOfSyncReport;
 }
 
 RAMFileClass* FrameSynchronizerClass::Get_Sync_Log_File(int index)

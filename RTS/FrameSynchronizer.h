@@ -146,6 +146,8 @@ public:
     // Until games are started here: whoever steps the simulation sets the frame.
     void     Set_Current_Frame(uint32_t frame) { Frame = frame; }
     int      Get_Logical_FPS() const { return LogicalFPS; }
+    // The current frame in game seconds.
+    float    Get_Current_Time() const { return static_cast<float>(Frame) / static_cast<float>(LOGICAL_FPS); }
     float    Get_Seconds_Per_Frame() const { return SecondsPerFrame; }
     bool     Is_Halted() const { return Halted; }
     bool     Get_Sync_State_Error() const { return SyncStateError; }
@@ -176,6 +178,11 @@ public:
     uint32_t Get_Reschedule_To_Frame() const { return RescheduleToFrame; }
     const FrameHistoryEntry&  Get_My_Frame_History(uint32_t frame) const { return MyFrameHistory[frame & FRAME_HISTORY_MASK]; }
     const PlayerFrameHistory* Get_Player_Frame_History(int player_id) const;
+
+    // Set once a loss of synchronisation was detected (the sync error or a playback's
+    // mismatch) / while its dumps are written; the object code reads both.
+    bool OutOfSyncDetected = false;
+    bool WritingOutOfSyncReport = false;
 
 private:
     void Reset_State();

@@ -11,8 +11,7 @@
 #include "ROZuv/SystemUtilities.h"
 #include "RTS/EventObjectAccess.h"
 #include "RTS/EventQueue.h"
-#include "RTS/Player.h"
-#include "RTS/PlayerList.h"
+#include "RTS/LockstepPlayers.h"
 #include "RTS/ScheduledEventQueue.h"
 
 #include <cstdio>
@@ -32,10 +31,12 @@ constexpr int SYNC_FILE_NAME_BUFFER = 512;
 // Frames a dump covers, counting back from the current one.
 constexpr uint32_t DUMP_FRAMES = 128;
 
+// Built with the program, so an answer that arrives early is kept for its check.
+const PacketTypeClass SyncCheckPacketType(SYNC_CHECK_PACKET_MAGIC, 4);
+
 const PacketTypeClass& Sync_Check_Packet_Type()
 {
-    static const PacketTypeClass type(SYNC_CHECK_PACKET_MAGIC, 4);
-    return type;
+    return SyncCheckPacketType;
 }
 
 SyncCheckFailureHandlerType FailureHandler = nullptr;
@@ -106,10 +107,10 @@ int FrameSynchronizerClass::Sync_Check(const char* file_name, int line, const vo
 
     // Exactly the players the check went to answer it.
     std::vector<int> waiting;
-    const int local_id = PlayerList.Get_Local_Player_ID();
-    for (int index = 0; index < PlayerList.Get_Num_Players(); ++index) {
-        PlayerClass* player = PlayerList.Get_Player_By_Index(index);
-        if (player == nullptr || player->Get_ID() == local_id || !player->Is_Human()) continue;
+    const int local_id = LockstepPlayers::Local_ID();
+    for (int index = 0; index < LockstepPlayers::Count(); ++index) {
+        PlayerClass* player = LockstepPlayers::At(index);
+        if (player == nullptr || player->Get_ID() == local_id || !LockstepPlayers::Is_Human(player)) continue;
         ConnectionClass* connection = manager->Get_Player_Connection(player->Get_ID());
         if (connection == nullptr) continue;
         PacketClass* copy = network->Get_Packet();
@@ -184,7 +185,7 @@ void FrameSynchronizerClass::Dump_Sync_Logs()
     Create_Directory_Path(folder.c_str());
     Set_Sync_Dump_Active(true);
     Set_Sync_Logging_Enabled(false);
-    const int local_id = PlayerList.Get_Local_Player_ID();
+    const int local_id = LockstepPlayers::Local_ID();
     std::string text;
     for (uint32_t back = 0; back < DUMP_FRAMES && back <= Frame; ++back) {
         const uint32_t f = Frame - back;
@@ -206,10 +207,10 @@ void FrameSynchronizerClass::Dump_Sync_Logs()
 void FrameSynchronizerClass::Print_Advance_Info()
 {
     Debug_Printf("Frame %d advance info\n", static_cast<int>(Frame));
-    const int local_id = PlayerList.Get_Local_Player_ID();
-    for (int index = 0; index < PlayerList.Get_Num_Players(); ++index) {
-        PlayerClass* player = PlayerList.Get_Player_By_Index(index);
-        if (player == nullptr || player->Get_ID() == local_id || !player->Is_Human() || !player->Is_Active()) continue;
+    const int local_id = LockstepPlayers::Local_ID();
+    for (int index = 0; index < LockstepPlayers::Count(); ++index) {
+        PlayerClass* player = LockstepPlayers::At(index);
+        if (player == nullptr || player->Get_ID() == local_id || !LockstepPlayers::Is_Human(player) || !LockstepPlayers::Is_Active(player)) continue;
         const int id = player->Get_ID();
         if (id < 0 || id >= MAX_PLAYERS) continue;
         const PlayerFrameHistory& history = *TheirFrameHistory[id];

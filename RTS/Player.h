@@ -6,18 +6,49 @@
 // the number of slots - 1; the list does not own its players.
 
 #include "RTS/ModifierList.h"
+#include "ROZuv/Assert.h"
 
 #include <cstdint>
 #include <vector>
 
 class FactionClass;
 
+// A player's standing towards another player.
+enum PlayerAllyStatusType
+{
+    PLAYER_ALLY_FIRST   = 0,
+    PLAYER_ALLY_FRIEND  = 0,
+    PLAYER_ALLY_ENEMY   = 1,
+    PLAYER_ALLY_NEUTRAL = 2,
+    PLAYER_ALLY_TOTAL   = 3,
+};
+
 class PlayerClass
 {
 public:
     static constexpr int INVALID_PLAYER_ID = -1;
 
-    explicit PlayerClass(int id) : ID(id) {}
+    explicit PlayerClass(int id) : ID(id)
+    {
+        for (int& status : AlliesList) status = PLAYER_ALLY_NEUTRAL;
+        if (id >= 0 && id < MAX_ALLY_ENTRIES) AlliesList[id] = PLAYER_ALLY_FRIEND;
+    }
+
+    // Standing towards each player id: neutral at first, friend towards itself. Ids
+    // outside 0 .. 100 are reported and answer neutral.
+    void Set_Ally_Status(int player_id, int status)
+    {
+        QV_ASSERT(player_id >= 0 && player_id < MAX_ALLY_ENTRIES);
+        if (player_id >= 0 && player_id < MAX_ALLY_ENTRIES) AlliesList[player_id] = status;
+    }
+    int Get_Ally_Status(int player_id) const
+    {
+        QV_ASSERT(player_id >= 0 && player_id < MAX_ALLY_ENTRIES);
+        if (player_id < 0 || player_id >= MAX_ALLY_ENTRIES) return PLAYER_ALLY_NEUTRAL;
+        return AlliesList[player_id];
+    }
+    bool Is_Ally(int player_id) const  { return player_id >= 0 && Get_Ally_Status(player_id) == PLAYER_ALLY_FRIEND; }
+    bool Is_Enemy(int player_id) const { return player_id >= 0 && Get_Ally_Status(player_id) == PLAYER_ALLY_ENEMY; }
 
     int           Get_ID() const               { return ID; }
     int           Get_Index() const            { return ID; }
@@ -51,7 +82,10 @@ public:
     SimpleModifierListClass<bool>& Get_Affected_By_Weather_Mods() { return AffectedByWeather; }
 
 private:
+    static constexpr int MAX_ALLY_ENTRIES = 101;   // one per player id
+
     int           ID;
+    int           AlliesList[MAX_ALLY_ENTRIES];
     FactionClass* Faction = nullptr;
     float         Credits = 0.0f;
     float         AIIncomeFactor = 1.0f;   // 1 without an AI player
@@ -62,6 +96,10 @@ private:
 class PlayerListClass
 {
 public:
+    // Size of every per-player array: player ids run from 0 to 100.
+    static constexpr int MAX_PLAYERS = 101;
+    static int Get_Max_Players() { return MAX_PLAYERS; }
+
     // The player with that id; null for an id outside the list or an empty slot.
     PlayerClass* Get_Player_By_ID(int id) const
     {
@@ -69,6 +107,10 @@ public:
         return Players[static_cast<size_t>(id)];
     }
     int Get_Num_Players() const { return static_cast<int>(Players.size()); }
+    // The player of this machine; null (-1) until one is chosen.
+    PlayerClass* Get_Local_Player() const { return Get_Player_By_ID(LocalPlayerID); }
+    int  Get_Local_Player_ID() const { return Get_Local_Player() != nullptr ? LocalPlayerID : -1; }
+    void Set_Local_Player_ID(int id) { LocalPlayerID = id; }
 
     // Until players are created by the game set-up: slot id holds player (or null).
     void Set_Player(int id, PlayerClass* player)
@@ -77,10 +119,11 @@ public:
         if (id >= static_cast<int>(Players.size())) Players.resize(static_cast<size_t>(id) + 1, nullptr);
         Players[static_cast<size_t>(id)] = player;
     }
-    void Remove_All_Players() { Players.clear(); }
+    void Remove_All_Players() { Players.clear(); LocalPlayerID = -1; }
 
 private:
     std::vector<PlayerClass*> Players;   // by id; not owned
+    int LocalPlayerID = -1;
 };
 
 inline PlayerListClass PlayerList;

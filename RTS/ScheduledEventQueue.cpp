@@ -8,8 +8,7 @@
 #include "ROZuv/SystemTimer.h"
 #include "RTS/FrameSynchronizer.h"
 #include "RTS/GameModeManager.h"
-#include "RTS/Player.h"
-#include "RTS/PlayerList.h"
+#include "RTS/LockstepPlayers.h"
 
 ScheduledEventQueueClass ScheduledEventQueue;
 
@@ -90,9 +89,9 @@ void ScheduledEventQueueClass::Receive_Events()
         QV_ASSERT(manager != nullptr);
         return;
     }
-    const int local_id = PlayerList.Get_Local_Player_ID();
-    for (int index = 0; index < PlayerList.Get_Num_Players(); ++index) {
-        PlayerClass* player = PlayerList.Get_Player_By_Index(index);
+    const int local_id = LockstepPlayers::Local_ID();
+    for (int index = 0; index < LockstepPlayers::Count(); ++index) {
+        PlayerClass* player = LockstepPlayers::At(index);
         if (player == nullptr) {
             QV_ASSERT(player != nullptr);
             continue;
@@ -199,9 +198,9 @@ void ScheduledEventQueueClass::Service(uint32_t frame)
     }
 
     const bool multiplayer = GameModeManager.Is_Multiplayer_Mode();
-    const int local_id = PlayerList.Get_Local_Player_ID();
-    for (int index = 0; index < PlayerList.Get_Num_Players(); ++index) {
-        PlayerClass* player = PlayerList.Get_Player_By_Index(index);
+    const int local_id = LockstepPlayers::Local_ID();
+    for (int index = 0; index < LockstepPlayers::Count(); ++index) {
+        PlayerClass* player = LockstepPlayers::At(index);
         if (player == nullptr) {
             QV_ASSERT(player != nullptr);
             continue;

@@ -191,9 +191,9 @@ bool ScheduledEventQueueClass::Write_Setup_Chunk(ChunkWriterClass& writer)
     ok = Write_Micro_Int(writer, MICRO_END_FRAME, static_cast<int32_t>(EndFrame)) && ok;
     ok = Write_Micro_Byte(writer, MICRO_STARTED_FROM_SETUP, StartedFromSetup ? 1 : 0) && ok;
     ok = Write_Micro_Int(writer, MICRO_SEED, RandomSeed) && ok;
-    uint8_t settings[GameSettingsStruct::BYTES];
+    uint8_t settings[GameplayOptionsClass::RECORD_BYTES];
     GameModeManager.Get_Game_Settings().To_Bytes(settings);
-    ok = Write_Micro(writer, MICRO_GAME_SETTINGS, settings, GameSettingsStruct::BYTES) && ok;
+    ok = Write_Micro(writer, MICRO_GAME_SETTINGS, settings, GameplayOptionsClass::RECORD_BYTES) && ok;
     for (int i = 0; i < RecordedPlayers.Count(); ++i) {
         const RecordedPlayerStruct& player = RecordedPlayers[i];
         std::wstring name = player.Name.substr(0, MAX_PLAYER_NAME);
@@ -257,7 +257,7 @@ bool ScheduledEventQueueClass::Read_Setup_Chunk(ChunkReaderClass& reader, bool m
 {
     const bool full = !map_name_only && !seed_only;
     if (full) RecordedPlayers.Delete_All();
-    GameSettingsStruct settings;
+    GameplayOptionsClass settings;
     std::string map_name;
     bool have_map_name = false;
     int seed = 0;
@@ -267,7 +267,7 @@ bool ScheduledEventQueueClass::Read_Setup_Chunk(ChunkReaderClass& reader, bool m
             reader.Close_Micro_Chunk();
             continue;
         }
-        uint8_t bytes[GameSettingsStruct::BYTES] = {};
+        uint8_t bytes[GameplayOptionsClass::RECORD_BYTES] = {};
         // Player fields before any player's name belong to no player and are skipped.
         RecordedPlayerStruct* player = RecordedPlayers.Count() > 0 ? &RecordedPlayers[RecordedPlayers.Count() - 1] : nullptr;
         switch (id) {
@@ -294,7 +294,7 @@ bool ScheduledEventQueueClass::Read_Setup_Chunk(ChunkReaderClass& reader, bool m
             }
             break;
         case MICRO_GAME_SETTINGS:
-            if (Read_Micro_Exact(reader, bytes, GameSettingsStruct::BYTES)) settings.From_Bytes(bytes);
+            if (Read_Micro_Exact(reader, bytes, GameplayOptionsClass::RECORD_BYTES)) settings.From_Bytes(bytes);
             break;
         case MICRO_SETUP_FLAGS: case MICRO_FACTION: case MICRO_COLOR: case MICRO_TEAM: case MICRO_SLOT:
         case MICRO_SETUP_VALUE_B: case MICRO_SETUP_VALUE_D: {

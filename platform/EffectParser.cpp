@@ -219,7 +219,7 @@ bool Parse_Type_Name(const std::string& name, TypeStruct& type)
 
 struct StateNameStruct { const char* Name; int Kind; uint32_t Number; int Values; };
 enum { V_NUMBER, V_BOOL, V_BLEND, V_CULL, V_CMP, V_BLENDOP, V_STENCILOP, V_FILL, V_SHADE, V_TOP, V_TA, V_ADDRESS,
-       V_FILTER, V_FOGMODE, V_COLORWRITE, V_FLOAT };
+       V_FILTER, V_FOGMODE, V_COLORWRITE, V_FLOAT, V_MCS };
 
 const StateNameStruct STATES[] = {
     { "ZEnable", 0, 7, V_BOOL }, { "FillMode", 0, 8, V_FILL }, { "ShadeMode", 0, 9, V_SHADE },
@@ -234,7 +234,9 @@ const StateNameStruct STATES[] = {
     { "StencilRef", 0, 57, V_NUMBER }, { "StencilMask", 0, 58, V_NUMBER }, { "StencilWriteMask", 0, 59, V_NUMBER },
     { "TextureFactor", 0, 60, V_NUMBER }, { "Wrap0", 0, 128, V_NUMBER }, { "Clipping", 0, 136, V_BOOL },
     { "Lighting", 0, 137, V_BOOL }, { "Ambient", 0, 139, V_NUMBER }, { "ColorVertex", 0, 141, V_BOOL },
-    { "NormalizeNormals", 0, 143, V_BOOL }, { "ColorWriteEnable", 0, 168, V_COLORWRITE },
+    { "NormalizeNormals", 0, 143, V_BOOL }, { "DiffuseMaterialSource", 0, 145, V_MCS },
+    { "SpecularMaterialSource", 0, 146, V_MCS }, { "AmbientMaterialSource", 0, 147, V_MCS },
+    { "EmissiveMaterialSource", 0, 148, V_MCS }, { "ColorWriteEnable", 0, 168, V_COLORWRITE },
     { "BlendOp", 0, 171, V_BLENDOP }, { "ScissorTestEnable", 0, 174, V_BOOL },
     { "SlopeScaleDepthBias", 0, 175, V_FLOAT }, { "TwoSidedStencilMode", 0, 185, V_BOOL },
     { "CCW_StencilFail", 0, 186, V_STENCILOP }, { "CCW_StencilZFail", 0, 187, V_STENCILOP },
@@ -284,6 +286,7 @@ const ValueNameStruct VALUES[] = {
     { V_FILTER, "NONE", 0 }, { V_FILTER, "POINT", 1 }, { V_FILTER, "LINEAR", 2 }, { V_FILTER, "ANISOTROPIC", 3 },
     { V_FOGMODE, "NONE", 0 }, { V_FOGMODE, "EXP", 1 }, { V_FOGMODE, "EXP2", 2 }, { V_FOGMODE, "LINEAR", 3 },
     { V_COLORWRITE, "RED", 1 }, { V_COLORWRITE, "GREEN", 2 }, { V_COLORWRITE, "BLUE", 4 }, { V_COLORWRITE, "ALPHA", 8 },
+    { V_MCS, "MATERIAL", 0 }, { V_MCS, "COLOR1", 1 }, { V_MCS, "COLOR2", 2 },
 };
 
 const StateNameStruct* Find_State(const std::string& name)

@@ -1,6 +1,7 @@
 #include "platform/GLGraphics.h"
 
 #include "platform/GLContext.h"
+#include "platform/HlslShaderCompiler.h"
 #include "platform/ImageCodecs.h"
 #include "platform/WindowSystem.h"
 
@@ -8,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -55,6 +57,8 @@ namespace
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) X(PFNGLUNIFORM4FVPROC, Uniform4fv)                            \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv) X(PFNGLUNIFORM1IPROC, Uniform1i) X(PFNGLUNIFORM1FPROC, Uniform1f)  \
     X(PFNGLUNIFORM2FPROC, Uniform2f) X(PFNGLBINDFRAGDATALOCATIONPROC, BindFragDataLocation)                          \
+    X(PFNGLUNIFORM4FPROC, Uniform4f) X(PFNGLUNIFORM2IPROC, Uniform2i) X(PFNGLUNIFORM4IPROC, Uniform4i)             \
+    X(PFNGLUNIFORM3FVPROC, Uniform3fv) X(PFNGLUNIFORM3IVPROC, Uniform3iv) X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv) \
     X(PFNGLGENSAMPLERSPROC, GenSamplers) X(PFNGLDELETESAMPLERSPROC, DeleteSamplers) X(PFNGLBINDSAMPLERPROC, BindSampler) \
     X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri) X(PFNGLSAMPLERPARAMETERFVPROC, SamplerParameterfv)              \
     X(PFNGLDRAWARRAYSPROC, DrawArrays) X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex) X(PFNGLFINISHPROC, Finish)
@@ -98,17 +102,39 @@ const char* const VERTEX_EPILOGUE =
     "}\n";
 const char* const FRAGMENT_PRELUDE = "#version 330 core\n";
 
-// The fixed-function subset: positions pre-transformed or by world × view × projection,
-// a diffuse colour, texture stage 0 modulating it, the alpha test.
+// The fixed-function subset: positions pre-transformed or by world × view × projection;
+// with lighting on, the material colours (each from the material or a vertex colour)
+// lit by the enabled directional lights and the ambient level; two texture stages
+// combining diffuse, texture, factor and specular colours; the alpha test.
 const char* const FIXED_VERTEX =
     "in vec4 POSITION;\n"
+    "in vec3 NORMAL;\n"
     "in vec4 COLOR0;\n"
+    "in vec4 COLOR1;\n"
     "in vec2 TEXCOORD0;\n"
+    "in vec2 TEXCOORD1;\n"
     "uniform int qv_pretransformed;\n"
     "uniform vec2 qv_target_size;\n"
     "uniform mat4 qv_world_view_projection;\n"
+    "uniform mat3 qv_normal_matrix;\n"
+    "uniform int qv_lighting;\n"
+    "uniform ivec4 qv_color_sources;\n"   // diffuse, ambient, specular, emissive: 0 material, 1 COLOR0, 2 COLOR1
+    "uniform vec4 qv_material[4];\n"      // the same order
+    "uniform vec4 qv_global_ambient;\n"
+    "uniform int qv_light_count;\n"
+    "uniform vec3 qv_light_direction[8];\n"
+    "uniform vec4 qv_light_diffuse[8];\n"
+    "uniform vec4 qv_light_ambient[8];\n"
+    "uniform ivec2 qv_stage_uv;\n"
     "out vec4 qv_color;\n"
-    "out vec2 qv_uv;\n"
+    "out vec4 qv_specular;\n"
+    "out vec2 qv_uv0;\n"
+    "out vec2 qv_uv1;\n"
+    "vec4 qv_source(int i)\n"
+    "{\n"
+    "    int s = qv_color_sources[i];\n"
+    "    return s == 1 ? COLOR0 : (s == 2 ? COLOR1 : qv_material[i]);\n"
+    "}\n"
     "void main()\n"
     "{\n"
     "    if (qv_pretransformed != 0) {\n"
@@ -118,21 +144,81 @@ const char* const FIXED_VERTEX =
     "    } else {\n"
     "        gl_Position = vec4(POSITION.xyz, 1.0) * qv_world_view_projection;\n"
     "    }\n"
-    "    qv_color = COLOR0;\n"
-    "    qv_uv = TEXCOORD0;\n"
+    "    if (qv_lighting != 0) {\n"
+    "        vec3 n = NORMAL * qv_normal_matrix;\n"
+    "        float len = length(n);\n"
+    "        if (len > 0.0) n /= len;\n"
+    "        vec3 ambient = qv_global_ambient.rgb;\n"
+    "        vec3 diffuse = vec3(0.0);\n"
+    "        for (int i = 0; i < qv_light_count; ++i) {\n"
+    "            ambient += qv_light_ambient[i].rgb;\n"
+    "            diffuse += qv_light_diffuse[i].rgb * max(0.0, dot(n, -qv_light_direction[i]));\n"
+    "        }\n"
+    "        vec4 md = qv_source(0);\n"
+    "        vec3 lit = qv_source(3).rgb + qv_source(1).rgb * ambient + md.rgb * diffuse;\n"
+    "        qv_color = clamp(vec4(lit, md.a), 0.0, 1.0);\n"
+    "        qv_specular = vec4(0.0);\n"
+    "    } else {\n"
+    "        qv_color = COLOR0;\n"
+    "        qv_specular = COLOR1;\n"
+    "    }\n"
+    "    qv_uv0 = qv_stage_uv.x == 1 ? TEXCOORD1 : TEXCOORD0;\n"
+    "    qv_uv1 = qv_stage_uv.y == 0 ? TEXCOORD0 : TEXCOORD1;\n"
     "}\n";
 const char* const FIXED_FRAGMENT =
     "in vec4 qv_color;\n"
-    "in vec2 qv_uv;\n"
+    "in vec4 qv_specular;\n"
+    "in vec2 qv_uv0;\n"
+    "in vec2 qv_uv1;\n"
     "uniform sampler2D qv_texture0;\n"
-    "uniform int qv_has_texture;\n"
+    "uniform sampler2D qv_texture1;\n"
+    "uniform ivec3 qv_stage_color[2];\n"   // operation (0: pass the current value on), argument 1, argument 2
+    "uniform ivec3 qv_stage_alpha[2];\n"
+    "uniform vec4 qv_texture_factor;\n"
+    "uniform int qv_specular_enable;\n"
     "uniform int qv_alpha_func;\n"
     "uniform float qv_alpha_ref;\n"
     "out vec4 qv_out;\n"
+    "vec4 qv_argument(int a, vec4 current, vec4 tex)\n"
+    "{\n"
+    "    int s = a & 15;\n"
+    "    vec4 v = s == 0 ? qv_color : (s == 2 ? tex : (s == 3 ? qv_texture_factor : (s == 4 ? qv_specular : current)));\n"
+    "    if ((a & 32) != 0) v = vec4(v.a);\n"
+    "    if ((a & 16) != 0) v = vec4(1.0) - v;\n"
+    "    return v;\n"
+    "}\n"
+    "vec4 qv_combine(ivec3 op, vec4 current, vec4 tex)\n"
+    "{\n"
+    "    if (op.x == 0) return current;\n"
+    "    vec4 a = qv_argument(op.y, current, tex);\n"
+    "    vec4 b = qv_argument(op.z, current, tex);\n"
+    "    vec4 r = a;\n"
+    "    if (op.x == 3) r = b;\n"
+    "    else if (op.x == 4) r = a * b;\n"
+    "    else if (op.x == 5) r = 2.0 * a * b;\n"
+    "    else if (op.x == 6) r = 4.0 * a * b;\n"
+    "    else if (op.x == 7) r = a + b;\n"
+    "    else if (op.x == 8) r = a + b - 0.5;\n"
+    "    else if (op.x == 9) r = 2.0 * (a + b - 0.5);\n"
+    "    else if (op.x == 10) r = a - b;\n"
+    "    else if (op.x == 11) r = a + b - a * b;\n"
+    "    else if (op.x == 12) r = mix(b, a, qv_color.a);\n"
+    "    else if (op.x == 13) r = mix(b, a, tex.a);\n"
+    "    else if (op.x == 14) r = mix(b, a, qv_texture_factor.a);\n"
+    "    else if (op.x == 16) r = mix(b, a, current.a);\n"
+    "    return clamp(r, 0.0, 1.0);\n"
+    "}\n"
     "void main()\n"
     "{\n"
     "    vec4 c = qv_color;\n"
-    "    if (qv_has_texture != 0) c *= texture(qv_texture0, qv_uv);\n"
+    "    for (int s = 0; s < 2; ++s) {\n"
+    "        if (qv_stage_color[s].x == 1) break;\n"
+    "        vec4 tex = s == 0 ? texture(qv_texture0, qv_uv0) : texture(qv_texture1, qv_uv1);\n"
+    "        vec4 rgb = qv_combine(qv_stage_color[s], c, tex);\n"
+    "        vec4 alpha = qv_stage_alpha[s].x == 1 ? c : qv_combine(qv_stage_alpha[s], c, tex);\n"
+    "        c = vec4(rgb.rgb, alpha.a);\n"
+    "    }\n"
+    "    if (qv_specular_enable != 0) c.rgb = clamp(c.rgb + qv_specular.rgb, 0.0, 1.0);\n"
     "    float a = floor(c.a * 255.0 + 0.5);\n"
     "    bool pass = qv_alpha_func == 8 || (qv_alpha_func == 2 && a < qv_alpha_ref) ||\n"
     "                (qv_alpha_func == 3 && a == qv_alpha_ref) || (qv_alpha_func == 4 && a <= qv_alpha_ref) ||\n"
@@ -842,7 +928,11 @@ public:
         Apply_Sampler(sampler);
         return D3D_OK;
     }
-    HRESULT Set_Texture_Stage_State(uint32_t, D3DTEXTURESTAGESTATETYPE, uint32_t) override { return D3D_OK; }
+    HRESULT Set_Texture_Stage_State(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) override
+    {
+        if (stage < 8 && type < 33) StageStates[stage][type] = value;
+        return D3D_OK;
+    }
     HRESULT Set_Texture(uint32_t sampler, GraphicsTextureClass* texture) override
     {
         if (sampler >= 16) return D3D_OK;
@@ -870,9 +960,23 @@ public:
     }
     HRESULT Set_Pixel_Shader_Constant_I(uint32_t, const int*, uint32_t) override { return D3D_OK; }
     HRESULT Set_Pixel_Shader_Constant_B(uint32_t, const int*, uint32_t) override { return D3D_OK; }
-    HRESULT Set_Light(uint32_t, const D3DLIGHT9&) override { return D3D_OK; }
-    HRESULT Light_Enable(uint32_t, bool) override { return D3D_OK; }
-    HRESULT Set_Material(const D3DMATERIAL9&) override { return D3D_OK; }
+    HRESULT Set_Light(uint32_t index, const D3DLIGHT9& light) override
+    {
+        if (index >= 8) return D3DERR_INVALIDCALL;
+        Lights[index] = light;
+        return D3D_OK;
+    }
+    HRESULT Light_Enable(uint32_t index, bool enable) override
+    {
+        if (index >= 8) return D3DERR_INVALIDCALL;
+        LightEnabled[index] = enable;
+        return D3D_OK;
+    }
+    HRESULT Set_Material(const D3DMATERIAL9& material) override
+    {
+        Material = material;
+        return D3D_OK;
+    }
     HRESULT Set_FVF(uint32_t fvf) override
     {
         FVF = fvf;
@@ -927,8 +1031,10 @@ private:
     {
         GLuint Name = 0;
         GLint  PixelOffset = -1, VSConstants = -1, PSConstants = -1;
-        GLint  Pretransformed = -1, TargetSize = -1, WorldViewProjection = -1;
-        GLint  HasTexture = -1, AlphaFunc = -1, AlphaRef = -1;
+        GLint  Pretransformed = -1, TargetSize = -1, WorldViewProjection = -1, NormalMatrix = -1;
+        GLint  Lighting = -1, ColorSources = -1, MaterialColors = -1, GlobalAmbient = -1, LightCount = -1;
+        GLint  LightDirection = -1, LightDiffuse = -1, LightAmbient = -1, StageUV = -1, StageColor = -1;
+        GLint  StageAlpha = -1, TextureFactor = -1, SpecularEnable = -1, AlphaFunc = -1, AlphaRef = -1;
         GLint  SamplerUniforms[16] = {};
     };
     struct StreamStruct { GLBuffer* Buffer = nullptr; uint32_t Offset = 0; uint32_t Stride = 0; };
@@ -990,10 +1096,24 @@ private:
             program.Pretransformed = gl.GetUniformLocation(program.Name, "qv_pretransformed");
             program.TargetSize = gl.GetUniformLocation(program.Name, "qv_target_size");
             program.WorldViewProjection = gl.GetUniformLocation(program.Name, "qv_world_view_projection");
-            program.HasTexture = gl.GetUniformLocation(program.Name, "qv_has_texture");
+            program.NormalMatrix = gl.GetUniformLocation(program.Name, "qv_normal_matrix");
+            program.Lighting = gl.GetUniformLocation(program.Name, "qv_lighting");
+            program.ColorSources = gl.GetUniformLocation(program.Name, "qv_color_sources");
+            program.MaterialColors = gl.GetUniformLocation(program.Name, "qv_material");
+            program.GlobalAmbient = gl.GetUniformLocation(program.Name, "qv_global_ambient");
+            program.LightCount = gl.GetUniformLocation(program.Name, "qv_light_count");
+            program.LightDirection = gl.GetUniformLocation(program.Name, "qv_light_direction");
+            program.LightDiffuse = gl.GetUniformLocation(program.Name, "qv_light_diffuse");
+            program.LightAmbient = gl.GetUniformLocation(program.Name, "qv_light_ambient");
+            program.StageUV = gl.GetUniformLocation(program.Name, "qv_stage_uv");
+            program.StageColor = gl.GetUniformLocation(program.Name, "qv_stage_color");
+            program.StageAlpha = gl.GetUniformLocation(program.Name, "qv_stage_alpha");
+            program.TextureFactor = gl.GetUniformLocation(program.Name, "qv_texture_factor");
+            program.SpecularEnable = gl.GetUniformLocation(program.Name, "qv_specular_enable");
             program.AlphaFunc = gl.GetUniformLocation(program.Name, "qv_alpha_func");
             program.AlphaRef = gl.GetUniformLocation(program.Name, "qv_alpha_ref");
             program.SamplerUniforms[0] = gl.GetUniformLocation(program.Name, "qv_texture0");
+            program.SamplerUniforms[1] = gl.GetUniformLocation(program.Name, "qv_texture1");
         } else {
             for (int i = 0; i < 16; ++i) {
                 const std::string name = "s" + std::to_string(i);
@@ -1036,14 +1156,14 @@ private:
         }
         const std::vector<D3DVERTEXELEMENT9>& elements = Declaration != nullptr ? Declaration->Elements : FVFElements;
         bool pretransformed = false;
-        bool has_color0 = false;
+        bool present[16] = {};
         for (GLuint location = 0; location < 16; ++location) gl.DisableVertexAttribArray(location);
         for (const D3DVERTEXELEMENT9& e : elements) {
             if (e.Stream == 0xFF) break;
             const int location = Attribute_Location(e.Usage, e.UsageIndex);
             if (location < 0 || e.Stream >= 8 || Streams[e.Stream].Buffer == nullptr) continue;
             if (e.Usage == D3DDECLUSAGE_POSITIONT) pretransformed = true;
-            if (location == 4) has_color0 = true;
+            present[location] = true;
             const StreamStruct& stream = Streams[e.Stream];
             gl.BindBuffer(GL_ARRAY_BUFFER, stream.Buffer->Name);
             const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(stream.Offset + e.Offset));
@@ -1062,19 +1182,133 @@ private:
             }
             gl.EnableVertexAttribArray(at);
         }
-        if (!has_color0) gl.VertexAttrib4f(4, 1.0f, 1.0f, 1.0f, 1.0f);
-        if (program == &Fixed_Program) {
-            D3DMATRIX world_view, world_view_projection;
-            Multiply(Transforms[0], Transforms[1], world_view);
-            Multiply(world_view, Transforms[2], world_view_projection);
-            gl.Uniform1i(program->Pretransformed, pretransformed ? 1 : 0);
-            gl.Uniform2f(program->TargetSize, static_cast<float>(TargetWidth), static_cast<float>(TargetHeight));
-            gl.UniformMatrix4fv(program->WorldViewProjection, 1, GL_TRUE, &world_view_projection.m[0][0]);
-            gl.Uniform1i(program->HasTexture, Textures[0] != nullptr && Textures[0]->Target == GL_TEXTURE_2D ? 1 : 0);
-            gl.Uniform1i(program->AlphaFunc, RenderStates[D3DRS_ALPHATESTENABLE] != 0 ? static_cast<GLint>(RenderStates[D3DRS_ALPHAFUNC]) : 8);
-            gl.Uniform1f(program->AlphaRef, static_cast<float>(RenderStates[D3DRS_ALPHAREF] & 0xFF));
-        }
+        // Absent vertex colours are opaque white (diffuse) and black (specular); an
+        // absent normal lights nothing.
+        if (!present[4]) gl.VertexAttrib4f(4, 1.0f, 1.0f, 1.0f, 1.0f);
+        if (!present[5]) gl.VertexAttrib4f(5, 0.0f, 0.0f, 0.0f, 0.0f);
+        if (!present[3]) gl.VertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 0.0f);
+        if (program == &Fixed_Program) Set_Fixed_Uniforms(*program, pretransformed, present);
         return true;
+    }
+
+    void Set_Fixed_Uniforms(const ProgramStruct& program, bool pretransformed, const bool* present)
+    {
+        D3DMATRIX world_view, world_view_projection;
+        Multiply(Transforms[0], Transforms[1], world_view);
+        Multiply(world_view, Transforms[2], world_view_projection);
+        gl.Uniform1i(program.Pretransformed, pretransformed ? 1 : 0);
+        gl.Uniform2f(program.TargetSize, static_cast<float>(TargetWidth), static_cast<float>(TargetHeight));
+        gl.UniformMatrix4fv(program.WorldViewProjection, 1, GL_TRUE, &world_view_projection.m[0][0]);
+        Set_Lighting_Uniforms(program, !pretransformed && RenderStates[D3DRS_LIGHTING] != 0, present);
+        Set_Stage_Uniforms(program);
+        gl.Uniform1i(program.SpecularEnable, RenderStates[D3DRS_SPECULARENABLE] != 0 ? 1 : 0);
+        gl.Uniform1i(program.AlphaFunc, RenderStates[D3DRS_ALPHATESTENABLE] != 0 ? static_cast<GLint>(RenderStates[D3DRS_ALPHAFUNC]) : 8);
+        gl.Uniform1f(program.AlphaRef, static_cast<float>(RenderStates[D3DRS_ALPHAREF] & 0xFF));
+    }
+
+    // Lights are directional and in world space; normals go to world space by the
+    // inverse transpose of the world matrix. Pre-transformed vertices are never lit.
+    void Set_Lighting_Uniforms(const ProgramStruct& program, bool lighting, const bool* present)
+    {
+        gl.Uniform1i(program.Lighting, lighting ? 1 : 0);
+        if (!lighting) return;
+        float normal[3][3];
+        Normal_Matrix(Transforms[0], normal);
+        gl.UniformMatrix3fv(program.NormalMatrix, 1, GL_TRUE, &normal[0][0]);
+        // A material colour comes from a vertex colour only while vertex colours are on
+        // and the vertex has that colour.
+        const D3DRENDERSTATETYPE sources[4] = { D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_AMBIENTMATERIALSOURCE,
+                                                D3DRS_SPECULARMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE };
+        GLint source[4];
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t wanted = RenderStates[D3DRS_COLORVERTEX] != 0 ? RenderStates[sources[i]] : D3DMCS_MATERIAL;
+            source[i] = (wanted == D3DMCS_COLOR1 && present[4]) ? 1 : (wanted == D3DMCS_COLOR2 && present[5]) ? 2 : 0;
+        }
+        gl.Uniform4i(program.ColorSources, source[0], source[1], source[2], source[3]);
+        const D3DCOLORVALUE* colors[4] = { &Material.Diffuse, &Material.Ambient, &Material.Specular, &Material.Emissive };
+        float material[4][4];
+        for (int i = 0; i < 4; ++i) {
+            material[i][0] = colors[i]->r, material[i][1] = colors[i]->g, material[i][2] = colors[i]->b, material[i][3] = colors[i]->a;
+        }
+        gl.Uniform4fv(program.MaterialColors, 4, material[0]);
+        const uint32_t ambient = RenderStates[D3DRS_AMBIENT];
+        gl.Uniform4f(program.GlobalAmbient, static_cast<float>((ambient >> 16) & 0xFF) / 255.0f,
+                     static_cast<float>((ambient >> 8) & 0xFF) / 255.0f, static_cast<float>(ambient & 0xFF) / 255.0f,
+                     static_cast<float>(ambient >> 24) / 255.0f);
+        float direction[8][3] = {}, diffuse[8][4] = {}, light_ambient[8][4] = {};
+        int count = 0;
+        for (int i = 0; i < 8; ++i) {
+            const D3DLIGHT9& light = Lights[i];
+            if (!LightEnabled[i] || light.Type != D3DLIGHT_DIRECTIONAL) continue;
+            const D3DVECTOR& d = light.Direction;
+            const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            if (length > 0.0f) direction[count][0] = d.x / length, direction[count][1] = d.y / length, direction[count][2] = d.z / length;
+            diffuse[count][0] = light.Diffuse.r, diffuse[count][1] = light.Diffuse.g, diffuse[count][2] = light.Diffuse.b;
+            diffuse[count][3] = light.Diffuse.a;
+            light_ambient[count][0] = light.Ambient.r, light_ambient[count][1] = light.Ambient.g, light_ambient[count][2] = light.Ambient.b;
+            light_ambient[count][3] = light.Ambient.a;
+            ++count;
+        }
+        gl.Uniform1i(program.LightCount, count);
+        gl.Uniform3fv(program.LightDirection, 8, direction[0]);
+        gl.Uniform4fv(program.LightDiffuse, 8, diffuse[0]);
+        gl.Uniform4fv(program.LightAmbient, 8, light_ambient[0]);
+    }
+
+    // The first two texture stages. A stage whose operation reads a texture the stage
+    // does not have passes the value before it on, so untextured draws keep their
+    // vertex colour under the default stage states.
+    void Set_Stage_Uniforms(const ProgramStruct& program)
+    {
+        GLint color[2][3], alpha[2][3];
+        for (uint32_t stage = 0; stage < 2; ++stage) {
+            const uint32_t* st = StageStates[stage];
+            const bool textured = Textures[stage] != nullptr && Textures[stage]->Target == GL_TEXTURE_2D;
+            Stage_Operation(st[D3DTSS_COLOROP], st[D3DTSS_COLORARG1], st[D3DTSS_COLORARG2], textured, color[stage]);
+            Stage_Operation(st[D3DTSS_ALPHAOP], st[D3DTSS_ALPHAARG1], st[D3DTSS_ALPHAARG2], textured, alpha[stage]);
+        }
+        gl.Uniform3iv(program.StageColor, 2, color[0]);
+        gl.Uniform3iv(program.StageAlpha, 2, alpha[0]);
+        gl.Uniform2i(program.StageUV, static_cast<GLint>(StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF),
+                     static_cast<GLint>(StageStates[1][D3DTSS_TEXCOORDINDEX] & 0xFFFF));
+        const uint32_t factor = RenderStates[D3DRS_TEXTUREFACTOR];
+        gl.Uniform4f(program.TextureFactor, static_cast<float>((factor >> 16) & 0xFF) / 255.0f,
+                     static_cast<float>((factor >> 8) & 0xFF) / 255.0f, static_cast<float>(factor & 0xFF) / 255.0f,
+                     static_cast<float>(factor >> 24) / 255.0f);
+    }
+
+    static void Stage_Operation(uint32_t op, uint32_t arg1, uint32_t arg2, bool textured, GLint* out)
+    {
+        const bool uses1 = op != D3DTOP_SELECTARG2, uses2 = op != D3DTOP_SELECTARG1;
+        const bool reads_texture = (uses1 && (arg1 & D3DTA_SELECTMASK) == D3DTA_TEXTURE) ||
+                                   (uses2 && (arg2 & D3DTA_SELECTMASK) == D3DTA_TEXTURE);
+        out[0] = (op != D3DTOP_DISABLE && reads_texture && !textured) ? 0 : static_cast<GLint>(op);
+        out[1] = static_cast<GLint>(arg1);
+        out[2] = static_cast<GLint>(arg2);
+    }
+
+    // Upper 3 × 3 of the inverse transpose (row-vector convention); a singular world
+    // gives the plain 3 × 3.
+    static void Normal_Matrix(const D3DMATRIX& world, float out[3][3])
+    {
+        const auto& m = world.m;
+        const float c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1], c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
+        const float c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
+        const float det = m[0][0] * c00 + m[0][1] * c01 + m[0][2] * c02;
+        if (det == 0.0f) {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) out[r][c] = m[r][c];
+            return;
+        }
+        // The inverse transpose is the cofactor matrix over the determinant.
+        const float inv = 1.0f / det;
+        out[0][0] = c00 * inv, out[0][1] = c01 * inv, out[0][2] = c02 * inv;
+        out[1][0] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * inv;
+        out[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * inv;
+        out[1][2] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * inv;
+        out[2][0] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * inv;
+        out[2][1] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * inv;
+        out[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * inv;
     }
 
     void Apply_Render_States()
@@ -1166,6 +1400,19 @@ private:
         RenderStates[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
         RenderStates[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
         RenderStates[D3DRS_LIGHTING] = 1;
+        RenderStates[D3DRS_COLORVERTEX] = 1;
+        RenderStates[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+        RenderStates[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+        RenderStates[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+        // Stage 0 modulates the texture by the diffuse colour; the others are off.
+        for (uint32_t stage = 0; stage < 8; ++stage) {
+            for (uint32_t type = 0; type < 33; ++type) StageStates[stage][type] = 0;
+            StageStates[stage][D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+            StageStates[stage][D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+            StageStates[stage][D3DTSS_COLORARG1] = StageStates[stage][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+            StageStates[stage][D3DTSS_COLORARG2] = StageStates[stage][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+            StageStates[stage][D3DTSS_TEXCOORDINDEX] = stage;
+        }
     }
 
     void Make_Back_Buffer()
@@ -1216,6 +1463,10 @@ private:
     GLuint                    Samplers[16] = {};
     uint32_t                  SamplerStates[16][14];
     uint32_t                  RenderStates[256];
+    uint32_t                  StageStates[8][33];
+    D3DMATERIAL9              Material{};
+    D3DLIGHT9                 Lights[8] = {};
+    bool                      LightEnabled[8] = {};
     D3DMATRIX                 Transforms[3];   // world, view, projection
     float                     VSConstants[256][4] = {};
     float                     PSConstants[224][4] = {};
@@ -1243,6 +1494,12 @@ private:
 class GLSystem : public GraphicsSystemClass
 {
 public:
+    // The device runs GLSL: effect programs are HLSL and go through the translator.
+    EffectShaderCompilerClass* Get_Effect_Shader_Compiler() override
+    {
+        static HlslShaderCompilerClass compiler;
+        return &compiler;
+    }
     uint32_t Get_Adapter_Count() override { return static_cast<uint32_t>(std::max(1, WindowSystemClass::Get_Display_Count())); }
     HRESULT Get_Adapter_Identifier(uint32_t adapter, D3DADAPTER_IDENTIFIER9& identifier) override
     {

@@ -18,6 +18,8 @@
 
 #include <atomic>
 
+class EffectShaderCompilerClass;
+
 class GraphicsObjectClass
 {
 public:
@@ -202,6 +204,10 @@ public:
     virtual void Set_Window_Fullscreen_Style(void* window, bool fullscreen) = 0;
     virtual void Clip_Cursor(const WindowRectStruct* rect) = 0;               // null frees the cursor
     virtual bool Get_Cursor_Position(void* window, int& x, int& y) = 0;       // client coordinates
+
+    // What turns the programs of effect files into this system's shaders: null when
+    // the devices take the effect's own program text as it is.
+    virtual EffectShaderCompilerClass* Get_Effect_Shader_Compiler() { return nullptr; }
 };
 
 // The system object the driver starts with: made by the installed factory, the

@@ -93,32 +93,171 @@ bool Is_Numeric(const EffectParameterStruct& p)
            (p.Desc.Type == D3DXPT_FLOAT || p.Desc.Type == D3DXPT_INT || p.Desc.Type == D3DXPT_BOOL);
 }
 
-// Rewrites "name[expr]" of an array parameter into "qv_load_name(expr)".
-void Replace_Array_Reads(std::string& text, const std::string& name)
+// --- Parameter reads ------------------------------------------------------------------
+// A program's text names a parameter where it reads it; the prologue gives the value
+// under a name of its own. Only the identifiers that really mean the parameter are
+// renamed: not a member after '.', not a member of a struct, not the name of a
+// declaration, and not inside a function that declares a local or an argument of the
+// same name (which hides the parameter there).
+
+struct TokenStruct
 {
-    size_t at = 0;
-    while ((at = text.find(name, at)) != std::string::npos) {
-        size_t end = at + name.size();
-        bool whole = (at == 0 || !Is_Identifier_Char(text[at - 1])) && (end >= text.size() || !Is_Identifier_Char(text[end]));
-        size_t open = end;
-        while (open < text.size() && (text[open] == ' ' || text[open] == '\t')) ++open;
-        if (!whole || open >= text.size() || text[open] != '[') {
-            at = end;
-            continue;
+    size_t      At, Length;
+    bool        Identifier;
+    std::string Text;
+};
+
+// Identifiers and single punctuation characters of the text; comments, strings and
+// preprocessor lines other than #define bodies are left out.
+std::vector<TokenStruct> Program_Tokens(const std::string& text)
+{
+    std::vector<TokenStruct> tokens;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 2;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            ++i;
+        } else if (c == '#') {
+            // A #define body reads parameters like program text; its name and other
+            // directives are not program text.
+            size_t end = i;
+            while (end < text.size() && text[end] != '\n') ++end;
+            const std::string line = text.substr(i, end - i);
+            size_t define = line.find("define");
+            if (define != std::string::npos && line.find_first_not_of(" \t", 1) == define) {
+                size_t name = line.find_first_not_of(" \t", define + 6);
+                size_t body = name == std::string::npos ? end : i + name;
+                while (body < end && Is_Identifier_Char(text[body])) ++body;
+                if (body < end && text[body] == '(') body = text.find(')', body) == std::string::npos ? end : text.find(')', body) + 1;
+                std::vector<TokenStruct> inner = Program_Tokens(text.substr(body, std::min(end, text.size()) - body));
+                for (TokenStruct& t : inner) {
+                    t.At += body;
+                    tokens.push_back(t);
+                }
+            }
+            i = end;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            const size_t start = i;
+            while (i < text.size() && Is_Identifier_Char(text[i])) ++i;
+            tokens.push_back({ start, i - start, true, text.substr(start, i - start) });
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            const size_t start = i;
+            while (i < text.size() && (Is_Identifier_Char(text[i]) || text[i] == '.')) ++i;
+            tokens.push_back({ start, i - start, false, text.substr(start, i - start) });
+        } else if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else {
+            tokens.push_back({ i, 1, false, std::string(1, c) });
+            ++i;
         }
-        int depth = 0;
-        size_t close = open;
-        for (; close < text.size(); ++close) {
-            if (text[close] == '[') ++depth;
-            else if (text[close] == ']' && --depth == 0) break;
-        }
-        if (close >= text.size()) return;
-        text[close] = ')';
-        text.replace(at, open + 1 - at, "qv_load_" + name + "(");
-        at += name.size();
     }
+    return tokens;
 }
 
+// Words after which an identifier is an expression, never a declared name.
+bool Is_Expression_Keyword(const std::string& word)
+{
+    static const char* const WORDS[] = { "return", "else", "do", "case", "if", "while", "for", "switch" };
+    for (const char* w : WORDS)
+        if (word == w) return true;
+    return false;
+}
+
+// True when token k names something being declared: a type (an identifier) before it
+// and a declarator end after it.
+bool Is_Declared_Name(const std::vector<TokenStruct>& tokens, size_t k)
+{
+    if (k == 0 || k + 1 >= tokens.size()) return false;
+    const TokenStruct& before = tokens[k - 1];
+    if (!before.Identifier || Is_Expression_Keyword(before.Text)) return false;
+    const std::string& after = tokens[k + 1].Text;
+    return after == "=" || after == ";" || after == "," || after == ":" || after == ")" || after == "[";
+}
+
+// Index of the token closing the bracket opened at k (or the end).
+size_t Matching(const std::vector<TokenStruct>& tokens, size_t k, const char* open, const char* close)
+{
+    int depth = 0;
+    for (size_t j = k; j < tokens.size(); ++j) {
+        if (tokens[j].Text == open) ++depth;
+        else if (tokens[j].Text == close && --depth == 0) return j;
+    }
+    return tokens.size();
+}
+
+struct EditStruct
+{
+    size_t      At, Length;
+    std::string Text;
+};
+
+// Renames the reads of token range [from, to), hiding the names in `hidden`.
+void Rename_Reads(const std::vector<TokenStruct>& tokens, size_t from, size_t to, const std::set<std::string>& values,
+                  const std::set<std::string>& arrays, const std::set<std::string>& hidden, std::vector<EditStruct>& edits)
+{
+    for (size_t k = from; k < to; ++k) {
+        const TokenStruct& t = tokens[k];
+        if (!t.Identifier || hidden.count(t.Text) || (k > 0 && tokens[k - 1].Text == ".") || Is_Declared_Name(tokens, k)) continue;
+        if (values.count(t.Text)) {
+            edits.push_back({ t.At, t.Length, "qv_p_" + t.Text });
+        } else if (arrays.count(t.Text) && k + 1 < to && tokens[k + 1].Text == "[") {
+            const size_t close = Matching(tokens, k + 1, "[", "]");
+            if (close >= to) continue;
+            edits.push_back({ t.At, tokens[k + 1].At + 1 - t.At, "qv_load_" + t.Text + "(" });
+            edits.push_back({ tokens[close].At, 1, ")" });
+        }
+    }
+}
+}  // namespace
+
+std::string Hlsl_Parameter_Reads(const std::string& text, const std::set<std::string>& values, const std::set<std::string>& arrays)
+{
+    const std::vector<TokenStruct> tokens = Program_Tokens(text);
+    std::vector<EditStruct> edits;
+    for (size_t k = 0; k < tokens.size();) {
+        // A struct's body holds member declarations only.
+        if (tokens[k].Text == "struct") {
+            size_t open = k;
+            while (open < tokens.size() && tokens[open].Text != "{" && tokens[open].Text != ";") ++open;
+            k = open < tokens.size() && tokens[open].Text == "{" ? Matching(tokens, open, "{", "}") + 1 : open + 1;
+            continue;
+        }
+        // A function: name '(' arguments ')' [':' semantic] '{' body '}'.
+        if (tokens[k].Identifier && k + 1 < tokens.size() && tokens[k + 1].Text == "(") {
+            const size_t close = Matching(tokens, k + 1, "(", ")");
+            size_t open = close + 1;
+            if (open + 1 < tokens.size() && tokens[open].Text == ":") open += 2;
+            if (open < tokens.size() && tokens[open].Text == "{") {
+                const size_t end = Matching(tokens, open, "{", "}");
+                std::set<std::string> hidden;
+                for (size_t j = k + 2; j < end && j < tokens.size(); ++j)
+                    if (tokens[j].Identifier && Is_Declared_Name(tokens, j)) hidden.insert(tokens[j].Text);
+                Rename_Reads(tokens, k + 2, std::min(end, tokens.size()), values, arrays, hidden, edits);
+                k = end + 1;
+                continue;
+            }
+        }
+        // Anything else at the top level (static globals, #define bodies) reads the
+        // parameters as they are.
+        size_t next = k + 1;
+        if (tokens[k].Text == "{") next = Matching(tokens, k, "{", "}") + 1;
+        Rename_Reads(tokens, k, std::min(next, tokens.size()), values, arrays, {}, edits);
+        k = next;
+    }
+    std::string out = text;
+    std::sort(edits.begin(), edits.end(), [](const EditStruct& a, const EditStruct& b) { return a.At > b.At; });
+    for (const EditStruct& e : edits) out.replace(e.At, e.Length, e.Text);
+    return out;
+}
+
+namespace
+{
 std::string Resource_Name(spvc_compiler compiler, SpvId id)
 {
     const char* name = spvc_compiler_get_name(compiler, id);
@@ -227,9 +366,8 @@ bool HlslShaderCompilerClass::Compile(const std::string& source, const EffectSha
     const uint32_t registers = request.Pixel ? 224 : 256;
 
     // The prologue: the constant array, the samplers, and every parameter read from it.
-    std::set<std::string> names;
+    std::set<std::string> names, values, arrays;
     std::string prologue = "float4 " + array + "[" + std::to_string(registers) + "];\n";
-    std::vector<std::string> arrays;
     for (const EffectParameterStruct* p : request.Parameters) {
         names.insert(p->Name);
         const D3DXPARAMETER_TYPE type = p->Desc.Type;
@@ -244,13 +382,13 @@ bool HlslShaderCompilerClass::Compile(const std::string& source, const EffectSha
         if (p->Desc.Elements > 0) {
             prologue += Element_Type(*p) + " qv_load_" + p->Name + "(int i) { return " +
                         Element_Expression(*p, array, base + " + i * " + std::to_string(Registers_Per_Element(*p))) + "; }\n";
-            arrays.push_back(p->Name);
+            arrays.insert(p->Name);
         } else {
-            prologue += "#define " + p->Name + " " + Element_Expression(*p, array, base) + "\n";
+            prologue += "#define qv_p_" + p->Name + " " + Element_Expression(*p, array, base) + "\n";
+            values.insert(p->Name);
         }
     }
-    std::string body = Hlsl_Program_Text(source, names);
-    for (const std::string& name : arrays) Replace_Array_Reads(body, name);
+    const std::string body = Hlsl_Parameter_Reads(Hlsl_Program_Text(source, names), values, arrays);
     const std::string text = prologue + "#line 1\n" + body;
 
     // HLSL to SPIR-V.

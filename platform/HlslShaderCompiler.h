@@ -16,6 +16,12 @@ public:
                  std::string& errors) override;
 };
 
+// The program text with every read of a numeric parameter renamed to the prologue's
+// value ("qv_p_<name>", arrays "qv_load_<name>(index)"); members, struct fields,
+// declarations and names hidden by a function's own locals or arguments are kept.
+std::string Hlsl_Parameter_Reads(const std::string& text, const std::set<std::string>& values,
+                                 const std::set<std::string>& arrays);
+
 // The effect text a program sees: techniques and parameter declarations (other than
 // static ones) removed, comments and line breaks kept so errors keep their lines.
 std::string Hlsl_Program_Text(const std::string& source, const std::set<std::string>& parameters);

@@ -5,7 +5,7 @@
 #include "ROZuv/Assert.h"
 #include "ROZuv/QVNet/BitStream.h"
 #include "RTS/EventObjectAccess.h"
-#include "RTS/PlayerList.h"
+#include "RTS/LockstepPlayers.h"
 
 ControlGroupEventClass::ControlGroupEventClass()
 {
@@ -41,7 +41,7 @@ bool ControlGroupEventClass::Decode(BitStreamClass* stream)
 
 void ControlGroupEventClass::Execute()
 {
-    if (PlayerID < 0 || PlayerID >= MAX_EVENT_PLAYERS || PlayerList.Get_Player_By_ID(PlayerID) == nullptr) return;
+    if (PlayerID < 0 || PlayerID >= MAX_EVENT_PLAYERS || LockstepPlayers::By_ID(PlayerID) == nullptr) return;
     if (ControlGroupIndex < 0 || ControlGroupIndex >= NUM_CONTROL_GROUPS) {
         QV_ASSERT(ControlGroupIndex >= 0 && ControlGroupIndex < NUM_CONTROL_GROUPS);
         return;

@@ -4,7 +4,7 @@
 
 #include "ROZuv/QVNet/BitStream.h"
 #include "RTS/FrameSynchronizer.h"
-#include "RTS/PlayerList.h"
+#include "RTS/LockstepPlayers.h"
 
 FrameInfoEventClass::FrameInfoEventClass()
 {
@@ -39,6 +39,6 @@ bool FrameInfoEventClass::Decode(BitStreamClass* stream)
 
 void FrameInfoEventClass::Execute()
 {
-    if (PlayerID == PlayerList.Get_Local_Player_ID()) return;
+    if (PlayerID == LockstepPlayers::Local_ID()) return;
     FrameSynchronizer.Register_Frame_Information(PlayerID, static_cast<uint32_t>(ReportFrame), ReportCommandCount, ReportCRC);
 }

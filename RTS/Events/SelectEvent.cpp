@@ -6,8 +6,7 @@
 #include "ROZuv/QVNet/BitStream.h"
 #include "RTS/EventObjectAccess.h"
 #include "RTS/GameModeManager.h"
-#include "RTS/Player.h"
-#include "RTS/PlayerList.h"
+#include "RTS/LockstepPlayers.h"
 
 SelectEventClass::SelectEventClass()
 {
@@ -58,9 +57,9 @@ bool SelectEventClass::Decode(BitStreamClass* stream)
 void SelectEventClass::Execute()
 {
     GameModeClass* mode = GameModeManager.Get_Active_Mode();
-    PlayerClass* player = (PlayerID >= 0 && PlayerID < MAX_EVENT_PLAYERS) ? PlayerList.Get_Player_By_ID(PlayerID) : nullptr;
+    PlayerClass* player = (PlayerID >= 0 && PlayerID < MAX_EVENT_PLAYERS) ? LockstepPlayers::By_ID(PlayerID) : nullptr;
     if (mode != nullptr && mode->Get_Sub_Type() == SUB_GAME_MODE_GALACTIC && GameModeManager.Is_Galactic_Game_Paused() &&
-        player != nullptr && player->Is_Human()) {
+        player != nullptr && LockstepPlayers::Is_Human(player)) {
         Debug_Printf("SelectEventClass::Execute() - ignoring due to paused Galactic mode.\n");
         return;
     }

@@ -6,6 +6,7 @@
 #include "QVLua/LuaScript.h"
 #include "RTS/FogOfWar.h"
 #include "RTS/FrameSynchronizer.h"
+#include "RTS/LockstepPlayers.h"
 #include "support/LockstepTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,7 @@ TEST(FrameSynchronizerTest, TheFrameCRCSumsItsSources)
     SyncRandom.Set_Seed(777);
     uint32_t sync = 0;
     const uint32_t full = FrameSynchronizer.Calculate_Frame_CRC(sync);
-    const uint32_t expected_sync = 0x1234u + CRC32_Update_Int(static_cast<int>(SyncRandom.Get_Seed()), 0) + PlayerList.Calculate_CRC(0);
+    const uint32_t expected_sync = 0x1234u + CRC32_Update_Int(static_cast<int>(SyncRandom.Get_Seed()), 0) + LockstepPlayers::CRC();
     EXPECT_EQ(expected_sync, sync);
     const uint32_t rest = sync + LuaScriptClass::Calculate_Scripts_CRC(0, false);
     EXPECT_EQ(CRC32_Update_Int(1, rest), full) << "a land battle without fog";

@@ -100,7 +100,7 @@ protected:
         ScheduledEventQueue.Set_Recorded_Players(players);
         ScheduledEventQueue.Set_Started_From_Setup(true);
         GameModeManager.Set_Random_Seed(4242);
-        GameModeManager.Get_Game_Settings().Values[3] = 17;
+        GameModeManager.Get_Game_Settings().GameTimer = 17;
         Play_Frames(world, true);
         Live_Log = world.World.Log;
         const std::string path = Scratch.File("game.rec");
@@ -138,7 +138,7 @@ TEST_F(ReplayTest, ARecordedGamePlaysBackCleanAndItsEventsReencodeAsStored)
         ASSERT_TRUE(ScheduledEventQueue.Load_Recording(path.c_str(), false, false));
         EXPECT_EQ("Land_Test_Map", ScheduledEventQueue.Get_Map_Name());
         EXPECT_EQ(4242, ScheduledEventQueue.Get_Random_Seed());
-        EXPECT_EQ(17, GameModeManager.Get_Game_Settings().Values[3]);
+        EXPECT_EQ(17, GameModeManager.Get_Game_Settings().GameTimer);
         EXPECT_TRUE(ScheduledEventQueue.Is_Started_From_Setup());
         ASSERT_EQ(1, ScheduledEventQueue.Get_Recorded_Players()->Count());
         EXPECT_EQ(L"Vessa", (*ScheduledEventQueue.Get_Recorded_Players())[0].Name);
@@ -300,11 +300,11 @@ TEST_F(ReplayTest, HandWrittenRecordingsAreReadByTheirFieldsAndBounds)
     const std::string other = Record_Game();
     LockstepTestWorld again(GAME_TYPE_SKIRMISH);
     ScheduledEventQueue.Load_Recording(path.c_str(), false, false);
-    GameModeManager.Get_Game_Settings().Values[0] = 5;
+    GameModeManager.Get_Game_Settings().Credits = 5;
     EXPECT_EQ(4242, ScheduledEventQueue.Get_Recording_Seed(other.c_str()));
     EXPECT_EQ("Land_Test_Map", ScheduledEventQueue.Get_Recording_Map_Name(other.c_str()));
     EXPECT_EQ(99, ScheduledEventQueue.Get_Random_Seed());
-    EXPECT_EQ(5, GameModeManager.Get_Game_Settings().Values[0]);
+    EXPECT_EQ(5, GameModeManager.Get_Game_Settings().Credits);
     EXPECT_EQ(L"Orro", (*ScheduledEventQueue.Get_Recorded_Players())[0].Name);
     EXPECT_EQ(1, ScheduledEventQueue.Get_Playback_Event_Count());
 }

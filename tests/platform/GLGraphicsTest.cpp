@@ -1,5 +1,6 @@
 // The OpenGL backend read back on SDL's offscreen driver: clears, a pixel-snapped
-// textured quad, cull windings, shaders, and copies that keep the orientation.
+// textured quad, cull windings, shaders, copies that keep the orientation, and the
+// fixed-function lighting and texture stages.
 #include "platform/GLGraphics.h"
 #include "platform/GraphicsImage.h"
 #include "platform/WindowSystem.h"
@@ -22,6 +23,20 @@ uint32_t Texel(const DecodedImageStruct& image, uint32_t x, uint32_t y)
 }
 
 struct ScreenVertex { float X, Y, Z, RHW, U, V; };
+struct LitVertex { float X, Y, Z, NX, NY, NZ; uint32_t Color; };
+struct ColouredScreenVertex { float X, Y, Z, RHW; uint32_t Color; float U, V; };
+
+// Each channel within a rounding step of the expected colour.
+::testing::AssertionResult Near_Colour(uint32_t expected, uint32_t actual)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int e = static_cast<int>((expected >> shift) & 0xFF), a = static_cast<int>((actual >> shift) & 0xFF);
+        if (a < e - 2 || a > e + 2) {
+            return ::testing::AssertionFailure() << std::hex << "expected 0x" << expected << ", read 0x" << actual;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
 }  // namespace
 
 class GLGraphicsTest : public ::testing::Test
@@ -102,6 +117,23 @@ protected:
         Device->Set_Texture(0, nullptr);
         buffer->Release();
         texture->Release();
+    }
+
+    // Draws the vertices from a temporary buffer with the fixed-function vertex format.
+    template <class Vertex, size_t N>
+    void Draw_Vertices(uint32_t fvf, const Vertex (&vertices)[N], D3DPRIMITIVETYPE type, uint32_t primitives)
+    {
+        GraphicsBufferClass* buffer = nullptr;
+        ASSERT_EQ(D3D_OK, Device->Create_Vertex_Buffer(sizeof(vertices), 0, 0, D3DPOOL_MANAGED, &buffer));
+        void* data = nullptr;
+        ASSERT_EQ(D3D_OK, buffer->Lock(0, 0, &data, 0));
+        std::memcpy(data, vertices, sizeof(vertices));
+        ASSERT_EQ(D3D_OK, buffer->Unlock());
+        Device->Set_FVF(fvf);
+        Device->Set_Stream_Source(0, buffer, 0, sizeof(Vertex));
+        Device->Set_Render_State(D3DRS_CULLMODE, D3DCULL_NONE);
+        EXPECT_EQ(D3D_OK, Device->Draw_Primitive(type, 0, primitives));
+        buffer->Release();
     }
 
     PlatformWindowClass* Window = nullptr;
@@ -222,4 +254,117 @@ TEST_F(GLGraphicsTest, BackBufferCopyKeepsTheOrientation)
     back->Release();
     surface->Release();
     target->Release();
+}
+
+TEST_F(GLGraphicsTest, FixedFunctionLightingTakesMaterialLightsAndAmbient)
+{
+    // Two clip-space halves with identity transforms: the left one faces the light
+    // (normal against its direction), the right one faces away. Vertex colour red.
+    const uint32_t red = 0xFFFF0000u;
+    const LitVertex quads[12] = {
+        { -1, 1, 0.5f, 0, 0, -1, red }, { 0, 1, 0.5f, 0, 0, -1, red }, { -1, -1, 0.5f, 0, 0, -1, red },
+        { 0, 1, 0.5f, 0, 0, -1, red }, { 0, -1, 0.5f, 0, 0, -1, red }, { -1, -1, 0.5f, 0, 0, -1, red },
+        { 0, 1, 0.5f, 0, 0, 1, red }, { 1, 1, 0.5f, 0, 0, 1, red }, { 0, -1, 0.5f, 0, 0, 1, red },
+        { 1, 1, 0.5f, 0, 0, 1, red }, { 1, -1, 0.5f, 0, 0, 1, red }, { 0, -1, 0.5f, 0, 0, 1, red },
+    };
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = { 1.0f, 1.0f, 1.0f, 1.0f };
+    light.Ambient = { 0.0f, 0.0f, 0.25f, 0.0f };
+    light.Direction = { 0.0f, 0.0f, 2.0f };   // not unit length: the device normalises it
+    ASSERT_EQ(D3D_OK, Device->Set_Light(0, light));
+    ASSERT_EQ(D3D_OK, Device->Light_Enable(0, true));
+    D3DMATERIAL9 material{};
+    material.Diffuse = { 0.0f, 0.5f, 0.0f, 1.0f };
+    material.Ambient = { 1.0f, 0.0f, 1.0f, 1.0f };
+    material.Emissive = { 0.0f, 0.0f, 0.25f, 0.0f };
+    ASSERT_EQ(D3D_OK, Device->Set_Material(material));
+    Device->Set_Render_State(D3DRS_AMBIENT, 0x00400000u);   // red 0.25
+
+    struct Case { const char* What; uint32_t Lighting, DiffuseSource, Left, Right; };
+    // Lit: emissive + ambient material × (global + light ambient) + diffuse × N·L.
+    const Case cases[] = {
+        { "material diffuse", 1, D3DMCS_MATERIAL, 0xFF408080u, 0xFF400080u },
+        { "diffuse from the vertex colour", 1, D3DMCS_COLOR1, 0xFFFF0080u, 0xFF400080u },
+        { "unlit draws the vertex colour", 0, D3DMCS_MATERIAL, 0xFFFF0000u, 0xFFFF0000u },
+    };
+    for (const Case& c : cases) {
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET, CLEAR, 1.0f, 0);
+        Device->Set_Render_State(D3DRS_LIGHTING, c.Lighting);
+        Device->Set_Render_State(D3DRS_DIFFUSEMATERIALSOURCE, c.DiffuseSource);
+        Draw_Vertices(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, quads, D3DPT_TRIANGLELIST, 4);
+        const DecodedImageStruct image = Back_Buffer();
+        EXPECT_TRUE(Near_Colour(c.Left, Texel(image, 2, 6))) << c.What;
+        EXPECT_TRUE(Near_Colour(c.Right, Texel(image, WIDTH - 3, 6))) << c.What;
+    }
+
+    // A world mirrored in z (and moved back to the same depth) turns the normals round
+    // where the halves stay: now the right half faces the light.
+    D3DMATRIX mirrored{};
+    mirrored.m[0][0] = 1.0f;
+    mirrored.m[1][1] = 1.0f;
+    mirrored.m[2][2] = -1.0f;
+    mirrored.m[3][2] = 1.0f;
+    mirrored.m[3][3] = 1.0f;
+    Device->Set_Transform(D3DTS_WORLD, mirrored);
+    Device->Set_Render_State(D3DRS_LIGHTING, 1);
+    Device->Set_Render_State(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET, CLEAR, 1.0f, 0);
+    Draw_Vertices(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, quads, D3DPT_TRIANGLELIST, 4);
+    const DecodedImageStruct image = Back_Buffer();
+    EXPECT_TRUE(Near_Colour(0xFF400080u, Texel(image, 2, 6)));
+    EXPECT_TRUE(Near_Colour(0xFF408080u, Texel(image, WIDTH - 3, 6)));
+}
+
+TEST_F(GLGraphicsTest, TextureStagesCombineAsTheirStatesSay)
+{
+    GraphicsTextureClass* texture = nullptr;
+    ASSERT_EQ(D3D_OK, Device->Create_Texture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(D3D_OK, texture->Lock_Rect(0, 0, locked, 0));
+    const uint32_t texel = 0xFF8040FFu;
+    std::memcpy(locked.pBits, &texel, 4);
+    ASSERT_EQ(D3D_OK, texture->Unlock_Rect(0, 0));
+    const uint32_t diffuse = 0x80FF8000u;
+    const float w = static_cast<float>(WIDTH) - 0.5f, h = static_cast<float>(HEIGHT) - 0.5f;
+    const ColouredScreenVertex quad[4] = {
+        { -0.5f, -0.5f, 0, 1, diffuse, 0, 0 }, { w, -0.5f, 0, 1, diffuse, 1, 0 },
+        { -0.5f, h, 0, 1, diffuse, 0, 1 }, { w, h, 0, 1, diffuse, 1, 1 },
+    };
+    struct Case
+    {
+        const char* What;
+        bool        Textured;
+        uint32_t    ColorOp, ColorArg1, ColorArg2, AlphaOp, AlphaArg1, Stage1Op, Factor, Expected;
+    };
+    const Case cases[] = {
+        { "default: texture times diffuse, texture alpha", true, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
+          D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTOP_DISABLE, 0, 0xFF802000u },
+        { "diffuse selected", true, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE,
+          D3DTOP_DISABLE, 0, 0x80FF8000u },
+        { "texture times factor", true, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TFACTOR,
+          D3DTOP_DISABLE, 0x4000FF00u, 0x40004000u },
+        { "complemented diffuse plus the factor in stage 1", true, D3DTOP_SELECTARG1, D3DTA_DIFFUSE | D3DTA_COMPLEMENT,
+          D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTOP_ADD, 0x00000080u, 0x80007FFFu },
+        { "no texture: the stage passes the diffuse colour on", false, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
+          D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTOP_DISABLE, 0, 0x80FF8000u },
+    };
+    for (const Case& c : cases) {
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET, CLEAR, 1.0f, 0);
+        Device->Set_Texture(0, c.Textured ? texture : nullptr);
+        Device->Set_Texture_Stage_State(0, D3DTSS_COLOROP, c.ColorOp);
+        Device->Set_Texture_Stage_State(0, D3DTSS_COLORARG1, c.ColorArg1);
+        Device->Set_Texture_Stage_State(0, D3DTSS_COLORARG2, c.ColorArg2);
+        Device->Set_Texture_Stage_State(0, D3DTSS_ALPHAOP, c.AlphaOp);
+        Device->Set_Texture_Stage_State(0, D3DTSS_ALPHAARG1, c.AlphaArg1);
+        Device->Set_Texture_Stage_State(1, D3DTSS_COLOROP, c.Stage1Op);
+        Device->Set_Texture_Stage_State(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+        Device->Set_Texture_Stage_State(1, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+        Device->Set_Texture_Stage_State(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        Device->Set_Render_State(D3DRS_TEXTUREFACTOR, c.Factor);
+        Draw_Vertices(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, quad, D3DPT_TRIANGLESTRIP, 2);
+        EXPECT_TRUE(Near_Colour(c.Expected, Texel(Back_Buffer(), 5, 5))) << c.What;
+    }
+    Device->Set_Texture(0, nullptr);
+    texture->Release();
 }

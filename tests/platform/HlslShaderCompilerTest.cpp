@@ -182,6 +182,49 @@ TEST(HlslProgramTextTest, EffectStructureIsBlankedAndLinesKept)
     EXPECT_NE(std::string::npos, text.find("uv.x < Half ? Color : tex2D(Samp, uv) * SCALE; }"));
 }
 
+TEST(HlslProgramTextTest, OnlyReadsOfParametersAreRenamed)
+{
+    struct Case { const char* What; const char* Text; const char* Expected; };
+    const Case cases[] = {
+        { "a read in a function", "float4 f() { return Tint * 2; }", "float4 f() { return qv_p_Tint * 2; }" },
+        { "a member of the same name", "float4 f(S o) { return o.Tint + o . Tint; }", "float4 f(S o) { return o.Tint + o . Tint; }" },
+        { "struct fields", "struct S { float4 Tint : COLOR0; float4 Bones[2]; };", "struct S { float4 Tint : COLOR0; float4 Bones[2]; };" },
+        { "an argument hides the parameter", "float4 f(float4 Tint : COLOR0) : COLOR { return Tint; }",
+          "float4 f(float4 Tint : COLOR0) : COLOR { return Tint; }" },
+        { "a local hides it in its function only", "float g() { float Tint = 1; return Tint; } float h() { return Tint.x; }",
+          "float g() { float Tint = 1; return Tint; } float h() { return qv_p_Tint.x; }" },
+        { "array reads, nested", "float4 f(int i) { return mul(Bones[Index[i]], Tint); }",
+          "float4 f(int i) { return mul(qv_load_Bones(qv_load_Index(i)), qv_p_Tint); }" },
+        { "longer names and comments", "float4 f() { return TintX + Tint2; } // Tint", "float4 f() { return TintX + Tint2; } // Tint" },
+        { "static globals and macro bodies", "static const float4 Half = Tint * 0.5;\n#define TINT Tint\n",
+          "static const float4 Half = qv_p_Tint * 0.5;\n#define TINT qv_p_Tint\n" },
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.Expected, Hlsl_Parameter_Reads(c.Text, { "Tint" }, { "Bones", "Index" })) << c.What;
+}
+
+TEST_F(HlslShaderCompilerTest, StructFieldsAndLocalsNamedLikeParametersKeepTheirOwnValues)
+{
+    // "Tint" is a parameter, a struct field and the pixel stage's argument; "Scale" a
+    // parameter and a local. The field carries the parameter's green, the local
+    // passes it on; the parameter Scale (black) must not take its place.
+    const char effect_text[] =
+        "float4 Tint = { 0.0f, 1.0f, 0.0f, 1.0f };\n"
+        "float4 Scale = { 0.0f, 0.0f, 0.0f, 0.0f };\n"
+        "struct VS_OUT { float4 Pos : POSITION; float4 Tint : COLOR0; };\n"
+        "VS_OUT Vs(float4 pos : POSITION) { VS_OUT o; o.Pos = pos; o.Tint = Tint; return o; }\n"
+        "float4 Ps(float4 Tint : COLOR0) : COLOR { float4 Scale = Tint; return Scale; }\n"
+        "technique T { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 Vs(); PixelShader = compile ps_2_0 Ps(); } }\n";
+    std::string errors;
+    EffectClass* effect = nullptr;
+    ASSERT_EQ(D3D_OK, EffectClass::Create(Device, effect_text, sizeof(effect_text) - 1, nullptr, 0, nullptr, &effect, &errors))
+        << errors;
+    ASSERT_EQ(D3D_OK, effect->Validate_Technique(effect->Get_Technique(0))) << effect->Get_Pass_Program(nullptr, false);
+    const float quad[4][3] = { { -1, 1, 0.5f }, { 1, 1, 0.5f }, { -1, -1, 0.5f }, { 1, -1, 0.5f } };
+    Draw(effect, quad, 4);
+    EXPECT_EQ(0xFF00FF00u, Texel(Back_Buffer(), WIDTH / 2, HEIGHT / 2));
+    effect->Release();
+}
+
 TEST_F(HlslShaderCompilerTest, BrokenProgramFailsValidationWithTheCompilersReason)
 {
     const char broken[] =

@@ -26,6 +26,11 @@ class tvD3dDepthBuffer;
 class Vector3;
 class Vector4;
 class BinkVideoClass;
+class ChunkReaderClass;
+class Matrix3D;
+class tvD3dEffectInstance;
+struct tvLightContextValues;
+struct SHLightingStruct;
 
 class tvGraphicsDriver
 {
@@ -128,6 +133,59 @@ public:
     static int                Get_Render_Target_Creation_Count(tvD3dRenderTarget* rt_handle);
     static bool               Is_Render_Target_Valid(tvD3dRenderTarget* rt_handle);
     static bool               Copy_Back_Buffer_To_Render_Target(tvD3dRenderTarget* rt_handle);
+
+    // --- Effects and materials -----------------------------------------------------
+    // A material read from chunks, or for an effect name (null when that fails).
+    static tvD3dEffectInstance* Create_Effect_Instance(ChunkReaderClass& reader);
+    static tvD3dEffectInstance* Create_Effect_Instance(const char* effect_name);
+    static tvD3dEffectInstance* Create_Gloss_Effect(bool skinned);   // "RSkinGloss" or "MeshGloss"
+    static void Add_Shader_Directory(const char* directory);
+    static void Clear_Shader_Directories();
+    static void Load_All_Shaders();
+    static void Reload_Shaders(bool unconditional);                 // only once the device is set up
+    static bool Compile_Effect_File(const char* source_path, const char* output_path);
+    static bool Get_Effect_Validation_Flag();
+
+    // --- Transforms ------------------------------------------------------------------
+    static void Set_World_Transform(const Matrix3D& transform);
+    static void Set_Texture_Transform(int stage, int mode, const Matrix3D* transform);
+
+    // --- Lights and atmosphere (the light manager's operations) -----------------------
+    static void       Set_Light_Context(const tvLightContextValues& context);
+    static void       Set_Fill_Set(const SHLightingStruct& set);
+    static void       Get_Ambient(Vector3* colour);
+    static void       Get_Dir_Light(int index, Vector3* direction, Vector3* diffuse, Vector3* specular, float* intensity);
+    static void       Get_Dir_Light_Vector(int index, Vector3* direction);
+    static void       Set_Shadow_Extrusion_Distance(float distance);
+    static float      Get_Shadow_Extrusion_Distance();
+    static uint32_t   Set_Shadow_Color(const Vector3& colour);
+    static void       Get_Shadow_Color(Vector3* colour);
+    static void       Set_Fog_Enable(bool enable);
+    static bool       Get_Fog_Enable();
+    static void       Set_Fog_Color(const Vector3& colour);
+    static void       Get_Fog_Color(Vector3* colour);
+    static void       Set_Fog_Range(float start, float end);
+    static void       Get_Fog_Range(float* start, float* end);
+    static void       Set_Time(float seconds);
+    static float      Get_Time();
+    static void       Set_Reflection_Texture(tvTexture* texture);
+    static tvTexture* Get_Reflection_Texture();
+    static void       Set_Refraction_Texture(tvTexture* texture);
+    static tvTexture* Get_Refraction_Texture();
+    static void       Set_Sky_Cube_Texture(tvTexture* texture);   // only a cube texture; anything else sets none
+    static tvTexture* Get_Sky_Cube_Texture();
+    static void       Set_FOW_Texture(tvTexture* texture);
+    static tvTexture* Get_FOW_Texture();
+    static void       Set_FOW_Tex_U(const Vector4& u);
+    static const Vector4& Get_FOW_Tex_U();
+    static void       Set_FOW_Tex_V(const Vector4& v);
+    static const Vector4& Get_FOW_Tex_V();
+    static void       Set_Cloud_Texture(tvTexture* texture);
+    static tvTexture* Get_Cloud_Texture();
+    static void       Set_Cloud_Tex_U(const Vector4& u);
+    static const Vector4& Get_Cloud_Tex_U();
+    static void       Set_Cloud_Tex_V(const Vector4& v);
+    static const Vector4& Get_Cloud_Tex_V();
 
     // Tests only: every static back to its start value (after shutdown).
     static void Reset_For_Test();

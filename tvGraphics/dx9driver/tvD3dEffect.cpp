@@ -22,6 +22,9 @@ constinit const RuntimeTypeStruct tvD3dEffect::RuntimeType = { "tvD3dEffect", &t
 namespace {
 
 // The effect every name that cannot be loaded draws with: solid green, no programs.
+// Lighting is switched on and vertex colours off, so every lit term is the material's
+// green and neither a vertex colour nor a lighting state left by the effect drawn
+// before shows through.
 const char FALLBACK_SOURCE[] =
     "float4 m_solidColor = { 0.0f, 1.0f, 0.0f, 1.0f };\n"
     "technique TNoShader < string LOD = \"FIXEDFUNCTION\"; >\n"
@@ -32,6 +35,8 @@ const char FALLBACK_SOURCE[] =
     "        MaterialDiffuse = <m_solidColor>;\n"
     "        MaterialSpecular = <m_solidColor>;\n"
     "        MaterialEmissive = <m_solidColor>;\n"
+    "        Lighting = TRUE;\n"
+    "        ColorVertex = FALSE;\n"
     "        ColorOp[0] = SELECTARG1;\n"
     "        ColorArg1[0] = DIFFUSE;\n"
     "        AlphaOp[0] = SELECTARG1;\n"

@@ -80,6 +80,10 @@ HRESULT tvD3dIncludeHandler::Close(const void* data)
 void tvD3dEffectManager::Init()
 {
     if (_Initialized) return;
+    // The device's own translator compiles the programs of every effect loaded from
+    // here on (none on the recording backend, which keeps the program text).
+    GraphicsSystemClass* system = tvD3dDevManager::Get_D3D();
+    Set_Effect_Shader_Compiler(system != nullptr ? system->Get_Effect_Shader_Compiler() : nullptr);
     _StateManager = new tvD3dEffectStateManager();
     Create_Effect_Pool(&_Pool);
     _Fallback = new tvD3dEffect();
@@ -114,6 +118,7 @@ void tvD3dEffectManager::Shutdown()
     if (_StateManager != nullptr) _StateManager->Release();
     _StateManager = nullptr;
     Safe_Release(_Pool);
+    Set_Effect_Shader_Compiler(nullptr);
     _Initialized = false;
     _ShadowVolumesValid = false;
 }

@@ -3,8 +3,28 @@
 #include "tvGraphics/dx9driver/tvD3dDevManager.h"
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
 
+#include "ROZuv/Assert.h"
+
 #include <cmath>
 #include <utility>
+
+void To_D3D_Matrix(D3DMATRIX* out, const Matrix3D& m)
+{
+    if (out == nullptr) {
+        Assert_Failed("out != NULL", __FILE__, __LINE__);
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        out->m[i][0] = m[0][i];
+        out->m[i][1] = m[1][i];
+        out->m[i][2] = m[2][i];
+        out->m[i][3] = 0.0f;
+    }
+    out->m[3][0] = m[0][3];
+    out->m[3][1] = m[1][3];
+    out->m[3][2] = m[2][3];
+    out->m[3][3] = 1.0f;
+}
 
 D3DMATRIX tvD3dTransformManager::Identity()
 {
@@ -61,6 +81,12 @@ bool tvD3dTransformManager::Inverse(const D3DMATRIX& m, D3DMATRIX& out)
 void tvD3dTransformManager::Reset()
 {
     _World = _View = _Projection = Identity();
+    _WorldTransform.Make_Identity();
+    for (int i = 0; i < TEXTURE_STAGES; ++i) {
+        _TextureModes[i] = 0;
+        _TextureTransforms[i].Make_Identity();
+        _TextureMatrices[i] = Identity();
+    }
     _CameraPosition = Vector4(0, 0, 0, 1);
     _Mirrored = false;
     _Dirty = ALL;
@@ -80,6 +106,42 @@ void tvD3dTransformManager::Set_View_Projection(const D3DMATRIX& view, const D3D
     _Dirty |= DEVICE_VIEW_PROJECTION | INVERSE_VIEW | WORLD_VIEW | WORLD_VIEW_PROJECTION | INVERSE_WORLD_VIEW |
               VIEW_PROJECTION | OBJECT_CAMERA;
     tvD3dLightManager::Invalidate_View_Lights();
+}
+
+void tvD3dTransformManager::Set_World_Transform(const Matrix3D& transform)
+{
+    _WorldTransform = transform;
+    D3DMATRIX world;
+    To_D3D_Matrix(&world, transform);
+    Set_World_Matrix(world);
+}
+
+void tvD3dTransformManager::Set_Texture_Transform(int stage, int mode, const Matrix3D* transform)
+{
+    QV_ASSERT((stage >= 0) && (stage < TEXTURE_STAGES));
+    if (stage < 0 || stage >= TEXTURE_STAGES) return;
+    _TextureTransforms[stage] = transform != nullptr ? *transform : Matrix3D(true);
+    D3DMATRIX& matrix = _TextureMatrices[stage];
+    To_D3D_Matrix(&matrix, _TextureTransforms[stage]);
+    _TextureModes[stage] = mode;
+    const uint32_t unit = static_cast<uint32_t>(stage);
+    if (mode == 0) {
+        tvD3dDevManager::Set_Texture_Stage_State(unit, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        tvD3dDevManager::Set_Texture_Stage_State(unit, D3DTSS_TEXCOORDINDEX, unit);
+    } else if (mode == 1) {
+        tvD3dDevManager::Set_Texture_Stage_State(unit, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+        tvD3dDevManager::Set_Texture_Stage_State(unit, D3DTSS_TEXCOORDINDEX, unit);
+        // Two-component coordinates are (u, v, 1): the translation belongs in row 3.
+        matrix.m[2][0] = matrix.m[3][0];
+        matrix.m[2][1] = matrix.m[3][1];
+        matrix.m[3][0] = matrix.m[3][1] = 0.0f;
+    }
+    tvD3dDevManager::Set_Transform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + unit), matrix);
+}
+
+const D3DMATRIX& tvD3dTransformManager::Get_Texture_Matrix(int stage)
+{
+    return _TextureMatrices[stage < 0 ? 0 : (stage >= TEXTURE_STAGES ? TEXTURE_STAGES - 1 : stage)];
 }
 
 void tvD3dTransformManager::Set_World_Matrix(const D3DMATRIX& world)

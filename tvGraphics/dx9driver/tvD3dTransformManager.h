@@ -8,14 +8,30 @@
 // row-vector matrices (p' = p x M). Device thread only.
 
 #include "platform/GraphicsTypes.h"
+#include "ROZuv/QVMath/Matrix3D.h"
 #include "ROZuv/QVMath/Vector4.h"
+
+// The device matrix of a Matrix3D (3 × 4, column vectors): its transpose completed
+// with (0, 0, 0, 1). A null out is reported and left alone.
+void To_D3D_Matrix(D3DMATRIX* out, const Matrix3D& m);
 
 class tvD3dTransformManager
 {
 public:
+    enum { MAX_SKIN_MATRICES = 256, TEXTURE_STAGES = 8 };
+
     // The camera's matrices; the camera position and mirror test follow from the view.
     static void Set_View_Projection(const D3DMATRIX& view, const D3DMATRIX& projection);
-    static void Set_World_Matrix(const D3DMATRIX& world);
+    // The object being drawn; the device matrix follows from the transform.
+    static void            Set_World_Transform(const Matrix3D& transform);
+    static const Matrix3D& Get_World_Transform() { return _WorldTransform; }
+    static void            Set_World_Matrix(const D3DMATRIX& world);
+    // A texture stage's coordinate transform (identity for null). Mode 0 switches the
+    // stage's transform off, mode 1 applies it to two-component coordinates (the
+    // translation moves to the third row), other modes leave the stage states alone.
+    // A stage outside 0..7 is reported and refused.
+    static void             Set_Texture_Transform(int stage, int mode, const Matrix3D* transform);
+    static const D3DMATRIX& Get_Texture_Matrix(int stage);   // what the stage was given
     // Pushes projection, view and world to the device where stale (all when
     // unconditional), for fixed-function techniques.
     static void Apply_Transforms(bool unconditional);
@@ -58,4 +74,10 @@ private:
     static inline D3DMATRIX _WorldViewProjection = Identity(), _InverseWorldView = Identity();
     static inline Vector4   _CameraPosition{ 0, 0, 0, 1 }, _ObjectCameraPosition{ 0, 0, 0, 1 };
     static inline bool      _Mirrored = false;
+    static inline Matrix3D  _WorldTransform{ true };
+    static inline int       _TextureModes[TEXTURE_STAGES] = {};
+    static inline Matrix3D  _TextureTransforms[TEXTURE_STAGES] = { Matrix3D(true), Matrix3D(true), Matrix3D(true), Matrix3D(true),
+                                                                   Matrix3D(true), Matrix3D(true), Matrix3D(true), Matrix3D(true) };
+    static inline D3DMATRIX _TextureMatrices[TEXTURE_STAGES] = { Identity(), Identity(), Identity(), Identity(),
+                                                                 Identity(), Identity(), Identity(), Identity() };
 };

@@ -229,4 +229,20 @@ TEST_F(tvD3dEffectInstanceTest, MaterialReadOnTheWorkerResolvesItsEffectOnTheMai
     instance->Release_Ref(0);
 }
 
+TEST_F(tvD3dEffectInstanceTest, DriverCreatesMaterialsByNameAndTheDefaultGloss)
+{
+    Make_File("MeshGloss.fx", GLOSS_FX);
+    SmartPtr<tvD3dEffectInstance> gloss = tvGraphicsDriver::Create_Gloss_Effect(false);
+    ASSERT_TRUE(gloss);
+    EXPECT_STREQ("MESHGLOSS", gloss->Get_Name());
+    EXPECT_EQ(2, gloss->Get_Parameter_Count());   // the tweakables Gloss and Shine
+    // No skinned gloss effect on disk: the material draws with the fallback.
+    SmartPtr<tvD3dEffectInstance> skinned = tvGraphicsDriver::Create_Gloss_Effect(true);
+    ASSERT_TRUE(skinned);
+    EXPECT_STREQ(tvD3dEffectManager::Get_Fallback_Effect()->Get_Name(), skinned->Get_Name());
+    SmartPtr<tvD3dEffectInstance> named = tvGraphicsDriver::Create_Effect_Instance("Gloss");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(1, named->Get_Parameter_Index("Shine"));
+}
+
 }   // namespace

@@ -414,4 +414,67 @@ TEST_F(tvD3dEffectTest, TransformManagerMatchesDirectComputation)
     tvD3dTransformManager::Reset();
 }
 
+TEST_F(tvD3dEffectTest, WorldAndTextureTransformsConvertFromMatrix3D)
+{
+    // A Matrix3D's columns become the device matrix's rows, the translation its last row.
+    Matrix3D transform(true);
+    transform.Rotate_Z(1.5707964f);
+    transform.Set_Translation(Vector3(3, 4, 5));
+    tvD3dTransformManager::Set_World_Transform(transform);
+    const D3DMATRIX& world = tvD3dTransformManager::Get_World_Matrix();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(transform[j][i], world.m[i][j]) << i << j;
+        EXPECT_EQ(0.0f, world.m[i][3]);
+    }
+    EXPECT_EQ(3.0f, world.m[3][0]);
+    EXPECT_EQ(5.0f, world.m[3][2]);
+    EXPECT_EQ(1.0f, world.m[3][3]);
+    EXPECT_EQ(4.0f, tvD3dTransformManager::Get_World_Transform()[1][3]);
+    To_D3D_Matrix(nullptr, transform);
+    EXPECT_TRUE(Reported("out != NULL"));
+
+    // Mode 1 moves the translation to the third row and counts two coordinates.
+    Matrix3D shift(true);
+    shift.Set_Translation(Vector3(0.25f, 0.5f, 0));
+    Device()->Clear_Calls();
+    tvD3dTransformManager::Set_Texture_Transform(2, 1, &shift);
+    const D3DMATRIX& stage = tvD3dTransformManager::Get_Texture_Matrix(2);
+    EXPECT_EQ(0.25f, stage.m[2][0]);
+    EXPECT_EQ(0.5f, stage.m[2][1]);
+    EXPECT_EQ(0.0f, stage.m[3][0]);
+    EXPECT_EQ(0.0f, stage.m[3][1]);
+    EXPECT_EQ(1, Device()->Count_Calls("SetTextureStageState 2 24 2"));
+    EXPECT_EQ(1, Device()->Count_Calls("SetTextureStageState 2 11 2"));
+    EXPECT_EQ(1, Device()->Count_Calls("SetTransform 18"));
+    // Mode 0 with no matrix: identity, transform off.
+    tvD3dTransformManager::Set_Texture_Transform(2, 0, nullptr);
+    EXPECT_EQ(0.0f, tvD3dTransformManager::Get_Texture_Matrix(2).m[2][0]);
+    EXPECT_EQ(1, Device()->Count_Calls("SetTextureStageState 2 24 0"));
+    // Stage 8 is past the table: reported, nothing sent.
+    Device()->Clear_Calls();
+    tvD3dTransformManager::Set_Texture_Transform(8, 1, &shift);
+    EXPECT_TRUE(Reported("(stage >= 0) && (stage < TEXTURE_STAGES)"));
+    EXPECT_EQ(0, Device()->Count_Calls("SetTransform"));
+    tvD3dTransformManager::Reset();
+}
+
+TEST_F(tvD3dEffectTest, DriverForwardsReachTheLightManager)
+{
+    tvGraphicsDriver::Set_Fog_Range(10000, 15000);
+    EXPECT_FLOAT_EQ(3.0f, tvD3dLightManager::Get_Fog_Vals().Y);
+    tvGraphicsDriver::Set_Cloud_Tex_U(Vector4(1, 2, 3, 4));
+    EXPECT_EQ(2.0f, tvD3dLightManager::Get_Cloud_Tex_U_Shader().Y);
+    EXPECT_EQ(4.0f, tvGraphicsDriver::Get_Cloud_Tex_U().W);
+    tvGraphicsDriver::Set_Time(2.5f);
+    EXPECT_EQ(2.5f, tvD3dLightManager::Get_Time());
+    EXPECT_EQ(tvD3dEffectManager::Are_Shadow_Volume_Effects_Valid(), tvGraphicsDriver::Get_Effect_Validation_Flag());
+    // The sky takes only a cube texture: a flat one leaves it empty.
+    SmartPtr<tvD3dTexture2D> flat = tvGraphicsDriver::Create_Texture(4, 4, nullptr, 0);
+    tvGraphicsDriver::Set_Sky_Cube_Texture(flat.Get());
+    EXPECT_EQ(nullptr, tvGraphicsDriver::Get_Sky_Cube_Texture());
+    tvGraphicsDriver::Set_Reflection_Texture(flat.Get());
+    EXPECT_EQ(flat.Get(), tvD3dLightManager::Get_Reflection_Texture());
+    tvGraphicsDriver::Set_Reflection_Texture(nullptr);
+}
+
 }   // namespace

@@ -1,0 +1,190 @@
+// Effects drawn by the driver on the OpenGL backend (SDL's offscreen driver) and read
+// back: the green fallback of a broken file, and a fixed-function technique lit by the
+// light manager's key light.
+#include "support/FileLayerSandbox.h"
+
+#include "platform/GraphicsImage.h"
+#include "platform/WindowSystem.h"
+#include "tvGraphics/dx9driver/tvD3dDriver.h"
+#include "tvGraphics/dx9driver/tvD3dEffect.h"
+#include "tvGraphics/dx9driver/tvD3dEffectManager.h"
+#include "tvGraphics/dx9driver/tvD3dLightManager.h"
+#include "tvGraphics/dx9driver/tvD3dTransformManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t WIDTH = 32, HEIGHT = 16;
+constexpr uint32_t CLEAR = 0xFF404040u;
+
+uint32_t Texel(const DecodedImageStruct& image, uint32_t x, uint32_t y)
+{
+    const uint8_t* t = &image.Texels[(static_cast<size_t>(y) * image.Width + x) * 4];
+    return static_cast<uint32_t>(t[3]) << 24 | static_cast<uint32_t>(t[2]) << 16 | static_cast<uint32_t>(t[1]) << 8 | t[0];
+}
+
+uint32_t Green(uint32_t argb) { return (argb >> 8) & 0xFF; }
+
+// A vertex with a normal and a colour, as model meshes without shaders are drawn.
+struct LitVertex { float X, Y, Z, NX, NY, NZ; uint32_t Color; };
+
+// Two clip-space halves, red: the left faces -z, the right +z.
+const LitVertex HALVES[12] = {
+    { -1, 1, 0.5f, 0, 0, -1, 0xFFFF0000u }, { 0, 1, 0.5f, 0, 0, -1, 0xFFFF0000u }, { -1, -1, 0.5f, 0, 0, -1, 0xFFFF0000u },
+    { 0, 1, 0.5f, 0, 0, -1, 0xFFFF0000u },  { 0, -1, 0.5f, 0, 0, -1, 0xFFFF0000u }, { -1, -1, 0.5f, 0, 0, -1, 0xFFFF0000u },
+    { 0, 1, 0.5f, 0, 0, 1, 0xFFFF0000u },   { 1, 1, 0.5f, 0, 0, 1, 0xFFFF0000u },   { 0, -1, 0.5f, 0, 0, 1, 0xFFFF0000u },
+    { 1, 1, 0.5f, 0, 0, 1, 0xFFFF0000u },   { 1, -1, 0.5f, 0, 0, 1, 0xFFFF0000u },  { 0, -1, 0.5f, 0, 0, 1, 0xFFFF0000u },
+};
+
+// White material lit by the device's lights, nothing else.
+const char LIT_FX[] =
+    "float4 White = { 1.0f, 1.0f, 1.0f, 1.0f };\n"
+    "float4 Black = { 0.0f, 0.0f, 0.0f, 1.0f };\n"
+    "technique Lit < string LOD = \"FIXEDFUNCTION\"; >\n"
+    "{\n"
+    "    pass P0\n"
+    "    {\n"
+    "        Lighting = TRUE;\n"
+    "        DiffuseMaterialSource = MATERIAL;\n"
+    "        MaterialDiffuse = <White>;\n"
+    "        MaterialAmbient = <Black>;\n"
+    "        MaterialEmissive = <Black>;\n"
+    "        ColorOp[0] = SELECTARG1;\n"
+    "        ColorArg1[0] = DIFFUSE;\n"
+    "        AlphaOp[0] = SELECTARG1;\n"
+    "        AlphaArg1[0] = DIFFUSE;\n"
+    "        CullMode = NONE;\n"
+    "        VertexShader = NULL;\n"
+    "        PixelShader = NULL;\n"
+    "    }\n"
+    "}\n";
+}  // namespace
+
+class GLEffectTest : public FileLayerSandbox
+{
+protected:
+    void SetUp() override
+    {
+        FileLayerSandbox::SetUp();
+        ASSERT_TRUE(WindowSystemClass::Initialize(WINDOW_SYSTEM_OFFSCREEN));
+        WindowCreateStruct create;
+        create.Title = "Effect test";
+        create.Client_Width = WIDTH;
+        create.Client_Height = HEIGHT;
+        Window = WindowSystemClass::Create_Window(create);
+        ASSERT_NE(nullptr, Window);
+        Set_Graphics_System_Factory(nullptr);   // the OpenGL system
+        ASSERT_TRUE(tvD3dDriver::Init(Window, nullptr, nullptr, false, true, WIDTH, HEIGHT, 60, nullptr));
+        ASSERT_TRUE(tvD3dDriver::Init_Device());
+        tvD3dTransformManager::Reset();
+    }
+    void TearDown() override
+    {
+        tvD3dDriver::Shutdown();
+        tvD3dDevManager::Reset_For_Test();
+        tvGraphicsDriver::Reset_For_Test();
+        WindowSystemClass::Shutdown();
+        FileLayerSandbox::TearDown();
+    }
+
+    // One frame: every pass of the effect draws the two halves.
+    void Draw_Frame(tvD3dEffect* effect)
+    {
+        GraphicsDeviceClass* device = tvD3dDevManager::Get_D3D_Device();
+        GraphicsBufferClass* buffer = nullptr;
+        ASSERT_EQ(D3D_OK, device->Create_Vertex_Buffer(sizeof(HALVES), 0, 0, D3DPOOL_MANAGED, &buffer));
+        void* data = nullptr;
+        ASSERT_EQ(D3D_OK, buffer->Lock(0, 0, &data, 0));
+        std::memcpy(data, HALVES, sizeof(HALVES));
+        buffer->Unlock();
+        tvGraphicsDriver::Set_Clear_Color(CLEAR);
+        ASSERT_TRUE(tvGraphicsDriver::Begin_Scene());
+        tvD3dDevManager::Set_Render_State(D3DRS_ZENABLE, 0);
+        tvD3dDevManager::Set_Render_State(D3DRS_CULLMODE, D3DCULL_NONE);   // the engine default would cull the halves
+        tvD3dDevManager::Set_FVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE);
+        tvD3dDevManager::Set_Stream_Source(0, buffer, 0, sizeof(LitVertex));
+        const int passes = effect->Begin(nullptr, nullptr);
+        EXPECT_EQ(1, passes);
+        for (int pass = 0; pass < passes; ++pass) {
+            effect->Begin_Pass(pass);
+            EXPECT_EQ(D3D_OK, tvD3dDevManager::Draw_Primitive(D3DPT_TRIANGLELIST, 0, 4));
+            effect->End_Pass();
+        }
+        effect->End();
+        tvGraphicsDriver::End_Scene();
+        tvD3dDevManager::Set_Stream_Source(0, nullptr, 0, 0);
+        buffer->Release();
+    }
+
+    DecodedImageStruct Back_Buffer()
+    {
+        DecodedImageStruct image;
+        GraphicsSurfaceClass* back = nullptr;
+        EXPECT_EQ(D3D_OK, tvD3dDevManager::Get_D3D_Device()->Get_Back_Buffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
+        if (back == nullptr) return image;
+        EXPECT_EQ(D3D_OK, Read_Surface(back, image));
+        back->Release();
+        return image;
+    }
+
+    PlatformWindowClass* Window = nullptr;
+};
+
+TEST_F(GLEffectTest, BrokenFileDrawsSolidGreen)
+{
+    Make_File("Broken.fx", "technique T { pass P0 { VertexShader = compile vs_2_0 Missing(); }\n");
+    tvD3dEffect* effect = tvD3dEffectManager::Find_Effect("Broken");
+    ASSERT_NE(nullptr, effect);
+    EXPECT_STREQ("BROKEN", effect->Get_Name());
+    // A light on the vertices' side changes nothing: the material is green throughout
+    // and the vertex colour (red) is never drawn.
+    tvLightContextValues context;
+    context.Direction[0] = Vector3(0, 0, -1);
+    tvD3dLightManager::Set_Light_Context(context);
+    tvD3dLightManager::Apply_Fixed_Function_Lights();
+    tvD3dDevManager::Set_Render_State(D3DRS_AMBIENT, 0);
+    Draw_Frame(effect);
+    const DecodedImageStruct image = Back_Buffer();
+    ASSERT_EQ(WIDTH, image.Width);
+    for (uint32_t y = 0; y < HEIGHT; ++y) {
+        for (uint32_t x = 0; x < WIDTH; ++x) ASSERT_EQ(0xFF00FF00u, Texel(image, x, y)) << x << ", " << y;
+    }
+}
+
+TEST_F(GLEffectTest, KeyLightBrightensTheSideItFacesAtLevelZero)
+{
+    tvGraphicsDriver::Set_Shader_Level(tvGraphicsDriver::SHADER_LEVEL_FIXEDFUNCTION);
+    ASSERT_TRUE(tvGraphicsDriver::Begin_Scene());   // the requested level becomes current
+    tvGraphicsDriver::End_Scene();
+    ASSERT_EQ(tvGraphicsDriver::SHADER_LEVEL_FIXEDFUNCTION, tvGraphicsDriver::Get_Shader_Level());
+    Make_File("Lit.fx", LIT_FX);
+    tvD3dEffect* effect = tvD3dEffectManager::Find_Effect("Lit");
+    ASSERT_NE(tvD3dEffectManager::Get_Fallback_Effect(), effect);
+
+    // Light 0 shines towards +z (its direction points back at the light); lights 1
+    // and 2 have no intensity. No ambient.
+    tvLightContextValues context;
+    context.Direction[0] = Vector3(0, 0, -1);
+    context.Diffuse[0] = Vector3(1, 1, 1);
+    context.Intensity[0] = 0.75f;
+    context.Intensity[1] = context.Intensity[2] = 0.0f;
+    tvD3dLightManager::Set_Light_Context(context);
+    tvD3dLightManager::Apply_Fixed_Function_Lights();
+    Draw_Frame(effect);
+    const DecodedImageStruct image = Back_Buffer();
+    const uint32_t lit = Texel(image, 4, 8), dark = Texel(image, WIDTH - 5, 8);
+    EXPECT_NEAR(191, static_cast<int>(Green(lit)), 2);   // white × 0.75
+    EXPECT_EQ(0xFF000000u, dark);
+
+    // Turning the light round lights the other half.
+    context.Direction[0] = Vector3(0, 0, 1);
+    tvD3dLightManager::Set_Light_Context(context);
+    tvD3dLightManager::Apply_Fixed_Function_Lights();
+    Draw_Frame(effect);
+    const DecodedImageStruct turned = Back_Buffer();
+    EXPECT_EQ(0xFF000000u, Texel(turned, 4, 8));
+    EXPECT_NEAR(191, static_cast<int>(Green(Texel(turned, WIDTH - 5, 8))), 2);
+}
