@@ -96,5 +96,6 @@ const EditionStruct BaseEdition = {
     .ChecksumCoversFallbackAndModCount = false,
     .AbsentStartupSteps = ABSENT_STARTUP_STEPS,
     .AbsentConverters = ABSENT_CONVERTERS,
+    .Players = BasePlayerRules,
     .MaxEventType = 52,
 };

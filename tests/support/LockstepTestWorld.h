@@ -13,6 +13,7 @@
 #include "RTS/FrameSynchronizer.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "RTS/ScheduledEventQueue.h"
 
 #include <gtest/gtest.h>
@@ -81,9 +82,11 @@ public:
         GameModeManager.Set_Game_Type(game_type);
         Mode.Set_Running(true);
         GameModeManager.Push_Mode(&Mode);
-        Remove_Players();
-        for (int id = 0; id < players; ++id) PlayerList.Set_Player(id, new PlayerClass(id));
-        PlayerList.Set_Local_Player_ID(0);
+        PlayerList.Reset(true);
+        for (int id = 0; id < players; ++id) {
+            PlayerList.Add_Player(L"Player" + std::to_wstring(id), true, id, id, nullptr, nullptr);
+        }
+        PlayerList.Set_Local_Player_Index(0);
         EXPECT_TRUE(Wire.Start_Network(Local, LOCAL_PORT));
         for (int id = 1; id < players; ++id) {
             Peers.push_back(new NetworkClass);
@@ -110,16 +113,10 @@ public:
             delete peer;
         }
         Local.Shutdown();
-        Remove_Players();
+        PlayerList.Reset(true);
         GameModeManager.Pop_Mode();
         GameModeManager.Set_Game_Type(GAME_TYPE_SOLO);
         GameModeManager.Set_Game_Settings(GameplayOptionsClass());
-    }
-
-    static void Remove_Players()
-    {
-        for (int id = 0; id < PlayerList.Get_Num_Players(); ++id) delete PlayerList.Get_Player_By_ID(id);
-        PlayerList.Remove_All_Players();
     }
 
     // The connection of the other player's network back to this machine.
