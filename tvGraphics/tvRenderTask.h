@@ -14,6 +14,7 @@
 // are valid only during the scene render that queued it.
 
 #include "ROZuv/MultiList.h"
+#include "ROZuv/PooledObject.h"
 #include "ROZuv/QVMath/AABox.h"
 #include "ROZuv/QVMath/SHLighting.h"
 #include "ROZuv/QVMath/Vector4.h"
@@ -67,10 +68,14 @@ protected:
     int               m_indexCount = 0;
 };
 
-// Draws by calling back into its renderable's Render.
-class tvSimpleRenderTask : public tvRenderTask
+// Draws by calling back into its renderable's Render. Made in large numbers every
+// frame, so taken from a pool.
+class tvSimpleRenderTask : public tvRenderTask, public PooledObjectClass<tvSimpleRenderTask, 1024>
 {
 public:
+    using PooledObjectClass<tvSimpleRenderTask, 1024>::operator new;
+    using PooledObjectClass<tvSimpleRenderTask, 1024>::operator delete;
+
     tvSimpleRenderTask(tvRenderContext& context, tvRenderable* renderable, tvShaderInstance* shader, const AABoxClass* bounds)
         : tvRenderTask(context, renderable, shader, bounds) {}
     void Execute(tvRenderContext& context) override;

@@ -394,7 +394,7 @@ void tvD3dRenderer::Begin_Phase(tvRenderContext& context, int phase)
 {
     context.Set_Current_Phase(phase);
     tvGraphicsDriver::Frame_Log_Print("\r\n**** Render Phase %s Begin ****\r\n\r\n", Get_Phase_Name(phase));
-    if (tvD3dEffect* effect = _PhaseEffects[phase]) {
+    if (tvD3dEffect* effect = Get_Phase_Effect(phase)) {
         effect->Begin(nullptr, nullptr);
         effect->Begin_Pass(0);
     }
@@ -407,7 +407,7 @@ void tvD3dRenderer::Begin_Phase(tvRenderContext& context, int phase)
 void tvD3dRenderer::End_Phase(tvRenderContext& context, int phase)
 {
     context.Set_Current_Phase(phase);
-    if (tvD3dEffect* effect = _PhaseEffects[phase]) {
+    if (tvD3dEffect* effect = Get_Phase_Effect(phase)) {
         effect->End_Pass();
         effect->Begin_Pass(1);
         effect->End_Pass();
