@@ -15,6 +15,7 @@
 #include "RTS/LandRetreatCoordinator.h"
 #include "RTS/PlanetaryBombardManager.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "RTS/SetupPhaseManager.h"
 #include "RTS/SpaceRetreatCoordinator.h"
 #include "RTS/VictoryMonitor.h"
@@ -89,10 +90,9 @@ constexpr size_t MAX_MICRO_CHUNK_TEXT = 253;
 // The object-manager load's first number when the caller gives none.
 constexpr int DEFAULT_LOAD_X = 5;
 
-// The player at a list index (the list keeps its players in id order).
 PlayerClass* Player_At(int index)
 {
-    return PlayerList.Get_Player_By_ID(index);
+    return PlayerList.Get_Player_By_Index(index);
 }
 
 // The text cut to at most MAX_MICRO_CHUNK_TEXT bytes, never inside a UTF-8 character.
@@ -343,6 +343,7 @@ void GameModeClass::Service(int)
     // The music system chooses the mode's music once it exists; the request is taken.
     MusicUpdatePending = false;
     Service_Fog_Of_War(frame);
+    TimelineTracker.Update();
     if (SetupPhaseManager != nullptr) SetupPhaseManager->Service(frame);
     const bool editor = GameModeManager.Is_Editor_Mode();
     if (!editor && RetreatCoordinator != nullptr) RetreatCoordinator->Service(frame);
@@ -396,6 +397,7 @@ bool GameModeClass::Save(ChunkWriterClass* writer, bool map_only)
     if (LandPlanetaryBombardManager != nullptr) {
         save_chunk(PLANETARY_BOMBARD_CHUNK, [&] { return LandPlanetaryBombardManager->Save(writer); });
     }
+    save_chunk(TIMELINE_CHUNK, [&] { return TimelineTracker.Save(writer); });
     if (SetupPhaseManager != nullptr) save_chunk(SETUP_PHASE_CHUNK, [&] { return SetupPhaseManager->Save(writer); });
     save_chunk(ANNOUNCED_TYPES_CHUNK, [&] { return Save_Announced_Object_Types(writer); });
     if (FoggedModels != nullptr) save_chunk(FOGGED_MODELS_CHUNK, [&] { return FoggedModels->Save(writer, map_only); });
@@ -511,6 +513,8 @@ bool GameModeClass::Load(ChunkReaderClass* reader, bool map_only, int x, int y)
             Delete_And_Clear(LandPlanetaryBombardManager);
             LandPlanetaryBombardManager = new PlanetaryBombardManagerClass();
             ok = LandPlanetaryBombardManager->Load(reader) && ok;
+        } else if (id == TIMELINE_CHUNK) {
+            ok = TimelineTracker.Load(reader) && ok;
         } else if (id == SETUP_PHASE_CHUNK) {
             Delete_And_Clear(SetupPhaseManager);
             SetupPhaseManager = new SetupPhaseManagerClass(this);

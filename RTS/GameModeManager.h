@@ -9,6 +9,7 @@
 // manager does not own them.
 
 #include "RTS/GameplayOptions.h"
+#include "RTS/TimelineTracker.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -206,6 +207,8 @@ public:
     const std::vector<int>& Get_Entire_Map_Reveal_Players() const { return EntireMapRevealPlayers; }
     // Object types whose first-sighting sound has played, by type id (saved in key order).
     std::map<int32_t, bool>& Get_Announced_Object_Types() { return AnnouncedObjectTypes; }
+    // The highest tech level of any player, updated every frame.
+    int  Get_Current_Timeline() const { return TimelineTracker.Get_Current_Timeline(); }
     const GameObjectTypeClass* Get_Battle_Screen_Object_Type() const { return BattleScreenObjectType; }
     void Set_Battle_Screen_Object_Type(const GameObjectTypeClass* type) { BattleScreenObjectType = type; }
 
@@ -270,6 +273,7 @@ protected:
     std::string MapName;                   // the map file the mode was built from
     bool    StateFlag = false;             // the tactical modes' paused flag (saved)
     bool    MusicUpdatePending = true;     // the next service chooses the mode's music
+    TimelineTrackerClass TimelineTracker;  // the era the game has reached
     int32_t CinematicFollowObjectID = -1;
     LoadProgressCallbackType LoadProgressCallback = nullptr;
     float   EffectiveGameSpeed = 1.0f;     // recomputed at every service
@@ -334,7 +338,8 @@ public:
     // below it, so no campaign around it) outside the editor.
     bool Is_Multiplayer_Tactical_Game() const
     {
-        return !Modes.empty() && Is_Sub_Mode_Tactical() && (Multiplayer_Style_Battle || (Modes.size() == 1 && !Editor_Mode));
+        return !Modes.empty() && Is_Sub_Mode_Tactical() &&
+               (Multiplayer_Style_Battle || (Get_Parent_Game_Mode(Get_Active_Mode()) == nullptr && !Editor_Mode));
     }
     bool Is_Single_Player_Skirmish() const
     {

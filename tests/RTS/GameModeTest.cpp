@@ -8,12 +8,12 @@
 #include "RTS/GameObjectType.h"
 #include "RTS/GameObjectTypeManager.h"
 #include "RTS/IncomeStreamManager.h"
-#include "RTS/Player.h"
 #include "ROZuv/SaveLoad.h"
 #include "support/ChunkBytes.h"
 #include "support/ChunkRoundTrip.h"
 #include "support/FileLayerSandbox.h"
 #include "support/RecordingGameMode.h"
+#include "support/TestPlayers.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,6 @@ protected:
         while (GameModeManager.Get_Mode_Count() > 0) GameModeManager.Pop_Mode();
         GameModeManager.Set_Editor_Mode(false);
         GameModeManager.Set_Multiplayer_Style_Battle(false);
-        PlayerList.Remove_All_Players();
         GameObjectTypeManager::Remove_All_Object_Types();
         Reset_UI_Callback = nullptr;
         FileLayerSandbox::TearDown();
@@ -188,15 +187,15 @@ TEST_F(GameModeTest, GalacticAndTacticalModesSaveTheirChunkSets)
 {
     Galaxy.Init(GAME_TYPE_SOLO, SUB_GAME_MODE_GALACTIC);
     Galaxy.Start();
-    EXPECT_EQ(ChunkRoundTrip::Child_Chunk_IDs(Saved(Galaxy, false)), (std::vector<uint32_t>{0, 8, 2, 15}));
+    EXPECT_EQ(ChunkRoundTrip::Child_Chunk_IDs(Saved(Galaxy, false)), (std::vector<uint32_t>{0, 8, 2, 3, 15}));
 
     auto land = Started(SUB_GAME_MODE_LAND, &Galaxy);
     land->Get_Special_Weapons().assign(2, {});
     EXPECT_EQ(ChunkRoundTrip::Child_Chunk_IDs(Saved(*land, false)),
-              (std::vector<uint32_t>{0, 8, 2, 10, 11, 21, 14, 15, 17, 19, 19, 20}));
+              (std::vector<uint32_t>{0, 8, 2, 10, 11, 21, 3, 14, 15, 17, 19, 19, 20}));
     while (GameModeManager.Get_Mode_Count() > 0) GameModeManager.Pop_Mode();
     auto space = Started(SUB_GAME_MODE_SPACE, &Galaxy);
-    EXPECT_EQ(ChunkRoundTrip::Child_Chunk_IDs(Saved(*space, false)), (std::vector<uint32_t>{0, 8, 2, 9, 14, 15, 17}));
+    EXPECT_EQ(ChunkRoundTrip::Child_Chunk_IDs(Saved(*space, false)), (std::vector<uint32_t>{0, 8, 2, 9, 3, 14, 15, 17}));
     for (auto* mode : {land.get(), space.get()}) {
         mode->Stop();
         mode->Shutdown();
@@ -317,9 +316,9 @@ TEST_F(GameModeTest, ASavedGamesMapIsFoundInTheMapsFolderByItsStemOnly)
 
 TEST_F(GameModeTest, FinishMapLoadGivesRadarToBattlesFromTheGalaxyOnlyWhenPlayStarts)
 {
-    PlayerClass first(0), second(1);
-    PlayerList.Set_Player(0, &first);
-    PlayerList.Set_Player(1, &second);
+    TestPlayers players;
+    players.Add(0);
+    players.Add(1);
     auto campaign = Started(SUB_GAME_MODE_LAND, &Galaxy);
     campaign->Finish_Map_Load();
     EXPECT_TRUE(campaign->Get_Battlefield_Modifiers(0)->Is_Radar_Enabled());
