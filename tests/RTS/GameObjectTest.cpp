@@ -10,7 +10,7 @@
 #include "RTS/Events/SetAbilityAutofireEvent.h"
 #include "RTS/GameObject.h"
 #include "RTS/GameObjectManager.h"
-#include "RTS/OutgoingEventQueue.h"
+#include "RTS/EventQueue.h"
 #include "RTS/Player.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/PlayerProfile.h"
@@ -149,9 +149,10 @@ TEST_F(GameObjectTest, LocalPlayersObjectsQueueOneAutofireEventPerSupportingAbil
         ThePlayerProfile.AbilitiesDefaultToAutofire = c.Option;
         GameObjectClass* object = Make(&type, c.Owner);
         ASSERT_EQ(OutgoingEventQueue.Get_Count(), c.Events) << "owner " << c.Owner << " option " << c.Option;
-        for (int i = 0; i < c.Events; ++i) {
-            auto* event = static_cast<SetAbilityAutofireEventClass*>(OutgoingEventQueue.Get_Event(i));
-            EXPECT_EQ(event->Get_Event_Type(), EVENT_SET_ABILITY_AUTOFIRE);
+        int i = 0;
+        for (EventClass* queued = OutgoingEventQueue.Get_Head(); queued != nullptr; queued = queued->Get_Next(), ++i) {
+            auto* event = static_cast<SetAbilityAutofireEventClass*>(queued);
+            EXPECT_EQ(event->Get_Type(), EVENT_SET_ABILITY_AUTOFIRE);
             EXPECT_EQ(event->Get_Object_IDs(), std::vector<uint32_t>{object->Get_ID()});
             EXPECT_EQ(event->Get_Ability_Type(), i == 0 ? 5 : 9);
             EXPECT_TRUE(event->Is_On());

@@ -7,7 +7,7 @@
 #include "RTS/GameModeManager.h"
 #include "RTS/GameObject.h"
 #include "RTS/GameObjectManager.h"
-#include "RTS/OutgoingEventQueue.h"
+#include "RTS/EventQueue.h"
 #include "RTS/Player.h"
 #include "RTS/PlayerList.h"
 #include "ROZuv/Assert.h"
