@@ -343,6 +343,11 @@ private:
     ReferenceListClass<GameObjectClass>* Get_Search_List(int behavior_type, int owned_by_player_id,
                                                          int not_owned_by_player_id);
     void Report_Desync(const char* text);
+    // What selection reads of an object: its selectable flag, the unit its build pad
+    // stands for, its team's members (appended in team order).
+    static bool Is_Object_Selectable(const GameObjectClass* object);
+    static GameObjectClass* Get_Build_Pad_Unit(const GameObjectClass* object);
+    static void Append_Team_Members(const GameObjectClass* object, DynamicVectorClass<GameObjectClass*>& members);
     // The hold of the frame: galactic pause or a conflict the local player is in.
     bool Is_Conflict_Hold() const;
 

@@ -50,6 +50,30 @@ public:
     bool Is_Ally(int player_id) const  { return player_id >= 0 && Get_Ally_Status(player_id) == PLAYER_ALLY_FRIEND; }
     bool Is_Enemy(int player_id) const { return player_id >= 0 && Get_Ally_Status(player_id) == PLAYER_ALLY_ENEMY; }
 
+    int  Get_Tech_Level() const { return TechLevel; }
+    void Set_Tech_Level(int level) { TechLevel = level; }
+    // Placed remote bombs and the units that place them; neither count drops below 0
+    // without a report.
+    int Add_Remote_Bombs(int delta)
+    {
+        NumRemoteBombs += delta;
+        QV_ASSERT(NumRemoteBombs >= 0);
+        return NumRemoteBombs;
+    }
+    int Add_Remote_Bombers(int delta)
+    {
+        NumRemoteBombers += delta;
+        QV_ASSERT(NumRemoteBombers >= 0);
+        return NumRemoteBombers;
+    }
+    int Get_Remote_Bomb_Count() const { return NumRemoteBombs; }
+    int Get_Remote_Bomber_Count() const { return NumRemoteBombers; }
+    // The player's last garrison left play; its countdown comes with the garrison rules.
+    void Garrisons_Lost() { GarrisonsLost = true; }
+    bool Have_Garrisons_Been_Lost() const { return GarrisonsLost; }
+    // The population capacity is recounted once the population cap is built.
+    void Recalculate_Population_Capacity() {}
+
     int           Get_ID() const               { return ID; }
     int           Get_Index() const            { return ID; }
     FactionClass* Get_Faction() const          { return Faction; }
@@ -86,6 +110,10 @@ private:
 
     int           ID;
     int           AlliesList[MAX_ALLY_ENTRIES];
+    int           TechLevel = 0;
+    int           NumRemoteBombs = 0;
+    int           NumRemoteBombers = 0;
+    bool          GarrisonsLost = false;
     FactionClass* Faction = nullptr;
     float         Credits = 0.0f;
     float         AIIncomeFactor = 1.0f;   // 1 without an AI player
