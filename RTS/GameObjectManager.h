@@ -71,6 +71,8 @@ enum GameObjectCategoryListType
 // One pending conflict at a planet (galactic mode).
 struct ConflictInfoStruct
 {
+    ConflictInfoStruct() {}
+
     int32_t                 LocationID = INVALID_OBJECT_ID;   // the planet's object id
     int32_t                 InvadingPlayerID = -1;
     int32_t                 DefendingPlayerID = -1;

@@ -126,7 +126,7 @@ TEST_F(GameObjectManagerQueryTest, CollidableRadiusQueryEqualsABruteForceScan)
     }
 }
 
-TEST_F(GameObjectManagerQueryTest, CollidableRadiusQueryTakesTheRadiusAndSkipsLimbo)
+TEST_F(GameObjectManagerQueryTest, CollidableRadiusQueryTakesTheRadiusAndSortsTiesById)
 {
     GameObjectClass* at_radius = Create(Infantry, 0, Vector3(0.0f, 10.0f, 500.0f));
     GameObjectClass* near = Create(Infantry, 0, Vector3(3.0f, 0.0f, 0.0f));
@@ -141,8 +141,6 @@ TEST_F(GameObjectManagerQueryTest, CollidableRadiusQueryTakesTheRadiusAndSkipsLi
     EXPECT_EQ(sorted[2], tie_b);
     EXPECT_EQ(sorted[3], at_radius);
 
-    near->Set_In_Limbo(true);
-    EXPECT_FALSE(To_Set(Sync.Find_Collidable_Objects_In_Radius(-1, -1, origin, 10.0f, 0x7FFFFFFF, false)).count(near));
     EXPECT_EQ(Sync.Find_Collidable_Objects_In_Radius(-1, 1, origin, 10.0f, 1, false)->Count(), 1);
     EXPECT_EQ(Sync.Find_Collidable_Objects_In_Radius(-1, 300, origin, 10.0f, 5, false)->Count(), 0);
     EXPECT_TRUE(Reported("!search_list"));

@@ -4,6 +4,7 @@
 #include "support/GameModeFixture.h"
 
 #include "RTS/GameConstants.h"
+#include "ROZuv/XMLDatabase.h"
 #include "ROZuv/ChunkFile.h"
 #include "ROZuv/RAMFile.h"
 #include "ROZuv/Random.h"
@@ -16,18 +17,8 @@ namespace {
 class GameObjectManagerServiceTest : public GameModeFixture
 {
 protected:
-    // An object whose one fake behaviour asks for service every frame.
-    GameObjectClass* Create_Serviced(int owner = 0)
-    {
-        FakeBehaviorClass::WantsService[BEHAVIOR_SELECTABLE] = true;
-        GameObjectClass* object = Create(Infantry, owner);
-        FakeBehaviorClass::WantsService[BEHAVIOR_SELECTABLE] = false;
-        return object;
-    }
-    static FakeBehaviorClass* Fake(GameObjectClass* object)
-    {
-        return static_cast<FakeBehaviorClass*>(object->Get_Behavior_At(0));
-    }
+    // An object with a behaviour that asks for service every frame.
+    GameObjectClass* Create_Serviced(int owner = 0) { return Create(Busy_Infantry, owner); }
 };
 
 class GalacticServiceTest : public GameObjectManagerServiceTest
@@ -37,8 +28,17 @@ protected:
     void TearDown() override
     {
         while (GameModeManager.Is_Galactic_Game_Paused()) GameModeManager.Resume_Galactic_Game();
-        TheGameConstants.Values.Animate_During_Galactic_Mode_Pause = true;
+        TheGameConstants.Set_Defaults();
         GameModeFixture::TearDown();
+    }
+    static void Set_Animate_During_Pause(bool on)
+    {
+        XMLDatabase xml;
+        const std::string text = std::string("<?xml version=\"1.0\"?>\n<GameConstants><Animate_During_Galactic_Mode_Pause>") +
+                                 (on ? "Yes" : "No") + "</Animate_During_Galactic_Mode_Pause></GameConstants>";
+        ASSERT_TRUE(SUCCEEDED(xml.Parse_Memory("constants.xml", text.data(), static_cast<uint32_t>(text.size()), true)));
+        TheGameConstants.Parse_Database_Entry(xml);
+        ASSERT_EQ(TheGameConstants.Get_Animate_During_Galactic_Mode_Pause(), on);
     }
 };
 
@@ -49,9 +49,9 @@ TEST_F(GameObjectManagerServiceTest, ServicedObjectsRunEachFrameOthersNever)
     ASSERT_TRUE(Sync.Get_Service_List().Is_In_List(busy));
     EXPECT_FALSE(Sync.Get_Service_List().Is_In_List(idle));
     for (int frame = 1; frame <= 3; ++frame) Run_Frame(frame);
-    EXPECT_EQ(Fake(busy)->ServiceCount, 3);
-    EXPECT_EQ(Fake(idle)->ServiceCount, 0);
-    EXPECT_EQ(Fake(busy)->LastServiceFrame, 3);
+    EXPECT_EQ(Service_Count(busy), 3);
+    EXPECT_EQ(Service_Count(idle), 0);
+    EXPECT_EQ(FakeBehaviorClass::Service_Log().back().Frame, 3);
 }
 
 TEST_F(GameObjectManagerServiceTest, AStoppedModeServicesNothing)
@@ -60,7 +60,7 @@ TEST_F(GameObjectManagerServiceTest, AStoppedModeServicesNothing)
     Sync.Object_Destroyed(Create(Infantry, 0));
     Mode->Set_Running(false);
     Run_Frame(1);
-    EXPECT_EQ(Fake(busy)->ServiceCount, 0);
+    EXPECT_EQ(Service_Count(busy), 0);
     EXPECT_EQ(Sync.Get_Dead_Object_Count(), 1) << "not even deletion runs";
 }
 
@@ -69,15 +69,15 @@ TEST_F(GalacticServiceTest, PausedGalacticGameHoldsObjectsOnlyWhenAnimationIsOff
     GameObjectClass* busy = Create_Serviced();
     GameModeManager.Pause_Galactic_Game();
     Run_Frame(1);
-    EXPECT_EQ(Fake(busy)->ServiceCount, 1) << "animation during the pause: serviced with the hold";
+    EXPECT_EQ(Service_Count(busy), 1) << "animation during the pause: serviced with the hold";
 
-    TheGameConstants.Values.Animate_During_Galactic_Mode_Pause = false;
+    Set_Animate_During_Pause(false);
     GameObjectClass* doomed = Create(Infantry, 0);
     const int doomed_id = static_cast<int>(doomed->Get_ID());
     Sync.Object_Destroyed(doomed);
     Sync.Create_Object_Of_Type_Delayed(2, Marker, 0, Vector3(true), Vector3(true), false, false, false);
     Run_Frame(2);
-    EXPECT_EQ(Fake(busy)->ServiceCount, 1) << "no object is serviced";
+    EXPECT_EQ(Service_Count(busy), 1) << "no object is serviced";
     EXPECT_EQ(Sync.Find_Objects_Of_Type(Marker)->Count(), 1) << "delayed creations still run";
     EXPECT_EQ(Sync.Get_Object_From_ID(doomed_id), nullptr) << "deferred deletion still runs";
 }
@@ -87,20 +87,20 @@ TEST_F(GameObjectManagerServiceTest, ServiceWalksASnapshotOfTheServiceList)
     GameObjectClass* first = Create_Serviced();
     GameObjectClass* leaver = Create_Serviced();
     GameObjectClass* joiner = nullptr;
-    FakeBehaviorClass::OnService = [&](GameObjectClass* object) {
+    On_Service = [&](GameObjectClass* object, int) {
         if (object != first || joiner != nullptr) return;
         Sync.Remove_From_Service_List(leaver);
         joiner = Create_Serviced();
     };
     Run_Frame(1);
-    FakeBehaviorClass::OnService = nullptr;
+    On_Service = nullptr;
     ASSERT_NE(joiner, nullptr);
-    EXPECT_EQ(Fake(first)->ServiceCount, 1);
-    EXPECT_EQ(Fake(leaver)->ServiceCount, 0) << "an object that left during the pass is skipped";
-    EXPECT_EQ(Fake(joiner)->ServiceCount, 0) << "an object that joined is serviced from the next frame";
+    EXPECT_EQ(Service_Count(first), 1);
+    EXPECT_EQ(Service_Count(leaver), 0) << "an object that left during the pass is skipped";
+    EXPECT_EQ(Service_Count(joiner), 0) << "an object that joined is serviced from the next frame";
     Run_Frame(2);
-    EXPECT_EQ(Fake(joiner)->ServiceCount, 1);
-    EXPECT_EQ(Fake(leaver)->ServiceCount, 0);
+    EXPECT_EQ(Service_Count(joiner), 1);
+    EXPECT_EQ(Service_Count(leaver), 0);
 }
 
 TEST_F(GameObjectManagerServiceTest, ChecksumSumsObjectsNotPendingDeletion)

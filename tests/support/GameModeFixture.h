@@ -4,17 +4,20 @@
 // neutral third, the local player 0, a recorded log with assertion boxes off, and a
 // dozen small object types whose behaviours are fakes.
 //
-// Behaviours: every name a type lists is served by FakeBehaviorClass, which answers its
-// own behaviour type, asks for service when told to and counts its services. Types are
-// made in code (Make_Type) and live as long as the fixture; objects are cleared before
-// the types go.
+// Behaviours: the names the standard types list are served by fakes (FakeBehavior.h)
+// that answer their own behaviour type; "UNIT_AI" is the one fake that asks for service
+// every frame (Busy_Infantry lists it), and its services go to the shared service log.
+// Types are made in code (Make_Type) and live as long as the fixture; objects are
+// cleared before the types go.
 //
 // A test that needs another sub mode sets SubType in its constructor (or a derived
 // fixture does), before SetUp runs.
 
+#include "support/FakeBehavior.h"
 #include "support/RecordingLog.h"
 
 #include "RTS/Behavior.h"
+#include "RTS/DataPacks/SelectionDataPack.h"
 #include "RTS/FrameSynchronizer.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/GameObject.h"
@@ -27,45 +30,9 @@
 
 #include <functional>
 #include <initializer_list>
-#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
-
-// A behaviour that only answers its type; it can ask for service and counts services.
-class FakeBehaviorClass : public BehaviorClass
-{
-public:
-    explicit FakeBehaviorClass(int type) : Type(type) {}
-
-    BehaviorClass* Is_Type(int type) override { return type == Type ? this : nullptr; }
-    bool           Needs_Service() override { return Type >= 0 && Type < BEHAVIOR_COUNT && WantsService[Type]; }
-    int32_t        Service_Period() override { return 1; }
-    uint32_t       Service(GameObjectClass* object, int32_t frame) override
-    {
-        ++ServiceCount;
-        LastServiceFrame = frame;
-        if (OnService) OnService(object);
-        return BehaviorClass::Service(object, frame);
-    }
-    bool        Is_Mouse_Pickable() override { return Type == BEHAVIOR_SELECTABLE; }
-    const char* Get_Class_Name() const override { return "FakeBehaviorClass"; }
-
-    // Behaviour types whose fakes want service (none unless a test says so).
-    static inline bool WantsService[BEHAVIOR_COUNT] = {};
-    // Called with the owning object at every service, when set.
-    static inline std::function<void(GameObjectClass*)> OnService;
-
-    int     Type;
-    int     ServiceCount = 0;
-    int32_t LastServiceFrame = -1;
-};
-
-template <int TYPE>
-BehaviorClass* Create_Fake_Behavior()
-{
-    return new FakeBehaviorClass(TYPE);
-}
 
 class GameModeFixture : public ::testing::Test
 {
@@ -77,7 +44,7 @@ protected:
     {
         Reset_Asserts_For_Test();
         IgnoreAsserts = true;
-        Install_Fake_Behaviors(true);
+        Install_Fake_Behaviors();
 
         for (int id = 0; id < 3; ++id) {
             Players.push_back(std::make_unique<PlayerClass>(id));
@@ -106,10 +73,19 @@ protected:
         PlayerList.Remove_All_Players();
         GameModeManager.Reset_Object_IDs();
         FrameSynchronizer.Set_Current_Frame(0);
-        for (bool& wants : FakeBehaviorClass::WantsService) wants = false;
-        FakeBehaviorClass::OnService = nullptr;
-        Install_Fake_Behaviors(false);
+        Fakes.reset();
+        On_Service = nullptr;
         Reset_Asserts_For_Test();
+    }
+
+    // The services of the object's behaviours recorded so far.
+    static int Service_Count(const GameObjectClass* object)
+    {
+        int count = 0;
+        for (const FakeServiceRecord& record : FakeBehaviorClass::Service_Log()) {
+            if (record.ObjectID == object->Get_ID()) ++count;
+        }
+        return count;
     }
 
     bool Reported(const std::string& expression) const { return Log.Contains("Expr: " + expression + "\r\n"); }
@@ -141,6 +117,8 @@ protected:
 
     // Sub mode of the fixture's game mode; change before SetUp.
     int SubType = SUB_GAME_MODE_LAND;
+    // Run inside every service of the busy fake, when set.
+    static inline std::function<void(GameObjectClass*, int)> On_Service;
 
     RecordingLog                          Log;
     std::vector<std::unique_ptr<PlayerClass>> Players;
@@ -151,6 +129,7 @@ protected:
 
     // The standard small types.
     GameObjectTypeClass* Infantry = nullptr;      // selectable, collidable while living
+    GameObjectTypeClass* Busy_Infantry = nullptr; // the same, serviced every frame
     GameObjectTypeClass* Company = nullptr;       // a team of infantry
     GameObjectTypeClass* Vehicle = nullptr;       // selectable, collidable, a valid target
     GameObjectTypeClass* Frigate = nullptr;       // shielded, selectable
@@ -168,6 +147,8 @@ private:
     {
         Infantry = Make_Type("Test_Infantry", {"SELECTABLE"});
         Infantry->Collidable_By_Projectile_Living = true;
+        Busy_Infantry = Make_Type("Test_Busy_Infantry", {"SELECTABLE", "UNIT_AI"});
+        Busy_Infantry->Collidable_By_Projectile_Living = true;
         Company = Make_Type("Test_Company", {"TEAM", "SELECTABLE"});
         Vehicle = Make_Type("Test_Vehicle", {"SELECTABLE"});
         Vehicle->Collidable_By_Projectile_Living = true;
@@ -188,27 +169,33 @@ private:
         Wreck->Collidable_By_Projectile_Dead = true;
     }
 
-    // Every row of the behaviour-name table gets (or loses) a fake of its type.
-    template <int... TYPES>
-    struct FakeTable
+    void Install_Fake_Behaviors()
     {
-        static constexpr BehaviorClass::CreateFunctionType Functions[] = {&Create_Fake_Behavior<TYPES>...};
-    };
-    template <int... N>
-    static const BehaviorClass::CreateFunctionType* Fake_Functions(std::integer_sequence<int, N...>)
-    {
-        return FakeTable<N...>::Functions;
-    }
-    static void Install_Fake_Behaviors(bool install)
-    {
-        const BehaviorClass::CreateFunctionType* functions =
-            Fake_Functions(std::make_integer_sequence<int, BEHAVIOR_COUNT>());
-        int count = 0;
-        const BehaviorNameEntry* table = BehaviorClass::Get_Name_Table(count);
-        for (int i = 0; i < count; ++i) {
-            const int type = table[i].Type;
-            if (type < 0 || type >= BEHAVIOR_COUNT) continue;
-            BehaviorClass::Set_Create_Function(table[i].Name, install ? functions[type] : nullptr);
+        Fakes = std::make_unique<FakeBehaviorTable>();
+        const struct { const char* Name; int Type; } rows[] = {
+            {"SELECTABLE", BEHAVIOR_SELECTABLE}, {"PLANET", BEHAVIOR_PLANET}, {"FLEET", BEHAVIOR_FLEET},
+            {"TRANSPORT", BEHAVIOR_TRANSPORT}, {"PROJECTILE", BEHAVIOR_PROJECTILE}, {"PARTICLE", BEHAVIOR_PARTICLE},
+            {"SHIELDED", 16}, {"MARKER", 17}, {"TEAM", BEHAVIOR_TEAM},
+            {"TACTICAL_BUILD_OBJECTS", BEHAVIOR_TACTICAL_BUILD_OBJECTS},
+            {"TACTICAL_SUPER_WEAPON", BEHAVIOR_TACTICAL_SUPER_WEAPON}, {"TRANSPORT_LANDING", 54}, {"HINT", 74},
+            {"DUMMY_UPGRADE", 101}, {"SPAWN_SQUADRON", 26},
+        };
+        for (const auto& row : rows) {
+            FakeBehaviorSpec spec;
+            spec.Types = {row.Type};
+            // The select behaviour keeps its state in the selection pack.
+            if (row.Type == BEHAVIOR_SELECTABLE) spec.On_Attach = [](GameObjectClass* object) { object->Create_Selection_Data(); };
+            Fakes->Install(row.Name, spec);
         }
+        FakeBehaviorSpec busy;
+        busy.Types = {18};
+        busy.Serviced = true;
+        busy.Period = 1;
+        busy.On_Service = [](GameObjectClass* object, int frame) {
+            if (On_Service) On_Service(object, frame);
+        };
+        Fakes->Install("UNIT_AI", busy);
     }
+
+    std::unique_ptr<FakeBehaviorTable> Fakes;
 };
