@@ -1,12 +1,16 @@
 #pragma once
-// The game-mode manager as the shell sees it so far: whether a mode is active, the
-// game type (so the shell can tell a multiplayer game), the active mode's camera
-// controller and audio settings, and the game-play UI's held-Shift state.
+// The game-mode manager as the shell and the players see it so far: whether a mode is
+// active, the game type (so the shell can tell a multiplayer game), the kinds of game
+// the player list asks about, the active mode's camera controller and audio
+// settings, and the game-play UI's held-Shift state.
 //
 // The least interface of the window procedure, the input chain and the hot reload
 // until the game modes are built. Modes are pushed by whoever starts a game; the
 // manager does not own them.
 
+#include "RTS/GameplayOptions.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +33,16 @@ enum SubGameModeType
     SUB_GAME_MODE_GALACTIC = 0,
     SUB_GAME_MODE_LAND     = 1,
     SUB_GAME_MODE_SPACE    = 2,
+};
+
+// Skirmish game types: the multiplayer and skirmish set-up's choice.
+enum
+{
+    SKIRMISH_GAME_TYPE_INVALID                = 0,
+    SKIRMISH_GAME_TYPE_CAMPAIGN               = 1,
+    SKIRMISH_GAME_TYPE_TEAM_LAND              = 2,
+    SKIRMISH_GAME_TYPE_TEAM_SPACE             = 3,
+    SKIRMISH_GAME_TYPE_CAPTURE_CONTROL_POINTS = 4,
 };
 
 // Game types.
@@ -99,6 +113,10 @@ class GameModeManagerClass
 {
 public:
     GameModeClass* Get_Active_Mode() const { return Modes.empty() ? nullptr : Modes.back(); }
+    // The running game's options; the set-up dialogs copy a whole record in.
+    GameplayOptionsClass&       Get_Game_Settings()       { return Game_Settings; }
+    const GameplayOptionsClass& Get_Game_Settings() const { return Game_Settings; }
+    void Set_Game_Settings(const GameplayOptionsClass& settings) { Game_Settings = settings; }
     int  Get_Mode_Count() const { return int(Modes.size()); }
     // The active mode's sub type; galactic without a mode.
     int  Get_Sub_Type() const { return Modes.empty() ? SUB_GAME_MODE_GALACTIC : Modes.back()->Get_Sub_Type(); }
@@ -111,6 +129,23 @@ public:
         return Game_Type == GAME_TYPE_LOCAL_NETWORK || Game_Type == GAME_TYPE_NETWORK || Game_Type == GAME_TYPE_STEAM;
     }
     bool Is_Demo_Attract_Mode() const { return Demo_Attract_Mode; }
+    bool Is_Editor_Mode() const { return Editor_Mode; }
+    // A tactical mode runs either as a multiplayer-style battle or on its own (no mode
+    // below it, so no campaign around it) outside the editor.
+    bool Is_Multiplayer_Tactical_Game() const
+    {
+        return !Modes.empty() && Is_Sub_Mode_Tactical() && (Multiplayer_Style_Battle || (Modes.size() == 1 && !Editor_Mode));
+    }
+    bool Is_Single_Player_Skirmish() const
+    {
+        return !Modes.empty() && Game_Type == GAME_TYPE_SKIRMISH && Multiplayer_Game_Type != SKIRMISH_GAME_TYPE_CAMPAIGN;
+    }
+    bool Is_Multiplayer_Skirmish() const
+    {
+        return !Modes.empty() && Is_Multiplayer_Mode() && Multiplayer_Game_Type != SKIRMISH_GAME_TYPE_CAMPAIGN;
+    }
+    int  Get_Multiplayer_Game_Type() const { return Multiplayer_Game_Type; }
+    void Set_Multiplayer_Game_Type(int type) { Multiplayer_Game_Type = type; }
     // The kind of map a skirmish of the game type is played on: the galactic campaign
     // (1) on a galactic map, land battles (2) and control-point captures (4) on land
     // maps, space battles (3) on space maps; -1 for any other type. The keyword the
@@ -155,11 +190,17 @@ public:
     void Push_Mode(GameModeClass* mode) { Modes.push_back(mode); }
     void Pop_Mode(bool flag = false) { (void)flag; if (!Modes.empty()) Modes.pop_back(); }
     void Set_Game_Type(int type) { Game_Type = type; }
+    void Set_Editor_Mode(bool on) { Editor_Mode = on; }
+    void Set_Multiplayer_Style_Battle(bool on) { Multiplayer_Style_Battle = on; }
 
 private:
+    GameplayOptionsClass Game_Settings;   // the running game's rules
     std::vector<GameModeClass*> Modes;
     int  Game_Type = GAME_TYPE_SOLO;
     bool Demo_Attract_Mode = false;
+    bool Editor_Mode = false;
+    bool Multiplayer_Style_Battle = false;   // a battle played by skirmish rules
+    int  Multiplayer_Game_Type = SKIRMISH_GAME_TYPE_INVALID;
     bool Shift_Held = false;
     int32_t NextObjectID = 1;                 // next synchronised object id
     bool ObjectIDOverflowReported = false;    // the first id past the event field was reported

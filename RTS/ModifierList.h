@@ -239,6 +239,15 @@ public:
     // Remove_Expired_Modifiers runs. Allocates nothing.
     T Get_Modified_Value(const CalculationOp<T>& calc, const ComparisonOp<T>& cmp) const;
 
+    // How many modifiers the category holds; 0 when it does not exist (never creates it).
+    int  Get_Category_Modifier_Count(int32_t category) const;
+    // True when no category holds a modifier (empty categories do not count).
+    bool Is_Empty() const;
+    // Appends a copy of each of the other list's modifiers to the same category here
+    // (categories ascending, each in its order; nothing de-duplicated), and takes the
+    // tighter of the two caps on each side (the larger minimum, the smaller maximum).
+    void Merge(const ModifierList<T>& other);
+
     // Chunk 0: per non-empty category a chunk 1 holding chunk 2 (micro 0 category)
     // and a chunk 3 per modifier. Load appends to what the list holds.
     bool Save(ChunkWriterClass* writer) const;
@@ -420,6 +429,44 @@ T ModifierList<T>::Get_Modified_Value(const CalculationOp<T>& calc, const Compar
         }
     }
     return this->Apply_Caps(result);
+}
+
+template <class T>
+int ModifierList<T>::Get_Category_Modifier_Count(int32_t category) const
+{
+    auto entry = Categories.find(category);
+    return entry != Categories.end() ? static_cast<int>(entry->second.size()) : 0;
+}
+
+template <class T>
+bool ModifierList<T>::Is_Empty() const
+{
+    for (const auto& entry : Categories) {
+        if (!entry.second.empty()) return false;
+    }
+    return true;
+}
+
+template <class T>
+void ModifierList<T>::Merge(const ModifierList<T>& other)
+{
+    if (&other == this) {   // appending to the lists being walked would never end
+        const ModifierList<T> copy = other;
+        Merge(copy);
+        return;
+    }
+    for (const auto& entry : other.Categories) {
+        std::vector<Modifier<T>>& mods = Category(entry.first);
+        mods.insert(mods.end(), entry.second.begin(), entry.second.end());
+    }
+    if (other.HasMinCap && (!this->HasMinCap || other.MinCap > this->MinCap)) {
+        this->MinCap = other.MinCap;
+        this->HasMinCap = true;
+    }
+    if (other.HasMaxCap && (!this->HasMaxCap || other.MaxCap < this->MaxCap)) {
+        this->MaxCap = other.MaxCap;
+        this->HasMaxCap = true;
+    }
 }
 
 template <class T>

@@ -50,22 +50,24 @@ bool ModifierSourceClass::Load(ChunkReaderClass* reader)
             while (reader->Open_Micro_Chunk()) {
                 switch (reader->Cur_Micro_Chunk_ID()) {
                 case SOURCE_OBJECT_ID_MICRO_CHUNK:
-                    ok = Read_Micro_Chunk_Value(*reader, SourceObjectID) && ok;
+                    Read_Micro_Chunk_Value(*reader, SourceObjectID);
                     break;
                 case SOURCE_TYPE_CRC_MICRO_CHUNK: {
                     uint32_t type_crc = 0;
-                    ok = Read_Micro_Chunk_Value(*reader, type_crc) && ok;
+                    const bool read = Read_Micro_Chunk_Value(*reader, type_crc);
+                    if (!read) type_crc = 0;
+                    ok = read && ok;
                     SourceType = type_crc != 0 ? GameObjectTypeManager::Find_Object_Type_By_CRC(type_crc) : nullptr;
-                    if (type_crc != 0 && SourceType == nullptr) {
+                    if (read && type_crc != 0 && SourceType == nullptr) {
                         Assert_Failed("SourceType != NULL", __FILE__, __LINE__);
                     }
                     break;
                 }
                 case SOURCE_UNIQUE_ID_MICRO_CHUNK:
-                    ok = Read_Micro_Chunk_Value(*reader, UniqueID) && ok;
+                    Read_Micro_Chunk_Value(*reader, UniqueID);
                     break;
                 case SOURCE_USER_DATA_MICRO_CHUNK:
-                    ok = Read_Micro_Chunk_Value(*reader, UserData0) && ok;
+                    Read_Micro_Chunk_Value(*reader, UserData0);
                     break;
                 default:
                     break;

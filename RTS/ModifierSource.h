@@ -24,7 +24,11 @@ public:
     // Matches every unique id in comparisons (removal of all of an object's modifiers).
     static constexpr int64_t ANY_UNIQUE_ID = -2;
 
+    // No object, no type, no unique id, user value 0.
     ModifierSourceClass() = default;
+    // A source that is a type rather than an object.
+    ModifierSourceClass(const GameObjectTypeClass* type, int64_t unique_id, int32_t user_data)
+        : SourceType(type), UniqueID(unique_id), UserData0(user_data) {}
     ModifierSourceClass(int32_t object_id, const GameObjectTypeClass* type, int64_t unique_id, int32_t user_data)
         : SourceObjectID(object_id), SourceType(type), UniqueID(unique_id), UserData0(user_data) {}
 
@@ -38,6 +42,7 @@ public:
     }
     bool operator!=(const ModifierSourceClass& other) const { return !(*this == other); }
 
+    int32_t                    Get_Source_ID() const        { return SourceObjectID; }
     int32_t                    Get_Source_Object_ID() const { return SourceObjectID; }
     const GameObjectTypeClass* Get_Source_Type() const      { return SourceType; }
     int64_t                    Get_Unique_ID() const        { return UniqueID; }
@@ -47,7 +52,8 @@ public:
 
     // Chunk 0 with micro chunks 0 (object id), 1 (type name CRC, 0 for none),
     // 2 (unique id, 8 bytes), 3 (user value). Load skips other ids; a CRC that finds no
-    // type is reported and leaves the source without a type.
+    // type is reported and leaves the source without a type. Load fails only when the
+    // type CRC cannot be read: the other fields keep their value on a bad read.
     bool Save(ChunkWriterClass* writer) const;
     bool Load(ChunkReaderClass* reader);
 

@@ -223,7 +223,7 @@ bool WeatherSystemClass::Update_Scenario(bool restart)
         const bool was_counting = Intensity > COUNTING_INTENSITY;
         Intensity = 0.0f;
         if (was_running && (was_counting || old_type != WEATHER_CLEAR)) Send_Notice();
-        PatternTimer.Reset(0);
+        PatternTimer.Start_Frames(0);
         return false;
     }
 
@@ -322,7 +322,7 @@ void WeatherSystemClass::Service()
     if (!Update_Scenario(false)) return;
 
     if (IsEasingOut) {
-        float t = PatternTimer.Get_Fraction_Elapsed();
+        float t = PatternTimer.Get_Elapsed_Fraction();
         if (t > 1.0f) t = 1.0f;
         Scene->Set_Lightning_Intensity(Weather_Blend(CurrentPattern->Lightning_Intensity, NextPattern->Lightning_Intensity, t));
         const float e = Weather_Blend(CurrentPattern->Emitter_Intensity, NextPattern->Emitter_Intensity, t);

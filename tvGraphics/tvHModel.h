@@ -6,11 +6,13 @@
 // given and finds them by name (without regard to case). Sub-objects carry no
 // renderable and hiding one only records it.
 
+#include "tvGraphics/tvRenderable.h"
+
 #include <string>
 #include <strings.h>
 #include <vector>
 
-class tvHModel
+class tvHModel : public tvRenderable
 {
 public:
     // Index of the bone, or -1.
