@@ -66,10 +66,17 @@ TEST_F(GameObjectManagerServiceTest, AStoppedModeServicesNothing)
 
 TEST_F(GalacticServiceTest, PausedGalacticGameHoldsObjectsOnlyWhenAnimationIsOff)
 {
+    // Under the hold an object runs only its model and conversion decay: a converted
+    // unit keeps losing health, its behaviours wait.
+    Busy_Infantry->Tactical_Health = 100.0f;
+    Busy_Infantry->Converted_To_Enemy_Die_Time_Seconds = 10.0f;
     GameObjectClass* busy = Create_Serviced();
+    busy->Set_Converted_To_Enemy(true);
     GameModeManager.Pause_Galactic_Game();
     Run_Frame(1);
-    EXPECT_EQ(Service_Count(busy), 1) << "animation during the pause: serviced with the hold";
+    EXPECT_EQ(Service_Count(busy), 0) << "behaviours wait under the hold";
+    const float after_first = busy->Get_Health();
+    EXPECT_LT(after_first, 100.0f) << "animation during the pause: serviced with the hold";
 
     Set_Animate_During_Pause(false);
     GameObjectClass* doomed = Create(Infantry, 0);
@@ -77,9 +84,13 @@ TEST_F(GalacticServiceTest, PausedGalacticGameHoldsObjectsOnlyWhenAnimationIsOff
     Sync.Object_Destroyed(doomed);
     Sync.Create_Object_Of_Type_Delayed(2, Marker, 0, Vector3(true), Vector3(true), false, false, false);
     Run_Frame(2);
-    EXPECT_EQ(Service_Count(busy), 1) << "no object is serviced";
+    EXPECT_EQ(busy->Get_Health(), after_first) << "no object is serviced";
     EXPECT_EQ(Sync.Find_Objects_Of_Type(Marker)->Count(), 1) << "delayed creations still run";
     EXPECT_EQ(Sync.Get_Object_From_ID(doomed_id), nullptr) << "deferred deletion still runs";
+
+    GameModeManager.Resume_Galactic_Game();
+    Run_Frame(3);
+    EXPECT_EQ(Service_Count(busy), 1) << "the hold is over";
 }
 
 TEST_F(GameObjectManagerServiceTest, ServiceWalksASnapshotOfTheServiceList)
