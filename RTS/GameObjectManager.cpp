@@ -9,6 +9,7 @@
 #include "RTS/DataPacks/TeamDataPack.h"
 #include "RTS/GameObject.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "RTS/StoryMode/StoryMode.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/QVMath/TreeCull.h"
@@ -351,6 +352,16 @@ void GameObjectManagerClass::Clear_Selection(int player_id)
     ReferenceListClass<GameObjectClass>* list = Get_Selected_Object_List(player_id);
     if (list == nullptr) return;
     list->Remove_All();
+}
+
+PlayerClass* GameObjectManagerClass::Find_Player(int player_id)
+{
+    if (player_id < 0) return nullptr;
+    for (int i = 0; i < PlayerList.Get_Num_Players(); ++i) {
+        PlayerClass* player = PlayerList.Get_Player_By_Index(i);
+        if (player != nullptr && player->Get_ID() == player_id) return player;
+    }
+    return nullptr;
 }
 
 bool GameObjectManagerClass::Is_Object_Selectable(const GameObjectClass* object)

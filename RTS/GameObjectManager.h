@@ -349,6 +349,9 @@ private:
     // stands for, its team's members (appended in team order).
     static bool Is_Object_Selectable(const GameObjectClass* object);
     static GameObjectClass* Get_Build_Pad_Unit(const GameObjectClass* object);
+    // The player holding the id; null (unreported) for an owner no player holds, as
+    // objects of no owner (-1) have.
+    static PlayerClass* Find_Player(int player_id);
     static void Append_Team_Members(const GameObjectClass* object, DynamicVectorClass<GameObjectClass*>& members);
     // The hold of the frame: galactic pause or a conflict the local player is in.
     bool Is_Conflict_Hold() const;

@@ -10,6 +10,7 @@
 #include "RTS/GameObject.h"
 #include "RTS/HardPoint.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
 #include "ROZuv/QVMath/TreeCull.h"
@@ -162,9 +163,9 @@ void GameObjectManagerClass::Announce_New_Object(GameObjectClass* object)
     }
 
     if (GameMode != nullptr && GameMode->Is_Tactical() && type->Additional_Population_Capacity > 0) {
-        PlayerClass* owner = PlayerList.Get_Player_By_ID(object->Get_Owner());
+        PlayerClass* owner = Find_Player(object->Get_Owner());
         for (int i = 0; owner != nullptr && i < PlayerList.Get_Num_Players(); ++i) {
-            PlayerClass* player = PlayerList.Get_Player_By_ID(i);
+            PlayerClass* player = PlayerList.Get_Player_By_Index(i);
             if (player != nullptr && owner->Is_Ally(player->Get_ID())) player->Recalculate_Population_Capacity();
         }
     }

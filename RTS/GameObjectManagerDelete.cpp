@@ -15,6 +15,7 @@
 #include "RTS/GameModeManager.h"
 #include "RTS/GameObject.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "RTS/StoryMode/StoryMode.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
@@ -95,11 +96,11 @@ bool GameObjectManagerClass::Object_Destroyed(GameObjectClass* object)
 // parent-mode object: the parent dies only with its last copy.
 bool GameObjectManagerClass::Is_Last_Living_Copy(GameObjectClass* object) const
 {
-    PlayerClass* owner = PlayerList.Get_Player_By_ID(object->Get_Owner());
+    PlayerClass* owner = Find_Player(object->Get_Owner());
     for (MultiLinkedListIteratorClass<GameObjectClass> it(&ObjectList); !it.Is_Done(); it.Next()) {
         GameObjectClass* current_object = it.Current_Object();
         if (current_object == object || current_object->Get_Type() != object->Get_Type()) continue;
-        if (owner == nullptr || !owner->Is_Ally(current_object->Get_Owner())) continue;
+        if (owner == nullptr || current_object->Get_Owner() < 0 || !owner->Is_Ally(current_object->Get_Owner())) continue;
         QV_ASSERT(current_object->Get_Parent_Mode_ID() == object->Get_Parent_Mode_ID());
         if (Is_Living_Copy(current_object)) return false;
     }
@@ -178,7 +179,7 @@ int GameObjectManagerClass::Detach_Object(GameObjectClass* object, bool quiet)
     }
 
     const bool last_garrison_gone = Leave_Every_List(object);
-    PlayerClass* owner = PlayerList.Get_Player_By_ID(object->Get_Owner());
+    PlayerClass* owner = Find_Player(object->Get_Owner());
     if (last_garrison_gone && owner != nullptr) owner->Garrisons_Lost();
     Tell_Systems_To_Forget(object);
     Clear_Company_Slots(object);
@@ -382,7 +383,7 @@ void GameObjectManagerClass::Reinitialize_Objects_Of_Type(const GameObjectTypeCl
 // The owner's counts of placed remote bombs and of remote bombers.
 void GameObjectManagerClass::Count_Remote_Bombs(GameObjectClass* object, int delta)
 {
-    PlayerClass* owner = PlayerList.Get_Player_By_ID(object->Get_Owner());
+    PlayerClass* owner = Find_Player(object->Get_Owner());
     if (owner == nullptr) return;
     const GameObjectTypeClass* type = object->Get_Type();
     if (type->Friendly_Damage_Amount > 0.0f) owner->Add_Remote_Bombs(delta);

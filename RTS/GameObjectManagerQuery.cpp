@@ -10,6 +10,7 @@
 
 #include "RTS/GameObject.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/QVMath/TreeCull.h"
 

@@ -15,6 +15,7 @@
 #include "RTS/GameModeManager.h"
 #include "RTS/GameObject.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "RTS/SyncLogPrintf.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/ChunkFile.h"
@@ -126,7 +127,7 @@ void GameObjectManagerClass::Refresh_Visibility_All_Players()
 {
     for (MultiLinkedListIteratorClass<GameObjectClass> it(&ObjectList); !it.Is_Done(); it.Next()) {
         for (int i = 0; i < PlayerList.Get_Num_Players(); ++i) {
-            PlayerClass* player = PlayerList.Get_Player_By_ID(i);
+            PlayerClass* player = PlayerList.Get_Player_By_Index(i);
             if (player != nullptr) it.Current_Object()->Refresh_Visibility(player);
         }
     }
@@ -154,7 +155,7 @@ int GameObjectManagerClass::Write_Sync_Snapshot(FileClass* file)
         ok = writer.End_Micro_Chunk() && ok;
         // Micro chunk ids are one byte: 100 + i and 132 + i stay apart for 32 players.
         for (int i = 0; i < PlayerList.Get_Num_Players() && i < 32; ++i) {
-            PlayerClass* player = PlayerList.Get_Player_By_ID(i);
+            PlayerClass* player = PlayerList.Get_Player_By_Index(i);
             if (player == nullptr) continue;
             const float credits = player->Get_Credits();
             const int32_t tech_level = player->Get_Tech_Level();

@@ -717,11 +717,15 @@ HRESULT EffectClass::Apply_Assignments(EffectPassStruct& pass)
 void EffectClass::Apply_Samplers(const EffectPassStruct& pass)
 {
     for (const auto& [sampler, parameter] : pass.Samplers) {
-        const EffectParameterStruct* texture = static_cast<const EffectParameterStruct*>(
-            Get_Parameter_By_Name(nullptr, parameter->SamplerTexture.c_str()));
-        GraphicsTextureClass* bound = texture != nullptr ? texture->Texture : nullptr;
-        if (StateManager != nullptr) StateManager->Set_Texture(sampler, bound);
-        else Device->Set_Texture(sampler, bound);
+        // A sampler that names no texture reads whatever the drawing code put on its
+        // stage; one that names a texture parameter binds it (null included).
+        if (!parameter->SamplerTexture.empty()) {
+            const EffectParameterStruct* texture = static_cast<const EffectParameterStruct*>(
+                Get_Parameter_By_Name(nullptr, parameter->SamplerTexture.c_str()));
+            GraphicsTextureClass* bound = texture != nullptr ? texture->Texture : nullptr;
+            if (StateManager != nullptr) StateManager->Set_Texture(sampler, bound);
+            else Device->Set_Texture(sampler, bound);
+        }
         for (const auto& state : parameter->SamplerStates) {
             int kind = 0;
             uint32_t number = 0;

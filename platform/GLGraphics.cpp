@@ -940,10 +940,7 @@ public:
         if (bound != nullptr) bound->Add_Ref();
         Safe_Release(Textures[sampler]);
         Textures[sampler] = bound;
-        gl.ActiveTexture(GL_TEXTURE0 + sampler);
-        gl.BindTexture(GL_TEXTURE_2D, bound != nullptr && bound->Target == GL_TEXTURE_2D ? bound->Name : 0);
-        gl.BindTexture(GL_TEXTURE_CUBE_MAP, bound != nullptr && bound->Target == GL_TEXTURE_CUBE_MAP ? bound->Name : 0);
-        gl.ActiveTexture(GL_TEXTURE0);
+        Bind_Texture_Unit(sampler);
         return D3D_OK;
     }
     HRESULT Set_Vertex_Shader(GraphicsShaderClass* shader) override { VertexShader = static_cast<GLShader*>(shader); return D3D_OK; }
@@ -1051,6 +1048,15 @@ private:
         return D3D_OK;
     }
 
+    void Bind_Texture_Unit(uint32_t unit)
+    {
+        const GLTexture* bound = Textures[unit];
+        gl.ActiveTexture(GL_TEXTURE0 + unit);
+        gl.BindTexture(GL_TEXTURE_2D, bound != nullptr && bound->Target == GL_TEXTURE_2D ? bound->Name : 0);
+        gl.BindTexture(GL_TEXTURE_CUBE_MAP, bound != nullptr && bound->Target == GL_TEXTURE_CUBE_MAP ? bound->Name : 0);
+        gl.ActiveTexture(GL_TEXTURE0);
+    }
+
     static HRESULT Store_Constants(float (*table)[4], uint32_t registers, uint32_t start, const float* data, uint32_t count)
     {
         if (data == nullptr || start >= registers || count > registers - start) return D3DERR_INVALIDCALL;
@@ -1151,8 +1157,12 @@ private:
         gl.Uniform2f(program->PixelOffset, 1.0f / static_cast<float>(TargetWidth), 1.0f / static_cast<float>(TargetHeight));
         if (program->VSConstants >= 0) gl.Uniform4fv(program->VSConstants, 256, VSConstants[0]);
         if (program->PSConstants >= 0) gl.Uniform4fv(program->PSConstants, 224, PSConstants[0]);
+        // Uploads and read-backs bind textures of their own on unit 0: the units the
+        // program samples get the device's textures back.
         for (GLint unit = 0; unit < 16; ++unit) {
-            if (program->SamplerUniforms[unit] >= 0) gl.Uniform1i(program->SamplerUniforms[unit], unit);
+            if (program->SamplerUniforms[unit] < 0) continue;
+            gl.Uniform1i(program->SamplerUniforms[unit], unit);
+            Bind_Texture_Unit(static_cast<uint32_t>(unit));
         }
         const std::vector<D3DVERTEXELEMENT9>& elements = Declaration != nullptr ? Declaration->Elements : FVFElements;
         bool pretransformed = false;

@@ -179,7 +179,7 @@ TEST_F(GameObjectManagerQueryTest, NearestQueriesKeepTheFirstOfEquallyNearObject
 
     Sync.Select_Object(far, 0);
     Sync.Select_Object(east, 0);
-    EXPECT_EQ(Sync.Find_Closest_Selected_Object(Players[0].get(), far), far);
+    EXPECT_EQ(Sync.Find_Closest_Selected_Object(Players[0], far), far);
     EXPECT_EQ(Sync.Find_Closest_Selected_Object(nullptr, far), nullptr);
     EXPECT_TRUE(Reported("player == NULL"));
 }

@@ -24,6 +24,7 @@
 #include "RTS/GameObjectManager.h"
 #include "RTS/GameObjectType.h"
 #include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "ROZuv/Assert.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +47,14 @@ protected:
         IgnoreAsserts = true;
         Install_Fake_Behaviors();
 
+        PlayerList.Reset(true);
         for (int id = 0; id < 3; ++id) {
-            Players.push_back(std::make_unique<PlayerClass>(id));
-            PlayerList.Set_Player(id, Players.back().get());
+            PlayerList.Add_Player(L"Player", true, id, id, nullptr, nullptr);
+            Players.push_back(PlayerList.Get_Player_By_ID(id));
         }
         Players[0]->Set_Ally_Status(1, PLAYER_ALLY_ENEMY);
         Players[1]->Set_Ally_Status(0, PLAYER_ALLY_ENEMY);
-        PlayerList.Set_Local_Player_ID(0);
+        PlayerList.Set_Local_Player_Index(0);
 
         GameModeManager.Reset_Object_IDs();
         FrameSynchronizer.Set_Current_Frame(0);
@@ -70,7 +72,8 @@ protected:
         Sync.Clear_All_Objects();
         NonSync.Clear_All_Objects();
         while (GameModeManager.Get_Mode_Count() > 0) GameModeManager.Pop_Mode();
-        PlayerList.Remove_All_Players();
+        Players.clear();
+        PlayerList.Reset(true);
         GameModeManager.Reset_Object_IDs();
         FrameSynchronizer.Set_Current_Frame(0);
         Fakes.reset();
@@ -121,7 +124,7 @@ protected:
     static inline std::function<void(GameObjectClass*, int)> On_Service;
 
     RecordingLog                          Log;
-    std::vector<std::unique_ptr<PlayerClass>> Players;
+    std::vector<PlayerClass*>             Players;   // ids 0, 1 and the neutral 2; owned by the list
     std::unique_ptr<GameModeClass>        Mode;
     GameObjectManagerClass                Sync;
     GameObjectManagerClass                NonSync;

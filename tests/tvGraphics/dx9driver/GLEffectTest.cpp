@@ -1,14 +1,17 @@
 // Effects drawn by the driver on the OpenGL backend (SDL's offscreen driver) and read
-// back: the green fallback of a broken file, and a fixed-function technique lit by the
-// light manager's key light.
+// back: the green fallback of a broken file, a fixed-function technique lit by the
+// light manager's key light, and the sample installation's effects, which all compile
+// and choose their techniques.
 #include "support/FileLayerSandbox.h"
 
 #include "platform/GraphicsImage.h"
 #include "platform/WindowSystem.h"
 #include "tvGraphics/dx9driver/tvD3dDriver.h"
 #include "tvGraphics/dx9driver/tvD3dEffect.h"
+#include "tvGraphics/dx9driver/tvD3dEffectInstance.h"
 #include "tvGraphics/dx9driver/tvD3dEffectManager.h"
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
+#include "tvGraphics/dx9driver/tvD3dTexture.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
 
 #include <gtest/gtest.h>
@@ -187,4 +190,110 @@ TEST_F(GLEffectTest, KeyLightBrightensTheSideItFacesAtLevelZero)
     const DecodedImageStruct turned = Back_Buffer();
     EXPECT_EQ(0xFF000000u, Texel(turned, 4, 8));
     EXPECT_NEAR(191, static_cast<int>(Green(Texel(turned, WIDTH - 5, 8))), 2);
+}
+
+TEST_F(GLEffectTest, SampleEffectsCompileAndChooseTheirTechniques)
+{
+    tvGraphicsDriver::Add_Shader_Directory(QV_SAMPLE_DATA_PATH "/Art/Shaders/");
+    struct Case { const char* Name; const char* Best; const char* Level0; };   // level 0: null when none
+    const Case cases[] = {
+        { "Engine\\Global", "Global", "Global" },
+        { "TavrinEngine", "Engine", "Engine" },
+        { "MeshGloss", "Gloss", "FixedFunction" },
+        { "RSkinGloss", "Gloss", "FixedFunction" },
+        { "Engine\\PhaseTerrain", "Phase", "Phase" },
+        { "Engine\\PhaseFissure", "Phase", "Phase" },
+        { "Engine\\PhaseOpaque", "Phase", "Phase" },
+        { "Engine\\PhaseOccluded", "Phase", "Phase" },
+        { "Engine\\PhaseShadow", "Phase", "Phase" },
+        { "Engine\\PhaseWater", "Phase", "Phase" },
+        { "Engine\\PhaseTransparent", "Phase", "Phase" },
+        { "Engine\\PhaseBloom", "Phase", "Phase" },
+        { "Engine\\PhaseHeat", "Phase", "Phase" },
+        { "Engine\\PrimOpaque", "Shader", "FixedFunction" },
+        { "Engine\\PrimAdditive", "Shader", "FixedFunction" },
+        { "Engine\\PrimAlpha", "Shader", "FixedFunction" },
+        { "Engine\\PrimModulate", "Shader", "FixedFunction" },
+        { "Engine\\PrimDepthSpriteAdditive", "Shader", "FixedFunction" },
+        { "Engine\\PrimDepthSpriteAlpha", "Shader", "FixedFunction" },
+        { "Engine\\PrimDepthSpriteModulate", "Shader", "FixedFunction" },
+        { "Engine\\PrimDiffuseAlpha", "Shader", "FixedFunction" },
+        { "Engine\\StencilDarken", "Shader", "FixedFunction" },
+        { "Engine\\StencilDarkenToAlpha", "Shader", nullptr },
+        { "Engine\\StencilDarkenFinalBlur", "Shader", "FixedFunction" },
+        { "Engine\\PrimHeat", "Shader", "FixedFunction" },
+        { "Engine\\PrimParticleBumpAlpha", "Bump", "t0" },
+        { "Engine\\PrimDecalBumpAlpha", "Bump", "t0" },
+        { "Engine\\PrimAlphaScanlines", "Shader", "FixedFunction" },
+        { "Engine\\SceneBloom", "Bloom", nullptr },
+        { "Engine\\SceneHeat", "Heat", nullptr },
+        { "Engine\\FrameEffectFakeMotionBlur", "Blur", nullptr },
+        { "Engine\\FrameEffectWipe", "Wipe", "FixedFunction" },
+        { "Engine\\FrameEffectAlpha", "Fade", "FixedFunction" },
+    };
+    ASSERT_EQ(tvGraphicsDriver::SHADER_LEVEL_DX9, tvGraphicsDriver::Get_Shader_Level());
+    for (const Case& c : cases) {
+        tvD3dEffect* effect = tvD3dEffectManager::Find_Effect(c.Name);
+        ASSERT_NE(tvD3dEffectManager::Get_Fallback_Effect(), effect) << c.Name;
+        EXPECT_STREQ(c.Best, effect->Get_Technique_Name()) << c.Name;
+        effect->Choose_Technique(tvGraphicsDriver::SHADER_LEVEL_FIXEDFUNCTION);
+        if (c.Level0 != nullptr) EXPECT_STREQ(c.Level0, effect->Get_Technique_Name()) << c.Name;
+        else EXPECT_FALSE(effect->Has_Technique()) << c.Name;
+        effect->Choose_Technique(tvGraphicsDriver::SHADER_LEVEL_DX9);
+    }
+    EXPECT_FALSE(Log.Contains("Shader Compile Errors")) << Log.Text();
+    // The transitions and the gloss materials find their parameters by name.
+    SmartPtr<tvD3dEffectInstance> wipe = tvGraphicsDriver::Create_Effect_Instance("Engine\\FrameEffectWipe");
+    for (const char* name : { "PrevSceneTexture", "WipeFraction", "UVec", "VVec", "GradientTexture", "WipeDirection" })
+        EXPECT_NE(-1, wipe->Get_Parameter_Index(name)) << name;
+    SmartPtr<tvD3dEffectInstance> gloss = tvGraphicsDriver::Create_Gloss_Effect(true);
+    EXPECT_STREQ("RSKINGLOSS", gloss->Get_Name());
+    EXPECT_FALSE(gloss->Is_CPU_Skinned());
+}
+
+TEST_F(GLEffectTest, PrimitiveEffectDrawsTheSameWithProgramsAndAtLevelZero)
+{
+    tvGraphicsDriver::Add_Shader_Directory(QV_SAMPLE_DATA_PATH "/Art/Shaders/");
+    tvD3dEffect* effect = tvD3dEffectManager::Find_Effect("Engine\\PrimOpaque");
+    ASSERT_NE(tvD3dEffectManager::Get_Fallback_Effect(), effect);
+    // A 1 × 1 texture on stage 0 modulated by the vertex colour.
+    const uint32_t texel = 0xFF80FF40u;
+    SmartPtr<tvD3dTexture2D> texture = tvGraphicsDriver::Create_Texture(1, 1, &texel, tvGraphicsDriver::TEX_FORMAT_A8R8G8B8);
+    ASSERT_TRUE(texture);
+    struct PrimVertex { float X, Y, Z; uint32_t Color; float U, V; };
+    const PrimVertex quad[4] = {
+        { -1, 1, 0.5f, 0xFFFF8000u, 0, 0 }, { 1, 1, 0.5f, 0xFFFF8000u, 1, 0 },
+        { -1, -1, 0.5f, 0xFFFF8000u, 0, 1 }, { 1, -1, 0.5f, 0xFFFF8000u, 1, 1 },
+    };
+    GraphicsDeviceClass* device = tvD3dDevManager::Get_D3D_Device();
+    GraphicsBufferClass* buffer = nullptr;
+    ASSERT_EQ(D3D_OK, device->Create_Vertex_Buffer(sizeof(quad), 0, 0, D3DPOOL_MANAGED, &buffer));
+    void* data = nullptr;
+    ASSERT_EQ(D3D_OK, buffer->Lock(0, 0, &data, 0));
+    std::memcpy(data, quad, sizeof(quad));
+    buffer->Unlock();
+    for (int level : { tvGraphicsDriver::SHADER_LEVEL_DX9, tvGraphicsDriver::SHADER_LEVEL_FIXEDFUNCTION }) {
+        effect->Choose_Technique(level);
+        tvGraphicsDriver::Set_Clear_Color(CLEAR);
+        ASSERT_TRUE(tvGraphicsDriver::Begin_Scene());
+        tvD3dTransformManager::Reset();
+        tvGraphicsDriver::Set_Texture(0, texture.Get(), true, true);
+        tvD3dDevManager::Set_FVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        tvD3dDevManager::Set_Stream_Source(0, buffer, 0, sizeof(PrimVertex));
+        tvD3dDevManager::Set_Render_State(D3DRS_CULLMODE, D3DCULL_NONE);
+        ASSERT_EQ(1, effect->Begin(nullptr, nullptr));
+        effect->Begin_Pass(0);
+        EXPECT_EQ(D3D_OK, tvD3dDevManager::Draw_Primitive(D3DPT_TRIANGLESTRIP, 0, 2));
+        effect->End_Pass();
+        effect->End();
+        tvGraphicsDriver::End_Scene();
+        // (0x80, 0xFF, 0x40) × (0xFF, 0x80, 0x00)
+        const uint32_t pixel = Texel(Back_Buffer(), WIDTH / 2, HEIGHT / 2);
+        EXPECT_NEAR(0x80, static_cast<int>((pixel >> 16) & 0xFF), 2) << level;
+        EXPECT_NEAR(0x80, static_cast<int>(Green(pixel)), 2) << level;
+        EXPECT_EQ(0u, pixel & 0xFF) << level;
+    }
+    tvGraphicsDriver::Set_Texture(0, nullptr, false, false);
+    tvD3dDevManager::Set_Stream_Source(0, nullptr, 0, 0);
+    buffer->Release();
 }

@@ -1,0 +1,4 @@
+// Additive sprites that keep the depth test (the renderer turns depth writes off).
+#include "PrimCommon.fxh"
+#define PRIM_STATES AlphaBlendEnable = TRUE; SrcBlend = SRCALPHA; DestBlend = ONE;
+#include "PrimTechniques.fxh"
