@@ -51,6 +51,7 @@ protected:
         for (int id = 0; id < 3; ++id) {
             PlayerList.Add_Player(L"Player", true, id, id, nullptr, nullptr);
             Players.push_back(PlayerList.Get_Player_By_ID(id));
+            Players.back()->Set_Ally_Status(id, PLAYER_ALLY_FRIEND);
         }
         Players[0]->Set_Ally_Status(1, PLAYER_ALLY_ENEMY);
         Players[1]->Set_Ally_Status(0, PLAYER_ALLY_ENEMY);
