@@ -61,7 +61,7 @@
 #include "RTS/FrameSynchronizer.h"
 #include "RTS/GameModeManager.h"
 #include "RTS/HardPoint.h"
-#include "RTS/OutgoingEventQueue.h"
+#include "RTS/EventQueue.h"
 #include "RTS/Player.h"
 #include "QVLua/LuaScript.h"
 #include "QVRender/Model.h"

@@ -23,6 +23,7 @@
 //     reported and answered with null, never used as an index.
 // Main thread only; nothing is locked.
 
+#include "RTS/Event.h"
 #include "RTS/FrameCountdownTimer.h"
 #include "RTS/TacticalPersistInfo.h"
 #include "ROZuv/DynamicVector.h"
@@ -45,8 +46,6 @@ class PlayerClass;
 class RenderObjClass;
 class TreeCullClass;
 
-// Object ids travel in command events as 22-bit fields; this one means "no object".
-constexpr int32_t INVALID_OBJECT_ID = 0x3FFFFF;
 // First id of a non-synchronised manager: far above the synchronised range.
 constexpr int32_t FIRST_NON_SYNCHRONIZED_OBJECT_ID = 0x4FFFFFF;
 

@@ -185,7 +185,7 @@ bool GameObjectManagerClass::Create_Object_Of_Type_Delayed(int frame, const Game
                                                            bool apply_layer_z_adjust, bool is_death_clone,
                                                            bool disable_hide_when_fogged)
 {
-    if (frame < FrameSynchronizer.Get_Current_Frame()) {
+    if (frame < static_cast<int>(FrameSynchronizer.Get_Current_Frame())) {
         Assert_Failed("frame_number < FrameSynchronizer.Get_Current_Frame()", __FILE__, __LINE__);
         return false;
     }
