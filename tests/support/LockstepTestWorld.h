@@ -5,7 +5,7 @@
 // moves and control groups are seen and enter the frame CRC. Everything the lock-step
 // globals hold is reset on both ends.
 
-#include "support/FakeWire.h"
+#include "ROZuv/QVNet/InProcessWire.h"
 #include "ROZuv/FloatEncoder.h"
 #include "ROZuv/QVNet/Network.h"
 #include "RTS/EventObjectAccess.h"
@@ -91,7 +91,7 @@ public:
         for (int id = 1; id < players; ++id) {
             Peers.push_back(new NetworkClass);
             EXPECT_TRUE(Wire.Start_Network(*Peers.back(), static_cast<uint16_t>(LOCAL_PORT + id)));
-            Local.Get_Connection_Manager()->Set_Player_Connection(id, FakeWireClass::Connection_To(Local, static_cast<uint16_t>(LOCAL_PORT + id)));
+            Local.Get_Connection_Manager()->Set_Player_Connection(id, InProcessWireClass::Connection_To(Local, static_cast<uint16_t>(LOCAL_PORT + id)));
         }
         Set_Event_Network(&Local);
         Install_Event_Object_Access(&World);
@@ -120,10 +120,10 @@ public:
     }
 
     // The connection of the other player's network back to this machine.
-    ConnectionClass* Peer_Connection(int player_id) { return FakeWireClass::Connection_To(*Peers[player_id - 1], LOCAL_PORT); }
+    ConnectionClass* Peer_Connection(int player_id) { return InProcessWireClass::Connection_To(*Peers[player_id - 1], LOCAL_PORT); }
     NetworkClass&    Peer(int player_id) { return *Peers[player_id - 1]; }
 
-    FakeWireClass              Wire;
+    InProcessWireClass              Wire;
     NetworkClass               Local;
     std::vector<NetworkClass*> Peers;
     GameModeClass              Mode{SUB_GAME_MODE_LAND};
