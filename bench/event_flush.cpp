@@ -2,7 +2,8 @@
 // sent to three peers (each event measured in a scratch packet, then encoded into its
 // packet; each packet copied per peer), against encoding the same events once into
 // one buffer. Prints the ratio and the allocations the flush makes per event (the
-// events themselves are made outside the timing).
+// events themselves are made outside the timing): the events cost none, what remains
+// is the transport's per-packet copies for each peer.
 
 #include "RatioReporter.h"
 
@@ -135,6 +136,9 @@ BENCHMARK(BM_Encode_Once_Into_One_Buffer)->Unit(benchmark::kMicrosecond);
 
 }   // namespace
 
+// Every allocation of the program is counted; the replaced pair is malloc and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size)
 {
     ++Allocations;
@@ -151,6 +155,7 @@ void operator delete(void* block, size_t) noexcept
 {
     std::free(block);
 }
+#pragma GCC diagnostic pop
 
 int main(int argc, char** argv)
 {
