@@ -7,6 +7,7 @@
 
 #include "ROZuv/QVNet/InProcessWire.h"
 #include "ROZuv/FloatEncoder.h"
+#include "ROZuv/RAMFile.h"
 #include "ROZuv/QVNet/Network.h"
 #include "RTS/EventObjectAccess.h"
 #include "RTS/EventQueue.h"
@@ -69,6 +70,22 @@ public:
         Log.push_back("group assign " + std::to_string(index) + (add ? " add" : ""));
     }
     uint32_t Get_CRC() override { return State; }
+    // The dump of a frame: the world's state as text.
+    void Write_Sync_Dump(RAMFileClass* file) override
+    {
+        const std::string text = "state " + std::to_string(State) + "\n";
+        file->Open(FILE_OPEN_GENERIC_WRITE);
+        file->Write(text.data(), static_cast<int>(text.size()));
+        file->Close();
+    }
+    void Render_Sync_Dump(RAMFileClass* file, std::string& text) override
+    {
+        text.clear();
+        if (!file->Open(FILE_OPEN_GENERIC_READ)) return;
+        char buffer[256];
+        for (int n; (n = file->Read(buffer, sizeof(buffer))) > 0;) text.append(buffer, static_cast<size_t>(n));
+        file->Close();
+    }
 };
 
 class LockstepTestWorld
