@@ -119,6 +119,8 @@ public:
     static void Set_Radial_Blur(float blend_factor, float radial_blur);
     static bool Capture_Frame_Effect_Source();
     static void Render_Frame_Effect(float seconds);
+    // Megapixels per second of full-screen quads (hardware detection).
+    static double Measure_Fill_Rate();
     // Only a cube render target with a texture: the scene from the position into its six faces.
     static bool Render_To_Cube_Target(tvD3dRenderTarget* target, tvD3dDepthBuffer* depth, tvScene* scene,
                                       const Vector3& position);

@@ -106,6 +106,7 @@ void tvGraphicsDriver::Set_Radial_Blur(float blend_factor, float radial_blur)
 }
 bool tvGraphicsDriver::Capture_Frame_Effect_Source() { return tvD3dRenderer::Capture_Frame_Effect_Source(); }
 void tvGraphicsDriver::Render_Frame_Effect(float seconds) { tvD3dRenderer::Render_Frame_Effect(seconds); }
+double tvGraphicsDriver::Measure_Fill_Rate() { return tvD3dRenderer::Measure_Fill_Rate(); }
 
 bool tvGraphicsDriver::Render_To_Cube_Target(tvD3dRenderTarget* rt, tvD3dDepthBuffer* depth, tvScene* scene,
                                              const Vector3& position)

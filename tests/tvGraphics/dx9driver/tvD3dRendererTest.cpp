@@ -529,6 +529,16 @@ TEST_F(RendererTest, CubeCaptureTurnsTheCameraToEachFace)
     scene->Release_Ref(0);
 }
 
+TEST_F(RendererTest, FillRateMeasurementDrawsSixHundredScreenQuads)
+{
+    Start_Device();
+    Device()->Clear_Calls();
+    const double rate = tvD3dRenderer::Measure_Fill_Rate();
+    EXPECT_GE(rate, 0.0);
+    EXPECT_EQ(Device()->Count_Calls("DrawIndexedPrimitive"), 600);
+    EXPECT_EQ(Device()->Count_Calls("Present"), 11) << "five frames before, the measured one, five after";
+}
+
 // --- Transitions and frame effects ----------------------------------------------------------
 
 TEST_F(RendererTest, WipeAndFadeTimings)
