@@ -37,6 +37,10 @@ public:
     int  Get_Ability_Count() const { return AbilityCount; }
     void Service(int32_t frame) { LastServiceFrame = frame; ++ServiceCount; }
     void On_Player_Relationships_Changed() { ++RelationshipChanges; }
+    // The manager offers every new object (and, to a new ability object, the objects
+    // already there); the abilities pick their targets from them once they are built.
+    void On_New_Object_Created(GameObjectClass* object) { (void)object; ++ObjectsOffered; }
+    int  Get_Objects_Offered() const { return ObjectsOffered; }
 
     GameObjectClass* Get_Owner() const { return Owner; }
     int32_t Get_Last_Service_Frame() const { return LastServiceFrame; }
@@ -48,5 +52,6 @@ private:
     int     AbilityCount = 0;
     int32_t LastServiceFrame = -1;
     int     ServiceCount = 0;
+    int     ObjectsOffered = 0;
     int     RelationshipChanges = 0;
 };

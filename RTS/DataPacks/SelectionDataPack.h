@@ -3,7 +3,7 @@
 // first time a behaviour (or the object) asks for it, owned and freed by the object.
 //
 // The least form until its behaviour is built: the pack can be created, owned and freed;
-// it holds no state yet and saves an empty chunk body.
+// it holds the selectable flag the manager's selection reads and saves an empty chunk body.
 
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
@@ -16,4 +16,6 @@ public:
 
     bool Save(ChunkWriterClass* writer) override { (void)writer; return true; }
     bool Load(ChunkReaderClass* reader, bool flag) override { (void)reader; (void)flag; return true; }
+
+    bool Selectable = true;   // the object can be selected
 };

@@ -3,10 +3,14 @@
 // first time a behaviour (or the object) asks for it, owned and freed by the object.
 //
 // The least form until its behaviour is built: the pack can be created, owned and freed;
-// it holds no state yet and saves an empty chunk body.
+// it holds the member list and saves an empty chunk body.
 
 #include "RTS/DataPacks/BaseDataPack.h"
 #include "ROZuv/PooledObject.h"
+
+#include <vector>
+
+class GameObjectClass;
 
 class TeamDataPackClass final : public BaseDataPackClass, public PooledObjectClass<TeamDataPackClass, 20, EmptyLockerClass>
 {
@@ -16,4 +20,6 @@ public:
 
     bool Save(ChunkWriterClass* writer) override { (void)writer; return true; }
     bool Load(ChunkReaderClass* reader, bool flag) override { (void)reader; (void)flag; return true; }
+
+    std::vector<GameObjectClass*> Members;   // in team order; the first stands for the team; not owned
 };

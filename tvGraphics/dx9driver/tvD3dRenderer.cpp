@@ -18,6 +18,7 @@
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
 #include "tvGraphics/dx9driver/tvD3dTransitionEffects.h"
 #include "tvGraphics/dx9driver/tvD3dVertexBatcher.h"
+#include "platform/Clock.h"
 #include "platform/ThreadId.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
@@ -725,54 +726,59 @@ void tvD3dRenderer::Draw_Batch(tvD3dVertexBatcher* batcher, int handle, int base
     FrameStatisticsClass::Add(FrameStatisticsClass::DRAW_CALLS, 1.0f);
 }
 
-void tvD3dRenderer::Render_Prim_Batch(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
-                                      int primitive_count, int primtype, int kind, int depth_flag, int cull_mode)
+void tvD3dRenderer::Draw_Batch_Kind(tvD3dVertexBatcher* batcher, bool lit, int handle, int base_vertex, int index_handle,
+                                    int start_index, int vertex_count, int primitive_count, int primtype, int kind,
+                                    int depth_flag, int cull_mode)
 {
     Begin_Render_Kind(kind, depth_flag, cull_mode);
     const bool fog = tvD3dLightManager::Get_Fog_Enable();
     tvD3dLightManager::Set_Fog_Enable(false);
-    tvD3dDevManager::Set_Render_State(D3DRS_LIGHTING, 0);
-    Draw_Batch(_PrimBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
+    tvD3dDevManager::Set_Render_State(D3DRS_LIGHTING, lit ? 1 : 0);
+    Draw_Batch(batcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
     End_Render_Kind(kind);
     tvD3dLightManager::Set_Fog_Enable(fog);
+}
+
+void tvD3dRenderer::Draw_Batch_Shader(tvD3dVertexBatcher* batcher, int handle, int base_vertex, int index_handle,
+                                      int start_index, int vertex_count, int primitive_count, int primtype,
+                                      tvShaderInstance* shader)
+{
+    const int passes = shader != nullptr ? shader->Begin(nullptr, nullptr) : 0;
+    tvGraphicsDriver::Frame_Log_Print("Render_Prim_Batch_Subset: %d verts, %d passes\n", vertex_count, passes);
+    for (int pass = 0; pass < passes; ++pass) {
+        shader->Begin_Pass(pass);
+        Draw_Batch(batcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
+        shader->End_Pass();
+    }
+    if (shader != nullptr) shader->End();
+}
+
+void tvD3dRenderer::Render_Prim_Batch(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
+                                      int primitive_count, int primtype, int kind, int depth_flag, int cull_mode)
+{
+    Draw_Batch_Kind(_PrimBatcher, false, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count,
+                    primtype, kind, depth_flag, cull_mode);
 }
 
 void tvD3dRenderer::Render_Lit_Batch(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
                                      int primitive_count, int primtype, int kind, int depth_flag, int cull_mode)
 {
-    Begin_Render_Kind(kind, depth_flag, cull_mode);
-    const bool fog = tvD3dLightManager::Get_Fog_Enable();
-    tvD3dLightManager::Set_Fog_Enable(false);
-    tvD3dDevManager::Set_Render_State(D3DRS_LIGHTING, 1);
-    Draw_Batch(_LitBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
-    End_Render_Kind(kind);
-    tvD3dLightManager::Set_Fog_Enable(fog);
+    Draw_Batch_Kind(_LitBatcher, true, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count,
+                    primtype, kind, depth_flag, cull_mode);
 }
 
 void tvD3dRenderer::Render_Prim_Batch_Subset(int handle, int base_vertex, int index_handle, int start_index,
                                              int vertex_count, int primitive_count, int primtype, tvShaderInstance* shader)
 {
-    const int passes = shader != nullptr ? shader->Begin(nullptr, nullptr) : 0;
-    tvGraphicsDriver::Frame_Log_Print("Render_Prim_Batch_Subset: %d verts, %d passes\n", vertex_count, passes);
-    for (int pass = 0; pass < passes; ++pass) {
-        shader->Begin_Pass(pass);
-        Draw_Batch(_PrimBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
-        shader->End_Pass();
-    }
-    if (shader != nullptr) shader->End();
+    Draw_Batch_Shader(_PrimBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count,
+                      primtype, shader);
 }
 
 void tvD3dRenderer::Render_Lit_Batch_Subset(int handle, int base_vertex, int index_handle, int start_index,
                                             int vertex_count, int primitive_count, int primtype, tvShaderInstance* shader)
 {
-    const int passes = shader != nullptr ? shader->Begin(nullptr, nullptr) : 0;
-    tvGraphicsDriver::Frame_Log_Print("Render_Prim_Batch_Subset: %d verts, %d passes\n", vertex_count, passes);
-    for (int pass = 0; pass < passes; ++pass) {
-        shader->Begin_Pass(pass);
-        Draw_Batch(_LitBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
-        shader->End_Pass();
-    }
-    if (shader != nullptr) shader->End();
+    Draw_Batch_Shader(_LitBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count,
+                      primtype, shader);
 }
 
 // --- Meshes --------------------------------------------------------------------------------------------
@@ -820,12 +826,7 @@ void tvD3dRenderer::Darken_Stencil_Shadows(tvRenderContext& context)
     const tvD3dRenderTarget* m_fullscreenRT = _FullscreenRT;
     if (soft) QV_ASSERT(m_fullscreenRT && m_fullscreenRT->Is_Valid());
 
-    tvCamera screen;
-    Matrix3D at(true);
-    at.Translate(0, 0, 1);
-    screen.Set_Transform(at);
-    screen.Set_Clip_Planes(0.1f, 2.0f);
-    screen.Set_Orthographic(-1, 1, -1, 1);
+    tvCamera screen = tvCamera::Screen_Camera(2.0f);
     const tvCamera* kept = tvGraphicsDriver::Get_Camera();
     tvCamera saved = kept != nullptr ? *kept : tvCamera();
     const bool had_camera = kept != nullptr;
@@ -1062,4 +1063,60 @@ bool tvD3dRenderer::Render_To_Cube_Target(tvD3dRenderTarget* target, tvD3dDepthB
     }
     scene->Set_Camera(kept);
     return true;
+}
+
+double tvD3dRenderer::Measure_Fill_Rate()
+{
+    SmartPtr<tvD3dTexture2D> loaded;
+    tvD3dTexture2D* texture = nullptr;
+    if (tvAssetManager* assets = Get_Asset_Manager()) {
+        tvTexture* found = assets->Get_Texture("missing_texture_xxx.tga", true, true, 0);
+        if (found != nullptr && tvGraphicsDriver::Get_Texture_Type(found) == tvGraphicsDriver::TEX_TYPE_2D) {
+            texture = static_cast<tvD3dTexture2D*>(found);
+        }
+    } else {
+        loaded = tvGraphicsDriver::Load_Texture("missing_texture_xxx.tga", true, true);
+        texture = loaded.Get();
+    }
+    tvCamera camera;
+    camera.Set_Transform(Matrix3D(true));
+    camera.Set_Orthographic(-20, 20, -20, 20);
+    camera.Set_Clip_Planes(1, 100);
+    tvGraphicsDriver::Set_Camera(&camera);
+    Matrix3D world(true);
+    world.Translate(0, 0, -10);
+    tvGraphicsDriver::Set_World_Transform(world);
+    auto idle_frames = [] {
+        for (int i = 0; i < 5; ++i) {
+            if (tvGraphicsDriver::Begin_Scene()) tvGraphicsDriver::End_Scene();
+            tvGraphicsDriver::Page_Flip();
+        }
+    };
+    idle_frames();
+    // The process keeps its priority: raising it to real time needs privileges a game
+    // does not have here, and the measurement only ranks detail levels.
+    const uint32_t t0 = Platform_Get_Milliseconds();
+    if (tvGraphicsDriver::Begin_Scene()) {
+        static const float corners[4][4] = { { -20, 20, 0, 1 }, { 20, 20, 1, 1 }, { 20, -20, 1, 0 }, { -20, -20, 0, 0 } };
+        for (int quad = 0; quad < 600; ++quad) {
+            tvPrimVertex* v = nullptr;
+            Lock_Dynamic_Prim(4, &v);
+            if (v != nullptr) {
+                for (int i = 0; i < 4; ++i) {
+                    tvPrimVertex::Set(&v[i], Vector3(corners[i][0], corners[i][1], 0), Vector2(corners[i][2], corners[i][3]),
+                                      0, 0, 0, 255);
+                }
+            }
+            tvGraphicsDriver::Set_Texture(0, texture, false, false);
+            Unlock_And_Render_Prim(TVPRIM_QUADS, KIND_ALPHA, 0, 0);
+        }
+        tvGraphicsDriver::End_Scene();
+    }
+    tvGraphicsDriver::Page_Flip();
+    idle_frames();
+    const uint32_t t1 = Platform_Get_Milliseconds();
+    int width = 0, height = 0;
+    tvGraphicsDriver::Get_Screen_Size(&width, &height);
+    if (t1 == t0) return 0.0;
+    return static_cast<double>(width) * height * 600.0 / (1000.0 * static_cast<double>(t1 - t0));
 }

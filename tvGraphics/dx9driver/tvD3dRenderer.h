@@ -132,6 +132,10 @@ public:
     static bool Render_To_Cube_Target(tvD3dRenderTarget* target, tvD3dDepthBuffer* depth, tvScene* scene,
                                       const Vector3& position);
 
+    // Megapixels per second of full-screen alpha quads (hardware detection); 0 when the
+    // measured time is too short to divide by.
+    static double Measure_Fill_Rate();
+
     // --- Inspection (tests, statistics) --------------------------------------------------------
     static tvD3dPrimVB*             Get_Prim_Buffer() { return _PrimVB; }
     static tvD3dPrimVB*             Get_Lit_Buffer() { return _LitVB; }
@@ -165,6 +169,14 @@ private:
     static void Draw_Pending(tvD3dPrimVB* buffer, bool index_pending, int primtype, bool advance);
     static void Draw_Batch(tvD3dVertexBatcher* batcher, int handle, int base_vertex, int index_handle, int start_index,
                            int vertex_count, int primitive_count, int primtype);
+    // A batch draw bracketed by a render kind (fog off, lighting as given), or walked
+    // through a shader's passes.
+    static void Draw_Batch_Kind(tvD3dVertexBatcher* batcher, bool lit, int handle, int base_vertex, int index_handle,
+                                int start_index, int vertex_count, int primitive_count, int primtype, int kind,
+                                int depth_flag, int cull_mode);
+    static void Draw_Batch_Shader(tvD3dVertexBatcher* batcher, int handle, int base_vertex, int index_handle,
+                                  int start_index, int vertex_count, int primitive_count, int primtype,
+                                  tvShaderInstance* shader);
     static void Release_Effects();
     static tvD3dEffect* Take_Effect(const char* name);
 
