@@ -29,6 +29,7 @@ class BinkVideoClass;
 class ChunkReaderClass;
 class Matrix3D;
 class tvD3dEffectInstance;
+class tvSkeleton;
 struct tvLightContextValues;
 struct SHLightingStruct;
 
@@ -149,6 +150,7 @@ public:
     // --- Transforms ------------------------------------------------------------------
     static void Set_World_Transform(const Matrix3D& transform);
     static void Set_Texture_Transform(int stage, int mode, const Matrix3D* transform);
+    static void Set_Skeleton(const tvSkeleton* skeleton);
 
     // --- Lights and atmosphere (the light manager's operations) -----------------------
     static void       Set_Light_Context(const tvLightContextValues& context);

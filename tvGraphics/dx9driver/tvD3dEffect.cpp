@@ -524,6 +524,7 @@ void tvD3dEffect::Apply_Engine_Values(tvRenderContext* context, tvRenderTask* ta
     m_currentTask = task;
     if (m_shaderLevel == LEVEL_FIXEDFUNCTION) tvD3dTransformManager::Apply_Transforms(false);
     for (auto& param : m_engineParams) param->Apply(this);
+    Apply_Skin_Matrices();
     if (m_ambientHandle != nullptr) Set_Vector(m_ambientHandle, &tvD3dLightManager::Get_Global_Ambient().X);
     const Vector4* light0[5] = {
         &tvD3dLightManager::Get_Dir_Light_Diffuse(0), &tvD3dLightManager::Get_Dir_Light_Specular(0),
@@ -538,6 +539,23 @@ void tvD3dEffect::Apply_Engine_Values(tvRenderContext* context, tvRenderTask* ta
     }
     m_currentContext = nullptr;
     m_currentTask = nullptr;
+}
+
+// Outside batched drawing the palette goes through the effect's parameter; inside, the
+// bone table's matrices go straight to the vertex constants from register 0, three
+// registers each, never more than the effect's palette holds.
+void tvD3dEffect::Apply_Skin_Matrices()
+{
+    if (m_skinHandle == nullptr || m_skinCount <= 0) return;
+    if (!_Batching) {
+        m_pEffect->Set_Matrix_Pointer_Array(m_skinHandle, tvD3dTransformManager::Get_Skin_Matrix_Pointers(m_skinCount),
+                                            static_cast<uint32_t>(m_skinCount));
+        return;
+    }
+    int count = 0;
+    const Matrix3D* matrices = tvD3dTransformManager::Get_Skin_Matrices(m_skinCount, &count);
+    count = std::min(count, m_skinCount);
+    if (count > 0) tvD3dDevManager::Set_Vertex_Shader_Constant_F(0, &matrices[0][0].X, static_cast<uint32_t>(3 * count));
 }
 
 int tvD3dEffect::Begin(tvRenderContext* context, tvRenderTask* task)

@@ -133,6 +133,7 @@ public:
 private:
     int  Create_From_Buffer(const void* data, uint32_t bytes, const char* path);
     void Clear_Handles();
+    void Apply_Skin_Matrices();
     void Read_Effect_Variables();
     void Collect_Tweakables();
     void Bind_Semantics();

@@ -3,9 +3,13 @@
 #include "tvGraphics/dx9driver/tvD3dDevManager.h"
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
 
+#include "tvGraphics/tvSkeleton.h"
 #include "ROZuv/Assert.h"
+#include "ROZuv/DynamicVector.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 void To_D3D_Matrix(D3DMATRIX* out, const Matrix3D& m)
@@ -215,4 +219,89 @@ const Vector4& tvD3dTransformManager::Get_Object_Camera_Position()
                                         p.X * m.m[0][2] + p.Y * m.m[1][2] + p.Z * m.m[2][2] + m.m[3][2], 1);
     }
     return _ObjectCameraPosition;
+}
+
+// --- Skinning ------------------------------------------------------------------------
+
+namespace
+{
+// The palette block: 256 device matrices in one 16-byte aligned block (0x4000 bytes),
+// made at program start as identities and freed at exit.
+struct PaletteBlock
+{
+    PaletteBlock()
+    {
+        Matrices = static_cast<D3DMATRIX*>(std::aligned_alloc(16, sizeof(D3DMATRIX) * tvD3dTransformManager::MAX_SKIN_MATRICES));
+        for (int i = 0; i < tvD3dTransformManager::MAX_SKIN_MATRICES; ++i) Matrices[i] = tvD3dTransformManager::Identity();
+    }
+    ~PaletteBlock() { std::free(Matrices); }
+    D3DMATRIX* Matrices = nullptr;
+};
+PaletteBlock Palette_Block;
+const D3DMATRIX Identity_Matrix = tvD3dTransformManager::Identity();
+}  // namespace
+
+D3DMATRIX*       tvD3dTransformManager::_Palette = Palette_Block.Matrices;
+const D3DMATRIX* tvD3dTransformManager::_PalettePointers[MAX_SKIN_MATRICES] = {
+#define QV_IDENTITY_4 &Identity_Matrix, &Identity_Matrix, &Identity_Matrix, &Identity_Matrix
+#define QV_IDENTITY_32 QV_IDENTITY_4, QV_IDENTITY_4, QV_IDENTITY_4, QV_IDENTITY_4, QV_IDENTITY_4, QV_IDENTITY_4, QV_IDENTITY_4, QV_IDENTITY_4
+    QV_IDENTITY_32, QV_IDENTITY_32, QV_IDENTITY_32, QV_IDENTITY_32, QV_IDENTITY_32, QV_IDENTITY_32, QV_IDENTITY_32, QV_IDENTITY_32,
+#undef QV_IDENTITY_32
+#undef QV_IDENTITY_4
+};
+
+void tvD3dTransformManager::Set_Skeleton(const tvSkeleton* skeleton)
+{
+    _Skeleton = skeleton;
+    _PaletteDirty = true;
+}
+
+void tvD3dTransformManager::Set_Bone_Table(const DynamicVectorClass<int>* table)
+{
+    _BoneTable = table;
+    _BoneTableSet = true;
+}
+
+const D3DMATRIX* const* tvD3dTransformManager::Get_Skin_Matrix_Pointers(int count)
+{
+    QV_ASSERT(count <= MAX_SKIN_MATRICES);
+    int skel_count = _Skeleton != nullptr ? _Skeleton->Get_Bone_Count() : 0;
+    QV_ASSERT(skel_count < MAX_SKIN_MATRICES);
+    if (skel_count > MAX_SKIN_MATRICES) skel_count = MAX_SKIN_MATRICES;
+    if (_PaletteDirty && _Skeleton != nullptr) {
+        for (int i = 0; i < skel_count; ++i) To_D3D_Matrix(&_Palette[i], _Skeleton->Get_Skin_Matrix(i));
+        _PaletteDirty = false;
+    }
+    if (_BoneTableSet && _BoneTable != nullptr) {
+        // A bone map naming a bone the skeleton lacks gets the identity, never a
+        // palette entry left from another skeleton or one past the block.
+        const int entries = std::min(_BoneTable->Count(), static_cast<int>(MAX_SKIN_MATRICES));
+        for (int j = 0; j < entries; ++j) {
+            const int bone = (*_BoneTable)[j];
+            _PalettePointers[j] = bone >= 0 && bone < skel_count ? &_Palette[bone] : &Identity_Matrix;
+        }
+    } else {
+        for (int i = 0; i < skel_count; ++i) _PalettePointers[i] = &_Palette[i];
+    }
+    return _PalettePointers;
+}
+
+const Matrix3D* tvD3dTransformManager::Get_Skin_Matrices(int transform_count, int* number)
+{
+    QV_ASSERT(transform_count <= MAX_SKIN_MATRICES);
+    static Matrix3D* matrices = new Matrix3D[MAX_SKIN_MATRICES];
+    if (_BoneTable == nullptr) {
+        Assert_Failed("m_boneTable != NULL", __FILE__, __LINE__);
+        if (number != nullptr) *number = 0;
+        return matrices;
+    }
+    const int skel_count = _Skeleton != nullptr ? _Skeleton->Get_Bone_Count() : 0;
+    const int entries = std::min(_BoneTable->Count(), static_cast<int>(MAX_SKIN_MATRICES));
+    for (int j = 0; j < entries; ++j) {
+        const int bone = (*_BoneTable)[j];
+        if (bone >= 0 && bone < skel_count) matrices[j] = _Skeleton->Get_Skin_Matrix(bone);
+        else matrices[j].Make_Identity();
+    }
+    if (number != nullptr) *number = entries;
+    return matrices;
 }

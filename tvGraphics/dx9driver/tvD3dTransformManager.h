@@ -1,19 +1,23 @@
 #pragma once
 // The transforms of the draw in progress: view and projection of the current camera,
-// the world transform of the object being drawn, and everything derived from them
-// (inverses, products, the camera position in world and object space).
+// the world transform of the object being drawn, the texture-stage transforms, the
+// skin matrices of the current skeleton, and everything derived from them (inverses,
+// products, the camera position in world and object space).
 //
 // Effects ask for many derived matrices per draw while the transforms change once
 // per object, so derived values are computed lazily behind dirty flags. Matrices are
 // row-vector matrices (p' = p x M). Device thread only.
 
 #include "platform/GraphicsTypes.h"
+#include "ROZuv/DynamicVectorFwd.h"
 #include "ROZuv/QVMath/Matrix3D.h"
 #include "ROZuv/QVMath/Vector4.h"
 
 // The device matrix of a Matrix3D (3 × 4, column vectors): its transpose completed
 // with (0, 0, 0, 1). A null out is reported and left alone.
 void To_D3D_Matrix(D3DMATRIX* out, const Matrix3D& m);
+
+class tvSkeleton;
 
 class tvD3dTransformManager
 {
@@ -32,6 +36,19 @@ public:
     // A stage outside 0..7 is reported and refused.
     static void             Set_Texture_Transform(int stage, int mode, const Matrix3D* transform);
     static const D3DMATRIX& Get_Texture_Matrix(int stage);   // what the stage was given
+
+    // Skinning. The skeleton is the one being drawn (null for none); the bone table is
+    // the current mesh's bone map (palette index per mesh bone, null for none). Both
+    // are borrowed: the callers keep them alive while they draw.
+    static void Set_Skeleton(const tvSkeleton* skeleton);
+    static void Set_Bone_Table(const DynamicVectorClass<int>* table);
+    // The palette as device matrices, one pointer per mesh bone through the bone table
+    // (per skeleton bone without one). Bone-map entries outside the skeleton point at
+    // the identity. The count only serves the limit check.
+    static const D3DMATRIX* const* Get_Skin_Matrix_Pointers(int count);
+    // The bone table's skin matrices packed as Matrix3D (for batched drawing): at most
+    // MAX_SKIN_MATRICES, their number in *number. Valid until the next call.
+    static const Matrix3D* Get_Skin_Matrices(int count, int* number);
     // Pushes projection, view and world to the device where stale (all when
     // unconditional), for fixed-function techniques.
     static void Apply_Transforms(bool unconditional);
@@ -80,4 +97,10 @@ private:
                                                                    Matrix3D(true), Matrix3D(true), Matrix3D(true), Matrix3D(true) };
     static inline D3DMATRIX _TextureMatrices[TEXTURE_STAGES] = { Identity(), Identity(), Identity(), Identity(),
                                                                  Identity(), Identity(), Identity(), Identity() };
+    static inline const tvSkeleton*              _Skeleton = nullptr;
+    static inline const DynamicVectorClass<int>* _BoneTable = nullptr;
+    static inline bool      _PaletteDirty = true;
+    static inline bool      _BoneTableSet = true;
+    static D3DMATRIX*       _Palette;                         // MAX_SKIN_MATRICES, 16-byte aligned
+    static const D3DMATRIX* _PalettePointers[MAX_SKIN_MATRICES];
 };

@@ -9,7 +9,9 @@
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
+#include "tvGraphics/tvSkeleton.h"
 #include "ROZuv/CRC.h"
+#include "ROZuv/DynamicVector.h"
 
 #include <gtest/gtest.h>
 
@@ -475,6 +477,73 @@ TEST_F(tvD3dEffectTest, DriverForwardsReachTheLightManager)
     tvGraphicsDriver::Set_Reflection_Texture(flat.Get());
     EXPECT_EQ(flat.Get(), tvD3dLightManager::Get_Reflection_Texture());
     tvGraphicsDriver::Set_Reflection_Texture(nullptr);
+}
+
+TEST_F(tvD3dEffectTest, SkinPaletteFollowsTheSkeletonThroughTheBoneMap)
+{
+    // Three bones posed apart by user transforms: distinct skin matrices.
+    tvSkeleton skeleton;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(i, skeleton.Add_Bone());
+        Matrix3D user(true);
+        user.Set_Translation(Vector3(static_cast<float>(i + 1), static_cast<float>(10 * i), 0));
+        skeleton.Enable_User_Transform(i, true);
+        skeleton.Set_User_Transform(i, user);
+    }
+    skeleton.Pose_Rest(Matrix3D(true));
+    ASSERT_NE(skeleton.Get_Skin_Matrix(1)[0][3], skeleton.Get_Skin_Matrix(2)[0][3]);
+    auto device_matrix = [&](int bone) {
+        D3DMATRIX m;
+        To_D3D_Matrix(&m, skeleton.Get_Skin_Matrix(bone));
+        return m;
+    };
+    auto same = [](const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+
+    tvD3dTransformManager::Set_Skeleton(&skeleton);
+    tvD3dTransformManager::Set_Bone_Table(nullptr);
+    const D3DMATRIX* const* pointers = tvD3dTransformManager::Get_Skin_Matrix_Pointers(3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(same(device_matrix(i), *pointers[i])) << "bone " << i;
+
+    // A mesh's bone map picks palette entries; entries the skeleton lacks get the identity.
+    DynamicVectorClass<int> bone_map;
+    for (int bone : { 2, 0, 7, -1 }) bone_map.Add(bone);
+    tvD3dTransformManager::Set_Bone_Table(&bone_map);
+    pointers = tvD3dTransformManager::Get_Skin_Matrix_Pointers(4);
+    EXPECT_TRUE(same(device_matrix(2), *pointers[0]));
+    EXPECT_TRUE(same(device_matrix(0), *pointers[1]));
+    EXPECT_TRUE(same(tvD3dTransformManager::Identity(), *pointers[2]));
+    EXPECT_TRUE(same(tvD3dTransformManager::Identity(), *pointers[3]));
+    int number = 0;
+    const Matrix3D* packed = tvD3dTransformManager::Get_Skin_Matrices(4, &number);
+    ASSERT_EQ(4, number);
+    EXPECT_EQ(skeleton.Get_Skin_Matrix(2)[1][3], packed[0][1][3]);
+    EXPECT_EQ(skeleton.Get_Skin_Matrix(0)[0][3], packed[1][0][3]);
+    EXPECT_EQ(0.0f, packed[2][0][3]);
+
+    // A skinned effect receives the palette through its parameter at Begin.
+    tvD3dEffect* effect = Load("Skinned", R"(
+float4x3 Bones[4] : SKINMATRIXARRAY;
+float4 vs(float4 p : POSITION, float4 i : BLENDINDICES) : POSITION { return float4(mul(p, Bones[(int)i.x]), 1); }
+technique T { pass P { VertexShader = compile vs_2_0 vs(); } }
+)");
+    ASSERT_TRUE(effect->Has_Technique());
+    ASSERT_EQ(1, effect->Begin(nullptr, nullptr));
+    effect->End();
+    // Each element holds the 4 x 3 part of the device matrix: its last row is the
+    // bone's translation, element 0 bone 2's and element 1 bone 0's.
+    const std::vector<float> bones = Value(effect, "Bones");
+    ASSERT_EQ(48u, bones.size());
+    EXPECT_EQ(skeleton.Get_Skin_Matrix(2)[0][3], bones[9]);
+    EXPECT_EQ(skeleton.Get_Skin_Matrix(2)[1][3], bones[10]);
+    EXPECT_EQ(skeleton.Get_Skin_Matrix(0)[0][3], bones[12 + 9]);
+
+    // Without a bone map the packed form has nothing to pack.
+    tvD3dTransformManager::Set_Bone_Table(nullptr);
+    Forget_Reports();
+    tvD3dTransformManager::Get_Skin_Matrices(4, &number);
+    EXPECT_EQ(0, number);
+    EXPECT_TRUE(Reported("m_boneTable != NULL"));
+    tvD3dTransformManager::Set_Skeleton(nullptr);
 }
 
 }   // namespace
