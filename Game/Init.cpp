@@ -23,6 +23,7 @@
 #include "RTS/LightningTypeManager.h"
 #include "RTS/MapManager.h"
 #include "RTS/MousePointerDataManager.h"
+#include "RTS/PlayerList.h"
 #include "RTS/ShadowBlobManager.h"
 #include "RTS/SurfaceFXEventManager.h"
 #include "RTS/TargetingPrioritySetManager.h"
@@ -386,14 +387,17 @@ bool Initialize_Systems()
 {
     if (!Run_Startup_Steps(StartupSteps, StartupStepCount, Shutdown_Systems)) return false;
     // The finishing steps, none of which can fail. The others (the other
-    // cross-references, dialog callbacks, the map-loading callback, message lists,
-    // player lists) join in their places as their owners are built. The late fix-ups
+    // cross-references, dialog callbacks, the map-loading callback, message lists)
+    // join in their places as their owners are built. The game's player list starts
+    // empty; the list of one default player per faction is filled. The late fix-ups
     // in their order: story events, hard-point data, campaigns, the faction list, the
     // game constants, audio constants, targeting priority sets, weather audio.
     HardPointDataManager.Resolve_References();
     CampaignDataManager.Fixup_References();
     TheGameConstants.Resolve_References();
     if (TheTargetingPrioritySetManagerPtr != nullptr) TheTargetingPrioritySetManagerPtr->Fixup_Exclusions();
+    PlayerList.Reset(true);
+    DefaultPlayerList.Create_Default_Players(true);
     Debug_Printf(PROGRESS("MapManager.Scan_For_Maps()"));
     MapManager.Scan_For_Maps();
     return true;

@@ -14,6 +14,7 @@ const EditionStruct* InstalledEdition = nullptr;
 
 } // namespace
 
+
 const EditionStruct ExpansionEdition = {
     .ProgramName = "galdrun",
     .ProfilesKeyName = "Software\\Quorvane\\Korvadyn VTR\\Profiles",
@@ -28,6 +29,7 @@ const EditionStruct ExpansionEdition = {
     .ChecksumCoversFallbackAndModCount = true,
     .AbsentStartupSteps = NO_NAMES,
     .AbsentConverters = NO_NAMES,
+    .Players = ExpansionPlayerRules,
 };
 
 const EditionStruct& Get_Edition()

@@ -13,6 +13,31 @@
 
 struct KeyBindingTableStruct;
 
+// Where the players, the player list and the faction list of the base edition differ.
+struct EditionPlayerRulesStruct
+{
+    // Multiplayer colours the player list's reset takes from the game constants: the
+    // expansion has a ninth (MP_Color_Eight).
+    int  MultiplayerColorCount;
+    // A player's save holds the expansion's data: chunks 21 to 23 and, in chunk 0, the
+    // team and the micro chunks 64 to 73.
+    bool SavesExpansionPlayerData;
+    // Attaching an AI player (or "Human") also sets whether the player is human.
+    bool AIPlayerSetsHuman;
+    // Faction records carry bombardment type lists for the post-load step to resolve.
+    bool FactionsHaveBombardmentLists;
+    // The player list's reset always tells the scoring manager (it takes no flag).
+    bool ResetAlwaysTellsScoring;
+    // Default players: the set-up is read whatever the flag, the first faction's
+    // player is human, and faction diplomacy runs in creation order.
+    bool DefaultPlayersOfBaseEdition;
+    // A leaving player's heir is sought within its own faction, and without one the
+    // faction's basic AI always takes the player over.
+    bool HeirsWithinFaction;
+    // Switching sides also works in multiplayer games and leaves the human flags alone.
+    bool SwitchSidesInAnyGame;
+};
+
 struct EditionStruct
 {
     const char* ProgramName;                // "galdrun", "halbrun"
@@ -50,6 +75,19 @@ struct EditionStruct
     // Registered names of the converters this edition's database conversion system
     // does not create, ending with a null entry.
     const char* const* AbsentConverters;
+    EditionPlayerRulesStruct Players;
+};
+
+// The expansion's player rules (the base edition's are in base-edition/).
+inline constexpr EditionPlayerRulesStruct ExpansionPlayerRules = {
+    .MultiplayerColorCount = 9,
+    .SavesExpansionPlayerData = true,
+    .AIPlayerSetsHuman = false,
+    .FactionsHaveBombardmentLists = true,
+    .ResetAlwaysTellsScoring = false,
+    .DefaultPlayersOfBaseEdition = false,
+    .HeirsWithinFaction = false,
+    .SwitchSidesInAnyGame = false,
 };
 
 // The expansion's record.

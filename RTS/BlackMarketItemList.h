@@ -20,6 +20,8 @@ public:
     void                  Shutdown();
     int                   Get_Item_Count() const { return Items.Get_Count(); }
     BlackMarketItemClass* Get_Item(int index) const;   // null (reported) outside the list
+    // The item's id: its index, -1 for an item not in the list.
+    int                   Get_Item_Index(BlackMarketItemClass* item) const { return Items.Get_Index(item); }
     BlackMarketItemClass* Find_Item_By_Name_CRC(uint32_t crc) const;
     BlackMarketItemClass* Find_Item_By_Ability_CRC(uint32_t crc) const;
 

@@ -255,7 +255,7 @@ CampaignDataClass* CampaignDataManagerClass::Find_Campaign_For_Faction(uint32_t 
         Assert_Failed("primary_faction_index < FactionList.Get_Num_Factions()", __FILE__, __LINE__);
         return nullptr;
     }
-    const FactionClass* faction = FactionList.Get_Faction(primary_faction_index);
+    const FactionClass* faction = FactionList.Get_Faction_By_Index(primary_faction_index);
     for (const auto& entry : CampaignDataList) {
         CampaignDataClass* campaign = entry.second;
         if (campaign->Get_Campaign_Set_CRC() == campaign_set_name_crc &&

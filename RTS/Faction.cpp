@@ -14,8 +14,6 @@
 
 #include <strings.h>
 
-FactionListClass FactionList;
-
 namespace {
 
 const std::string EMPTY_TEXT;
@@ -306,87 +304,4 @@ int FactionClass::Get_Space_Selection_Blob_Material(bool garrisoned)
                                                                      : Space_Mode_Selection_Blob_Material_Name);
     }
     return handle;
-}
-
-// --- The list ------------------------------------------------------------------------------
-
-bool FactionListClass::Initialize(const std::string& list_file_name)
-{
-    static const DatabaseListFileTextsStruct TEXTS = {
-        "Creating factions from faction list file %s\n",
-        "Creating factions from faction database file %s\n",
-        "Error: Can't create factions from faction database file %s\n",
-    };
-    const bool ok = ListFile.Load(list_file_name, false, TEXTS, [this](XMLDatabase& xml, bool) {
-        auto faction = std::make_unique<FactionClass>(&xml);
-        faction->Set_Name(faction->Get_Name());
-        Factions.push_back(faction.get());
-        Owned.push_back(std::move(faction));
-    });
-    if (!ok) {
-        return false;
-    }
-    Initialized = true;
-    for (FactionClass* faction : Factions) {
-        faction->PrimaryEnemy =
-            faction->Primary_Enemy.empty() ? nullptr : Find_Faction_By_Name(faction->Primary_Enemy);
-    }
-    return true;
-}
-
-void FactionListClass::Post_Load_Fixup()
-{
-    auto resolve = [](FactionClass& faction, const DatabaseStringDynamicVectorType& names,
-                      std::vector<GameObjectTypeClass*>& types) {
-        types.clear();
-        for (int i = 0; i < names.Count(); ++i) {
-            GameObjectTypeClass* type = GameObjectTypeManager::Find_Object_Type(names[i].c_str());
-            if (type == nullptr) {
-                Debug_Printf("ERROR: Faction %s: Can't find referenced type '%s'!\n", faction.Get_Name().c_str(),
-                             names[i].c_str());
-                continue;
-            }
-            types.push_back(type);
-        }
-    };
-    for (FactionClass* faction : Factions) {
-        resolve(*faction, faction->Bombardment_Required_Orbital_Ships, faction->BombardmentRequiredOrbitalShipTypes);
-        resolve(*faction, faction->Bombardment_Projectile, faction->BombardmentProjectileTypes);
-        resolve(*faction, faction->Bombardment_Particle, faction->BombardmentParticleTypes);
-        resolve(*faction, faction->Space_Skirmish_AI_Default_Forces, faction->SpaceSkirmishAIDefaultForceTypes);
-        resolve(*faction, faction->Land_Skirmish_AI_Default_Forces, faction->LandSkirmishAIDefaultForceTypes);
-    }
-}
-
-void FactionListClass::Shutdown()
-{
-    Factions.clear();
-    Owned.clear();
-    ListFile.Clear();
-    Initialized = false;
-}
-
-FactionClass* FactionListClass::Find_Faction_By_Name(const std::string& name) const
-{
-    for (FactionClass* faction : Factions) {
-        if (strcasecmp(faction->Get_Name().c_str(), name.c_str()) == 0) {
-            return faction;
-        }
-    }
-    return nullptr;
-}
-
-FactionClass* FactionListClass::Get_Neutral_Faction() const
-{
-    for (FactionClass* faction : Factions) {
-        if (faction->Is_Neutral()) {
-            return faction;
-        }
-    }
-    return nullptr;
-}
-
-FactionClass* FactionListClass::Get_Faction(int index) const
-{
-    return index >= 0 && index < Get_Faction_Count() ? Factions[static_cast<size_t>(index)] : nullptr;
 }

@@ -1,13 +1,12 @@
 #pragma once
 // Factions: the static description of one side of the game, read from the faction
-// files, and the list that owns them and finds them by name (without regard to case).
+// files. The faction list (RTS/FactionList.h) owns them.
 //
 // A faction's keys fill the members of FactionFieldsStruct through the faction field
 // table; the faction adds its name, display texts and the values it resolves after
 // loading.
 
 #include "RTS/DatabaseFieldRecords.h"
-#include "RTS/DatabaseListFile.h"
 #include "ROZuv/RGBA.h"
 #include "ROZuv/XMLDatabase.h"
 
@@ -94,6 +93,10 @@ public:
     std::vector<GameObjectTypeClass*> BombardmentParticleTypes;
     std::vector<GameObjectTypeClass*> SpaceSkirmishAIDefaultForceTypes;
     std::vector<GameObjectTypeClass*> LandSkirmishAIDefaultForceTypes;
+    // Ambient and battle music per map environment 0..7.
+    static constexpr int MUSIC_ENVIRONMENTS = 8;
+    std::vector<MusicEventClass*> AmbientMusicEvents[MUSIC_ENVIRONMENTS];
+    std::vector<MusicEventClass*> BattleMusicEvents[MUSIC_ENVIRONMENTS];
 
 private:
     void Set_Defaults();
@@ -111,40 +114,5 @@ private:
     int          SelectionBlobMaterials[4] = {-1, -1, -1, -1};   // land, space, land garrison, space garrison
 };
 
-class FactionListClass
-{
-public:
-    // Reads the list file and constructs one faction per top-level element of each listed
-    // file, in reading order; resolves each "Primary_Enemy". False when the list cannot
-    // be parsed.
-    bool Initialize(const std::string& list_file_name = ".\\Data\\XML\\FactionFiles.xml");
-    // The post-load step: the factions' object-type lists by name.
-    void Post_Load_Fixup();
-    // Deletes the factions it read and forgets the others.
-    void Shutdown();
-
-    // The first faction whose name equals name without regard to case, or null.
-    FactionClass* Find_Faction_By_Name(const std::string& name) const;
-    // The first neutral faction, or null.
-    FactionClass* Get_Neutral_Faction() const;
-    int           Get_Faction_Count() const { return static_cast<int>(Factions.size()); }
-    int           Get_Num_Factions() const { return Get_Faction_Count(); }
-    FactionClass* Get_Faction(int index) const;
-
-    // Adds a faction the caller owns.
-    void Add_Faction(FactionClass* faction)
-    {
-        Factions.push_back(faction);
-        Initialized = true;
-    }
-    // Forgets every faction (deleting those it read).
-    void Remove_All() { Shutdown(); }
-
-private:
-    std::vector<FactionClass*>                 Factions;    // in reading order
-    std::vector<std::unique_ptr<FactionClass>> Owned;       // the ones it read
-    DatabaseListFileClass                      ListFile;
-    bool                                       Initialized = false;
-};
-
-extern FactionListClass FactionList;
+// Callers that reach the faction list through the faction.
+#include "RTS/FactionList.h"

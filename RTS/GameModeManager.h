@@ -134,7 +134,8 @@ public:
     // below it, so no campaign around it) outside the editor.
     bool Is_Multiplayer_Tactical_Game() const
     {
-        return !Modes.empty() && Is_Sub_Mode_Tactical() && (Multiplayer_Style_Battle || (Modes.size() == 1 && !Editor_Mode));
+        return !Modes.empty() && Is_Sub_Mode_Tactical() &&
+               (Multiplayer_Style_Battle || (Get_Parent_Game_Mode(Get_Active_Mode()) == nullptr && !Editor_Mode));
     }
     bool Is_Single_Player_Skirmish() const
     {

@@ -1,7 +1,7 @@
 #include "RTS/IncomeStream.h"
 
 #include "RTS/GameModeManager.h"
-#include "RTS/Player.h"
+#include "RTS/PlayerList.h"
 #include "ROZuv/Assert.h"
 
 IncomeStreamClass::IncomeStreamClass(const GameObjectTypeClass* creator_type, int32_t creator_id, int creator_owner)

@@ -96,4 +96,5 @@ const EditionStruct BaseEdition = {
     .ChecksumCoversFallbackAndModCount = false,
     .AbsentStartupSteps = ABSENT_STARTUP_STEPS,
     .AbsentConverters = ABSENT_CONVERTERS,
+    .Players = BasePlayerRules,
 };

@@ -6,6 +6,20 @@
 
 struct KeyBindingTableStruct;
 
+// Eight multiplayer colours, no expansion data in a player's save, the human flag
+// follows the attached AI, no bombardment lists, and the older rules for default
+// players, leaving players and switching sides.
+inline constexpr EditionPlayerRulesStruct BasePlayerRules = {
+    .MultiplayerColorCount = 8,
+    .SavesExpansionPlayerData = false,
+    .AIPlayerSetsHuman = true,
+    .FactionsHaveBombardmentLists = false,
+    .ResetAlwaysTellsScoring = true,
+    .DefaultPlayersOfBaseEdition = true,
+    .HeirsWithinFaction = true,
+    .SwitchSidesInAnyGame = true,
+};
+
 extern const EditionStruct BaseEdition;
 // Its 119 key commands: 0..9 the groups, 10..88 ordinary commands, then the groups'
 // Ctrl, Shift and Alt variants from 89, 99 and 109.

@@ -2,6 +2,8 @@
 // materials they and the object types name.
 
 #include "RTS/Faction.h"
+#include "RTS/Allegiance.h"
+#include "RTS/PlayerList.h"
 #include "RTS/ShadowBlobManager.h"
 
 #include "support/FileLayerSandbox.h"
@@ -40,7 +42,7 @@ TEST_F(FactionTest, FactionFilesGiveFactionsWithDefaultsLookupsAndEnemies)
               "<Faction Name=\"Neutral\"><Is_Neutral>Yes</Is_Neutral></Faction>"
               "</Factions>");
     ASSERT_TRUE(FactionList.Initialize());
-    ASSERT_EQ(FactionList.Get_Faction_Count(), 3);
+    ASSERT_EQ(FactionList.Get_Num_Factions(), 3);
     FactionClass* brindar = FactionList.Find_Faction_By_Name("BRINDAR");
     FactionClass* solvath = FactionList.Find_Faction_By_Name("solvath");
     ASSERT_TRUE(brindar && solvath);
@@ -107,6 +109,69 @@ TEST_F(FactionTest, BlobMaterialsTakeHandlesByPositionAndNamesIgnoreCase)
     EXPECT_EQ(faction.Get_Space_Selection_Blob_Material(true), 3) << "the garrison material, not the plain one";
     EXPECT_EQ(faction.Get_Space_Selection_Blob_Material(false), 2);
     EXPECT_FALSE(TheShadowBlobManager.System_Initialize(".\\Data\\XML\\Missing.xml"));
+}
+
+TEST_F(FactionTest, TwoFactionFilesLoadInOrderAndABrokenSecondFileFailsCleanly)
+{
+    Make_File("Data/XML/FactionFiles.xml", "<?xml version=\"1.0\"?>\n<Files><File>First.xml</File><File>Second.xml</File>"
+                                           "<File>Missing.xml</File></Files>");
+    Make_File("Data/XML/First.xml", "<?xml version=\"1.0\"?>\n<Factions>"
+                                    "<Faction Name=\"pirates\"><Primary_Enemy>Brindar</Primary_Enemy></Faction>"
+                                    "<Faction Name=\"Brindar\"><Is_Playable>Yes</Is_Playable>"
+                                    "  <Primary_Enemy>Nobody</Primary_Enemy></Faction></Factions>");
+    Make_File("Data/XML/Second.xml", "<?xml version=\"1.0\"?>\n<Factions>"
+                                     "<Faction Name=\"Solvath\"><Is_Playable>Yes</Is_Playable></Faction>"
+                                     "<Faction Name=\"Neutral\"><Is_Neutral>Yes</Is_Neutral></Faction></Factions>");
+    ASSERT_TRUE(FactionList.Initialize());
+    EXPECT_TRUE(Log.Contains("Error: Unable to open listed XML file '.\\Data\\XML\\Missing.xml'"));
+    ASSERT_EQ(FactionList.Get_Num_Factions(), 4);
+    const char* order[] = {"PIRATES", "BRINDAR", "SOLVATH", "NEUTRAL"};
+    for (int index = 0; index < 4; ++index) {
+        EXPECT_EQ(FactionList.Get_Faction_By_Index(index)->Get_Name(), order[index]) << index;
+        EXPECT_EQ(FactionList.Get_Faction_Index(FactionList.Get_Faction_By_Index(index)), index);
+    }
+    EXPECT_EQ(FactionList.Get_Faction_By_Index(4), nullptr);
+    EXPECT_EQ(FactionList.Get_Faction_By_Index(-1), nullptr);
+    FactionClass* pirates = FactionList.Find_Faction_By_Name("PiRaTeS");
+    FactionClass* brindar = FactionList.Find_Faction_By_Name("brindar");
+    ASSERT_TRUE(pirates && brindar);
+    EXPECT_EQ(pirates->Get_Primary_Enemy(), brindar);
+    EXPECT_EQ(brindar->Get_Primary_Enemy(), nullptr);
+    EXPECT_TRUE(Reported("faction->PrimaryEnemy != NULL"));
+    EXPECT_EQ(FactionList.Get_Num_Playable_Factions(), 2);
+    EXPECT_EQ(FactionList.Get_Playable_Faction_By_Index(0), brindar) << "a non-playable faction comes first";
+    EXPECT_EQ(FactionList.Get_Playable_Faction_By_Index(1)->Get_Name(), "SOLVATH");
+    EXPECT_EQ(FactionList.Get_Playable_Faction_By_Index(2), nullptr);
+    FactionClass stranger("Stranger");
+    EXPECT_EQ(FactionList.Get_Faction_Index(&stranger), -1);
+    ASSERT_NE(TheFactionTypeConverter, nullptr);
+    EXPECT_EQ(TheFactionTypeConverter->Get_Managed_Object("solvath"), FactionList.Get_Faction_By_Index(2));
+    EXPECT_EQ(TheFactionTypeConverter->UInt_To_String(12345), "-BAD VALUE-");
+
+    // Allegiances: the holder's faction, else the neutral one.
+    PlayerList.Reset(true);
+    PlayerList.Add_Player(L"Holder", true, 4, 0, "Solvath", nullptr);
+    AllegianceClass allegiance;
+    EXPECT_EQ(FactionList.Get_Allegiance_Faction(allegiance)->Get_Name(), "NEUTRAL");
+    allegiance.Set_Current_Player_ID(4);
+    EXPECT_EQ(FactionList.Get_Allegiance_Faction(allegiance)->Get_Name(), "SOLVATH");
+    allegiance.Set_Current_Player_ID(9);
+    EXPECT_EQ(FactionList.Get_Allegiance_Faction(allegiance)->Get_Name(), "NEUTRAL");
+    PlayerList.Reset(true);
+
+    // A second file that cannot be parsed: no list, no converter, and nothing leaks or
+    // doubles when the list is read again.
+    Make_File("Data/XML/Second.xml", "<Factions><Faction Name=\"Solvath\">");
+    FactionList.Shutdown();
+    EXPECT_FALSE(FactionList.Initialize());
+    EXPECT_FALSE(FactionList.Is_Initialized());
+    EXPECT_EQ(TheFactionTypeConverter, nullptr);
+    EXPECT_EQ(FactionList.Get_Num_Factions(), 2) << "the first file's factions stay until shutdown";
+    EXPECT_TRUE(Log.Contains("Error: Can't create data entries from database file .\\Data\\XML\\Second.xml"));
+    EXPECT_FALSE(FactionList.Initialize());
+    EXPECT_EQ(FactionList.Get_Num_Factions(), 2);
+    FactionList.Shutdown();
+    EXPECT_EQ(FactionList.Get_Num_Factions(), 0);
 }
 
 } // namespace

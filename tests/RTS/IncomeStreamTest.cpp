@@ -19,16 +19,14 @@ protected:
     {
         IgnoreAsserts = true;
         GameModeManager.Push_Mode(&Mode);
-        for (int id = 0; id < 4; ++id) {
-            Players.push_back(std::make_unique<PlayerClass>(id));
-            PlayerList.Set_Player(id, Players.back().get());
-        }
+        PlayerList.Reset(true);
+        for (int id = 0; id < 4; ++id) PlayerList.Add_Player(L"Player", true, id, id, nullptr, nullptr);
     }
     void TearDown() override
     {
         Manager.Clear();
         GameModeManager.Pop_Mode();
-        PlayerList.Remove_All_Players();
+        PlayerList.Reset(true);
     }
 
     // Services the stream for frames first .. first + count - 1.
@@ -39,10 +37,9 @@ protected:
             stream->Service(frame);
         }
     }
-    float Credits(int id) const { return Players[size_t(id)]->Get_Credits(); }
+    float Credits(int id) const { return PlayerList.Get_Player_By_ID(id)->Get_Credits(); }
 
     GameModeClass Mode{SUB_GAME_MODE_LAND};
-    std::vector<std::unique_ptr<PlayerClass>> Players;
     IncomeStreamManagerClass Manager;
     GameObjectTypeClass Type{"Income_Building"};
 };
@@ -61,7 +58,7 @@ TEST_F(IncomeStreamTest, PaysTheIntervalAmountOverItsFrames)
     EXPECT_FLOAT_EQ(stream->Get_Last_Interval_Totals()[1], 30.0f);
     EXPECT_FLOAT_EQ(stream->Get_Current_Totals()[1], 0.0f);
     EXPECT_EQ(stream->Get_Next_Interval_Frame(), 60);
-    EXPECT_FLOAT_EQ(Players[1]->Get_Stream_Income(), 30.0f);
+    EXPECT_FLOAT_EQ(PlayerList.Get_Player_By_ID(1)->Get_Stream_Income(), 30.0f);
 
     // An interval that is not a whole number of frames still pays its whole amount.
     IncomeStreamClass* odd = Manager.Create_Income_Stream(&Type, 18, 0);
@@ -109,7 +106,7 @@ TEST_F(IncomeStreamTest, SplitModes)
         {7, 0.0f, {1}, {0, 0, 0, 0}, "unknown mode pays nothing"},
     };
     for (const Case& c : cases) {
-        for (auto& player : Players) player->Add_Credits(-1e9f);
+        for (int id = 0; id < 4; ++id) PlayerList.Get_Player_By_ID(id)->Add_Credits(-1e9f);
         IncomeStreamClass* stream = Manager.Create_Income_Stream(&Type, 17, 0);
         stream->Set_Split_Mode(c.mode);
         stream->Set_Creator_Split_Percentage(c.percentage);
@@ -134,7 +131,8 @@ TEST_F(IncomeStreamTest, RecipientsAndManager)
 
     // A recipient whose player left is dropped before the share is divided.
     ASSERT_TRUE(stream->Add_Recipient(3));
-    PlayerList.Set_Player(3, nullptr);
+    PlayerList.Reset(true);   // players 0 .. 2 come back, 3 is gone
+    for (int id = 0; id < 3; ++id) PlayerList.Add_Player(L"Player", true, id, id, nullptr, nullptr);
     stream->Distribute(8.0f);
     EXPECT_FALSE(stream->Has_Recipient(3));
     EXPECT_FLOAT_EQ(Credits(1), 8.0f);

@@ -190,7 +190,7 @@ TEST_F(WeatherSystemTest, PatternsCycleWithSynchronisedDraws)
 
 TEST_F(WeatherSystemTest, OneNoticePerCrossingAndModifiersByIntensity)
 {
-    PlayerClass player(0);
+    PlayerClass player(L"Player");
     Weather.Set_Scene(&Scene);
     Notices = 0;
     EXPECT_FLOAT_EQ(Weather.Get_Speed_Modifier(1, &player), 1.0f) << "0.2 does not count";
