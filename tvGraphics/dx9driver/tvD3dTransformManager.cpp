@@ -2,6 +2,7 @@
 
 #include "tvGraphics/dx9driver/tvD3dDevManager.h"
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
+#include "tvGraphics/dx9driver/tvD3dVertexTypes.h"
 
 #include "tvGraphics/tvSkeleton.h"
 #include "ROZuv/Assert.h"
@@ -304,4 +305,47 @@ const Matrix3D* tvD3dTransformManager::Get_Skin_Matrices(int transform_count, in
     }
     if (number != nullptr) *number = entries;
     return matrices;
+}
+
+// --- CPU skinning --------------------------------------------------------------------
+
+void tvCpuSkinData::Build(const void* vertex_data, int vertex_count, int vertex_type)
+{
+    const int stride = Get_Vertex_Type_Size(vertex_type);
+    const bool usable = vertex_data != nullptr && vertex_count > 0 && stride > 0;
+    m_count = usable ? vertex_count : 0;
+    const size_t n = static_cast<size_t>(m_count);
+    m_positions.assign(n * 3, 0.0f);
+    m_normals.assign(n * 3, 0.0f);
+    m_uvs.assign(n * 2, 0.0f);
+    m_bones.assign(n, 0);
+    const uint8_t* vertex = static_cast<const uint8_t*>(vertex_data);
+    for (size_t i = 0; i < n; ++i, vertex += stride) {
+        tvD3dMasterVertex master{};
+        Convert_To_Master(vertex_type, &master, vertex);
+        for (int k = 0; k < 3; ++k) {
+            m_positions[i * 3 + k] = master.Position[k];
+            m_normals[i * 3 + k] = master.Normal[k];
+        }
+        m_uvs[i * 2] = master.UV[0][0];
+        m_uvs[i * 2 + 1] = master.UV[0][1];
+        m_bones[i] = static_cast<uint8_t>(master.BoneIndex[0] & 0xFF);
+    }
+}
+
+void tvCpuSkinData::Skin(SkinnedVertex* out) const
+{
+    const D3DMATRIX* const* palette = tvD3dTransformManager::Get_Skin_Matrix_Pointers(0);
+    for (size_t i = 0; i < static_cast<size_t>(m_count); ++i) {
+        const auto& m = palette[m_bones[i]]->m;
+        const float* p = &m_positions[i * 3];
+        const float* n = &m_normals[i * 3];
+        SkinnedVertex& v = out[i];
+        for (int c = 0; c < 3; ++c) {
+            v.Position[c] = p[0] * m[0][c] + p[1] * m[1][c] + p[2] * m[2][c] + m[3][c];
+            v.Normal[c] = n[0] * m[0][c] + n[1] * m[1][c] + n[2] * m[2][c];
+        }
+        v.UV[0] = m_uvs[i * 2];
+        v.UV[1] = m_uvs[i * 2 + 1];
+    }
 }

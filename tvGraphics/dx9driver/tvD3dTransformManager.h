@@ -13,6 +13,9 @@
 #include "ROZuv/QVMath/Matrix3D.h"
 #include "ROZuv/QVMath/Vector4.h"
 
+#include <cstdint>
+#include <vector>
+
 // The device matrix of a Matrix3D (3 × 4, column vectors): its transpose completed
 // with (0, 0, 0, 1). A null out is reported and left alone.
 void To_D3D_Matrix(D3DMATRIX* out, const Matrix3D& m);
@@ -103,4 +106,32 @@ private:
     static inline bool      _BoneTableSet = true;
     static D3DMATRIX*       _Palette;                         // MAX_SKIN_MATRICES, 16-byte aligned
     static const D3DMATRIX* _PalettePointers[MAX_SKIN_MATRICES];
+};
+
+// The CPU-skinning cache of a mesh whose effect skins on the CPU: the mesh's vertices
+// reduced to position, normal, first coordinate pair and bone, built once from the
+// vertex data, then moved by the current skin palette at every draw.
+class tvCpuSkinData
+{
+public:
+    // One skinned vertex as the software-skinning buffer holds it (position, normal,
+    // one coordinate pair).
+    struct SkinnedVertex { float Position[3]; float Normal[3]; float UV[2]; };
+    static constexpr uint32_t SKINNED_FVF = 0x112;
+
+    // Reads count vertices of the given vertex type (its stride apart). A null or
+    // empty source, or an unknown type, leaves the cache empty.
+    void Build(const void* vertex_data, int vertex_count, int vertex_type);
+    int  Get_Vertex_Count() const { return m_count; }
+    // Writes every vertex moved by the palette entry of its bone (the pointer table of
+    // the current skeleton and bone map): position as a point, normal by the upper
+    // 3 x 3 (not normalised).
+    void Skin(SkinnedVertex* out) const;
+
+private:
+    int                  m_count = 0;
+    std::vector<float>   m_positions;   // 3 per vertex
+    std::vector<float>   m_normals;     // 3 per vertex
+    std::vector<float>   m_uvs;         // 2 per vertex
+    std::vector<uint8_t> m_bones;       // low 8 bits of the first bone index
 };
