@@ -64,6 +64,8 @@ public:
         return copy;
     }
     const char* Get_Name() const override { return Name.c_str(); }
+    // The box spanning the two end points.
+    void Get_Obj_Space_Bounds(AABoxClass& box) const override { box = AABoxClass(Start_Point, End_Point); }
 
     Vector3     Start_Point;
     Vector3     End_Point;

@@ -85,7 +85,7 @@ tvRenderable* WaypointLineSubClass::Clone() const
     return copy;
 }
 
-void WaypointLineSubClass::Get_Local_Bounds(AABoxClass& box) const
+void WaypointLineSubClass::Get_Obj_Space_Bounds(AABoxClass& box) const
 {
     box = AABoxClass(Start, End);
 }

@@ -37,7 +37,7 @@ public:
     tvRenderable* Clone() const override;
     const char*   Get_Name() const override { return "WaypointLineSubClass"; }
     // The box spanning Start and End.
-    void          Get_Local_Bounds(AABoxClass& box) const override;
+    void          Get_Obj_Space_Bounds(AABoxClass& box) const override;
 
     const Vector3&              Get_Start() const { return Start; }
     const Vector3&              Get_End() const { return End; }

@@ -41,6 +41,8 @@ public:
 
     tvRenderable* Clone() const override { return new tvEmitter(*this); }
     const char*   Get_Name() const override { return Name.c_str(); }
+    // An emitter is a point until its particles exist.
+    void          Get_Obj_Space_Bounds(AABoxClass& box) const override { box = AABoxClass(Vector3(0, 0, 0), Vector3(0, 0, 0)); }
 
     void               Set_Name(const std::string& name) { Name = name; }
     const std::string& Get_File_Name() const { return FileName; }

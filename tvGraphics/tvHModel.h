@@ -15,6 +15,12 @@
 class tvHModel : public tvRenderable
 {
 public:
+    // The renderable's interface, until models are read: a copy of the names, no
+    // name of its own and a point for bounds.
+    tvRenderable* Clone() const override { return new tvHModel(*this); }
+    const char*   Get_Name() const override { return ""; }
+    void          Get_Obj_Space_Bounds(AABoxClass& box) const override { box = AABoxClass(Vector3(0, 0, 0), Vector3(0, 0, 0)); }
+
     // Index of the bone, or -1.
     int Find_Bone(const char* name) const { return Find(Bones, name); }
     // Index of the sub-object, or -1.

@@ -27,6 +27,7 @@ public:
     void Set_Name(const std::string& name) { Name = name; }
     const char* Get_Name() const override { return Name.c_str(); }
     tvRenderable* Clone() const override { return new tvLensFlare(*this); }
+    void Get_Obj_Space_Bounds(AABoxClass& box) const override { box = AABoxClass(Vector3(0, 0, 0), Vector3(0, 0, 0)); }
 
     void Add_Flare(const FlareElementStruct& flare) { Flares.push_back(flare); }
     const std::vector<FlareElementStruct>& Get_Flares() const { return Flares; }

@@ -46,6 +46,11 @@ public:
 
     const char* Get_Name() const override { return Name.c_str(); }
     tvRenderable* Clone() const override { return new tvLightSource(*this); }
+    // The cube the light reaches.
+    void Get_Obj_Space_Bounds(AABoxClass& box) const override
+    {
+        box = AABoxClass(Vector3(-Radius, -Radius, -Radius), Vector3(Radius, Radius, Radius));
+    }
 
     const Vector3& Get_Diffuse() const { return Diffuse; }
     float Get_Intensity() const { return Intensity; }

@@ -24,6 +24,9 @@ public:
     float   Get_Min_Z() const { return Center.Z - Extent.Z; }
     float   Get_Max_Z() const { return Center.Z + Extent.Z; }
 
+    // None of the six floats is infinite or NaN.
+    bool    Is_Valid() const;
+
     // Points on the edges are inside; Z is ignored.
     bool    Contains_XY(const Vector3& point) const;
 
@@ -35,6 +38,12 @@ inline void AABoxClass::Init_Min_Max(const Vector3& a, const Vector3& b)
 {
     Center = (a + b) * 0.5f;
     Extent = Vector3(QVMath::Fabs(b.X - a.X), QVMath::Fabs(b.Y - a.Y), QVMath::Fabs(b.Z - a.Z)) * 0.5f;
+}
+
+inline bool AABoxClass::Is_Valid() const
+{
+    return QVMath::Is_Valid_Float(Center.X) && QVMath::Is_Valid_Float(Center.Y) && QVMath::Is_Valid_Float(Center.Z) &&
+           QVMath::Is_Valid_Float(Extent.X) && QVMath::Is_Valid_Float(Extent.Y) && QVMath::Is_Valid_Float(Extent.Z);
 }
 
 inline bool AABoxClass::Contains_XY(const Vector3& point) const

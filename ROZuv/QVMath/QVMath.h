@@ -28,6 +28,8 @@ namespace QVMath
     float Pow(float x, float y);    // special values as the C library's pow
 
     inline float Fabs(float x);
+    // True when the exponent bits are not all ones: the value is finite.
+    inline bool  Is_Valid_Float(float x);
 
     // True when the two differ by strictly less than the tolerance either way;
     // a zero tolerance is therefore never met.
@@ -52,6 +54,7 @@ namespace QVMath
 
     // Clears the sign bit: -0 becomes +0, a NaN stays a NaN.
     inline float Fabs(float x) { return Bits_Float(Float_Bits(x) & 0x7FFFFFFFu); }
+    inline bool  Is_Valid_Float(float x) { return (Float_Bits(x) & 0x7F800000u) != 0x7F800000u; }
 }
 
 // Ties return the second argument in both.

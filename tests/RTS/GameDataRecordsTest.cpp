@@ -262,7 +262,7 @@ TEST(WaypointLineTest, FrameRunsFromStartToEndAndCopiesKeepTheDashes)
     EXPECT_EQ(waypoint->Get_Texture_Name(), "line.tga");
     EXPECT_EQ(waypoint->Get_Render_Mode(), 2);
     AABoxClass box;
-    waypoint->Get_Local_Bounds(box);
+    waypoint->Get_Obj_Space_Bounds(box);
     EXPECT_EQ(box.Get_Min_Y(), 3.0f);
     EXPECT_EQ(box.Get_Max_Y(), 7.0f);
     delete copy;

@@ -28,7 +28,9 @@ class Vector4;
 class BinkVideoClass;
 class ChunkReaderClass;
 class Matrix3D;
+class tvCamera;
 class tvD3dEffectInstance;
+class tvRenderContext;
 class tvSkeleton;
 struct tvLightContextValues;
 struct SHLightingStruct;
@@ -57,6 +59,14 @@ public:
     static bool     Toggle_Fullscreen();
     static uint32_t Get_Thread_ID();
     static bool     Uses_Vertex_Shader_Path() { return _VertexShaderPath; }
+
+    // --- Camera, transforms, scenes ----------------------------------------------------
+    // Copies the camera and makes its view and projection current (null: nothing).
+    static void            Set_Camera(const tvCamera* camera);
+    // The copy of the camera made current last; null before the first.
+    static const tvCamera* Get_Camera();
+    // Runs the renderer's phases over the context and deletes its tasks.
+    static void            Render(tvRenderContext& context);
 
     // --- Frame log --------------------------------------------------------------
     static void        Begin_Frame_Log(int level);
