@@ -131,7 +131,7 @@ void Check_For_Asset_Reload()
     }
     if (ThePlayerProfile.TextureReloadingEnabled) {
         TheArtProcess->Copy_Art("..\\Art\\Textures", "Data\\Art\\Textures", false);
-        tvAssetManager::Reload_Changed_Textures(false);
+        if (tvAssetManager* assets = Get_Asset_Manager()) assets->Reload_Changed_Textures(false);
     }
     if (GameModeClass* mode = GameModeManager.Get_Active_Mode()) mode->Apply_Audio_Settings();
 }

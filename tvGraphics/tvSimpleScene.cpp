@@ -169,7 +169,8 @@ void tvSimpleScene::Submit_Render_Tasks(tvRenderContext& context)
     if (camera == nullptr) return;
     const int mode = context.Get_Render_Mode();
     if (m_cullSys != nullptr && m_farCullSys != nullptr) {
-        std::vector<tvRenderable*> visible;
+        std::vector<tvRenderable*>& visible = m_visible;
+        visible.clear();
         m_cullSys->Frustum_Collect(camera->Get_Cull_Frustum());
         Gather(m_cullSys, visible);
         m_farCullSys->Frustum_Collect(camera->Get_Far_Frustum());

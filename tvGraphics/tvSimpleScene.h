@@ -18,6 +18,7 @@
 #include "ROZuv/SmartPtr.h"
 
 #include <memory>
+#include <vector>
 
 class TreeCullClass;
 class tvSimpleScene;
@@ -92,5 +93,6 @@ private:
     TreeCullClass*           m_farCullSys = nullptr;
     SmartPtr<tvLightContext> m_lightContext;
     bool                     m_lastShadowOk = false;
+    std::vector<tvRenderable*> m_visible;   // scratch of the culled submit, kept between frames
     std::unique_ptr<tvCamera> m_lastShadowCamera;   // a copy, flag included
 };

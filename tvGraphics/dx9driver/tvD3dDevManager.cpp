@@ -947,7 +947,7 @@ void tvD3dDevManager::Present()
     Report_State_Cache();
     Invalidate_State_Cache();
     tvGraphicsDriver::Frame_Log_Flip();
-    tvAssetManager::Process_Texture_Reloads(5);
+    if (tvAssetManager* assets = Get_Asset_Manager()) assets->Process_Texture_Reloads(5);
 }
 
 // -----------------------------------------------------------------------------------

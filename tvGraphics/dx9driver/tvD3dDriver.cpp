@@ -4,6 +4,7 @@
 #include "tvGraphics/dx9driver/tvD3dNames.h"
 #include "tvGraphics/dx9driver/tvD3dRenderTarget.h"
 #include "tvGraphics/dx9driver/tvD3dRenderer.h"
+#include "tvGraphics/dx9driver/tvDrawPrimitive.h"
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
 #include "tvGraphics/dx9driver/tvD3dVertexTypes.h"
@@ -123,6 +124,7 @@ bool tvD3dDriver::Init_Device()
 
 void tvD3dDriver::Shutdown()
 {
+    tvDrawPrimitive::Clear_All();
     tvGraphicsDriver::_DefaultTexture = nullptr;
     tvD3dLightManager::Shutdown();
     Shutdown_Vertex_Types();
@@ -315,7 +317,7 @@ void tvGraphicsDriver::Frame_Log_Flip()
 void tvGraphicsDriver::Set_Texture_Reduction(int reduction)
 {
     _TextureReduction = std::clamp(reduction, 0, 4);
-    tvAssetManager::Reload_All_Textures();
+    if (tvAssetManager* assets = Get_Asset_Manager()) assets->Reload_All_Textures();
 }
 
 void tvGraphicsDriver::Set_Shader_Level(int level) { tvD3dDevManager::Request_Shader_Level(level); }
@@ -519,7 +521,8 @@ void tvGraphicsDriver::Copy_Movie_Frame_To_Texture(BinkVideoClass* movie, tvText
 
 void tvGraphicsDriver::Reload_Changed_Textures(bool reload_all)
 {
-    if (_DevInitCalled) tvAssetManager::Reload_Changed_Textures(reload_all);
+    tvAssetManager* assets = Get_Asset_Manager();
+    if (_DevInitCalled && assets != nullptr) assets->Reload_Changed_Textures(reload_all);
 }
 
 // ---------------------------------------------------------------------------------
