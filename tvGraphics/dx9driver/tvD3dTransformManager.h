@@ -20,6 +20,7 @@
 // with (0, 0, 0, 1). A null out is reported and left alone.
 void To_D3D_Matrix(D3DMATRIX* out, const Matrix3D& m);
 
+class tvCamera;
 class tvSkeleton;
 
 class tvD3dTransformManager
@@ -27,8 +28,16 @@ class tvD3dTransformManager
 public:
     enum { MAX_SKIN_MATRICES = 256, TEXTURE_STAGES = 8 };
 
+    // Makes a copy of the camera current: its view, its projection (depth offset
+    // applied, oblique near plane when its clip plane is on; orthographic volumes keep
+    // their centre), the viewport from its rectangle on the current target, and the
+    // default cull mode (counter-clockwise for a mirrored camera).
+    static void            Set_Camera(const tvCamera& camera);
+    static const tvCamera* Get_Camera();   // null before the first
     // The camera's matrices; the camera position and mirror test follow from the view.
     static void Set_View_Projection(const D3DMATRIX& view, const D3DMATRIX& projection);
+    // The projection a camera gives (depth offset, field of view, volume, clip plane).
+    static D3DMATRIX Camera_Projection(const tvCamera& camera);
     // The object being drawn; the device matrix follows from the transform.
     static void            Set_World_Transform(const Matrix3D& transform);
     static const Matrix3D& Get_World_Transform() { return _WorldTransform; }
@@ -85,6 +94,7 @@ private:
         WORLD_INVERSE_TRANSPOSE = 1 << 4, WORLD_VIEW = 1 << 5, WORLD_VIEW_PROJECTION = 1 << 6,
         INVERSE_WORLD_VIEW = 1 << 7, VIEW_PROJECTION = 1 << 8, OBJECT_CAMERA = 1 << 9, ALL = (1 << 10) - 1,
     };
+    static void Apply_Oblique_Clip(const tvCamera& camera, D3DMATRIX& projection);
     static bool Take(unsigned bit) { bool stale = (_Dirty & bit) != 0; _Dirty &= ~bit; return stale; }
 
     static inline unsigned  _Dirty = ALL;

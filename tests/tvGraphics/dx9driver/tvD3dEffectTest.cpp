@@ -9,6 +9,7 @@
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
+#include "tvGraphics/tvCamera.h"
 #include "tvGraphics/tvSkeleton.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/DynamicVector.h"
@@ -544,6 +545,64 @@ technique T { pass P { VertexShader = compile vs_2_0 vs(); } }
     EXPECT_EQ(0, number);
     EXPECT_TRUE(Reported("m_boneTable != NULL"));
     tvD3dTransformManager::Set_Skeleton(nullptr);
+}
+
+TEST_F(tvD3dEffectTest, CameraGivesProjectionViewportAndCullMode)
+{
+    // Depth offset 0.001 with near 1 and far 1000: near 0.999, far 999.999. Horizontal
+    // field of view a quarter turn at aspect 2: vertical 2 atan(0.5).
+    tvCamera camera;
+    camera.Set_Clip_Planes(1.0f, 1000.0f);
+    camera.Set_Perspective(1.5707964f, 2.0f);
+    camera.Set_Depth_Offset(0.001f);
+    camera.Set_Viewport(Vector2(0.25f, 0.5f), Vector2(0.75f, 1.0f));
+    Device()->Clear_Calls();
+    tvGraphicsDriver::Set_Camera(&camera);
+    const D3DMATRIX& p = tvD3dTransformManager::Get_Projection_Matrix();
+    const float n = 1.0f - 0.001f, f = 1000.0f - 0.001f;
+    EXPECT_FLOAT_EQ(f / (n - f), p.m[2][2]);
+    EXPECT_FLOAT_EQ(n * f / (n - f), p.m[3][2]);
+    EXPECT_FLOAT_EQ(2.0f, p.m[1][1]);   // 1 / tan(atan(0.5))
+    EXPECT_FLOAT_EQ(1.0f, p.m[0][0]);
+    EXPECT_EQ(-1.0f, p.m[2][3]);
+    EXPECT_EQ(1, Device()->Count_Calls("SetViewport 200 300 400 300"));   // of the 800 x 600 window
+    EXPECT_EQ(1, Device()->Count_Calls("SetRenderState 22 2"));   // clockwise culled
+    ASSERT_NE(nullptr, tvGraphicsDriver::Get_Camera());
+    EXPECT_FLOAT_EQ(2.0f, tvGraphicsDriver::Get_Camera()->Get_Aspect());
+
+    // A mirrored camera culls the other winding; the camera position is its own.
+    Matrix3D mirrored(true);
+    mirrored.Scale(-1.0f, 1.0f, 1.0f);
+    mirrored.Set_Translation(Vector3(3, 4, 5));
+    camera.Set_Transform(mirrored);
+    tvGraphicsDriver::Set_Camera(&camera);
+    EXPECT_TRUE(tvD3dTransformManager::Is_Mirrored());
+    EXPECT_EQ(1, Device()->Count_Calls("SetRenderState 22 3"));
+    EXPECT_EQ(4.0f, tvD3dTransformManager::Get_Camera_Position().Y);
+
+    // An orthographic volume off centre keeps its centre (a shadow camera's is).
+    camera.Set_Transform(Matrix3D(true));
+    camera.Set_Orthographic(0.0f, 4.0f, -1.0f, 3.0f);
+    tvGraphicsDriver::Set_Camera(&camera);
+    const D3DMATRIX& o = tvD3dTransformManager::Get_Projection_Matrix();
+    EXPECT_FLOAT_EQ(-1.0f, 0.0f * o.m[0][0] + o.m[3][0]);   // left edge to -1
+    EXPECT_FLOAT_EQ(1.0f, 3.0f * o.m[1][1] + o.m[3][1]);    // top edge to +1
+
+    // A clip plane 5 in front of the camera: points on it land on the near plane
+    // (depth 0) and the two sides fall apart.
+    tvCamera clipped;
+    clipped.Set_Clip_Planes(1.0f, 100.0f);
+    clipped.Set_Perspective(1.5707964f, 1.0f);
+    clipped.Set_Clip_Plane(true, PlaneClass(Vector3(0, 0, -1), 5.0f));
+    tvGraphicsDriver::Set_Camera(&clipped);
+    const D3DMATRIX& c = tvD3dTransformManager::Get_View_Projection_Matrix();
+    auto depth = [&](float z) {
+        const float clip_z = z * c.m[2][2] + c.m[3][2], clip_w = z * c.m[2][3] + c.m[3][3];
+        return clip_z / clip_w;
+    };
+    EXPECT_NEAR(0.0f, depth(-5.0f), 1e-4f);
+    EXPECT_LT(depth(-4.0f) * depth(-6.0f), 0.0f);
+    tvD3dTransformManager::Reset();
 }
 
 }   // namespace
