@@ -319,6 +319,17 @@ TEST_F(PlayerListTest, DefaultAndRequiredPlayersFromTheSetUp)
     EXPECT_TRUE(Reported("faction->Is_Playable() == true"));
     EXPECT_EQ(PlayerList.Get_Num_Players(), 5);
     TheGameText.System_Shutdown();
+
+    // A campaign set-up sorts its records by faction instead of lobby slot.
+    DynamicVectorClass<InternetPlayerStruct> campaign;
+    campaign.Add(Record(L"Second", 1, 1, true, false));
+    campaign.Add(Record(L"First", 2, 0, false, false));
+    PlayerListClass::Set_Required_Players(&campaign);
+    GameModeManager.Set_Multiplayer_Game_Type(SKIRMISH_GAME_TYPE_CAMPAIGN);
+    PlayerList.Create_Default_Players(false);
+    EXPECT_EQ(*PlayerList.Get_Player_By_ID(0)->Get_Name(), L"First");
+    EXPECT_EQ(*PlayerList.Get_Local_Player()->Get_Name(), L"Second");
+    EXPECT_EQ(PlayerList.Get_Local_Player_ID(), 1);
 }
 
 TEST_F(PlayerListTest, DiplomacyByFactionAndByTeam)
@@ -403,6 +414,16 @@ TEST_F(PlayerListTest, LeavingPlayersHandTheirSideToAnHeir)
             EXPECT_EQ(leaver->Get_AI_Player()->Get_Template_Name(), "Brindar_AI");
         }
     }
+
+    // The base edition's heir is of the leaver's own faction, whatever its status; and
+    // without one the faction's AI always takes over.
+    Install_Edition(Base_Edition_Players());
+    leaver->IsActive = true;
+    human->Set_Ally_Status(0, PLAYER_ALLY_ENEMY);
+    Log.Clear();
+    EXPECT_FALSE(List.Deactivate(leaver, false));
+    EXPECT_TRUE(Log.Contains("Turning Leaver units over to Human"));
+    Install_Edition(nullptr);
 
     // Only two playable factions take part in a campaign of a named side.
     PlayerClass* solvath = Add(List, L"S", 3, "Solvath");
