@@ -2,6 +2,7 @@
 
 #include "tvGraphics/dx9driver/tvD3dDevManager.h"
 #include "tvGraphics/dx9driver/tvD3dDriver.h"
+#include "tvGraphics/dx9driver/tvD3dEffectInstance.h"
 #include "tvGraphics/dx9driver/tvD3dEffectManager.h"
 #include "tvGraphics/dx9driver/tvD3dEffectStateManager.h"
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
@@ -9,12 +10,14 @@
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
 #include "tvGraphics/dx9driver/tvD3dVertexTypes.h"
+#include "tvGraphics/tvRenderTask.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/File.h"
 #include "ROZuv/Log.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 constinit const RuntimeTypeStruct tvD3dEffect::RuntimeType = { "tvD3dEffect", &tvShaderInstance::RuntimeType };
@@ -556,6 +559,31 @@ void tvD3dEffect::Apply_Skin_Matrices()
     const Matrix3D* matrices = tvD3dTransformManager::Get_Skin_Matrices(m_skinCount, &count);
     count = std::min(count, m_skinCount);
     if (count > 0) tvD3dDevManager::Set_Vertex_Shader_Constant_F(0, &matrices[0][0].X, static_cast<uint32_t>(3 * count));
+}
+
+void tvD3dEffect::Add_Batched_Task(tvRenderTask* task)
+{
+    if (task != nullptr) m_batch.push_back(task);
+}
+
+void tvD3dEffect::Render_Batch(tvRenderContext& context)
+{
+    if (m_batch.empty()) return;
+    // Only effect-instance tasks are queued (the renderer checks the exact type).
+    auto hash = [](const tvRenderTask* task) {
+        return static_cast<const tvD3dEffectInstance*>(task->Get_Shader())->Get_Instance_Hash();
+    };
+    std::sort(m_batch.begin(), m_batch.end(), [&](const tvRenderTask* a, const tvRenderTask* b) { return hash(a) < hash(b); });
+    _Batching = true;
+    const int passes = Begin(nullptr, nullptr);
+    for (int pass = 0; pass < passes; ++pass) {
+        Begin_Pass(pass);
+        for (tvRenderTask* task : m_batch) task->Execute(context);
+        End_Pass();
+    }
+    End();
+    _Batching = false;
+    m_batch.clear();
 }
 
 int tvD3dEffect::Begin(tvRenderContext* context, tvRenderTask* task)
