@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+constinit const RuntimeTypeStruct tvLightSource::RuntimeType = {"tvLightSource", &tvRenderable::RuntimeType};
+
 void tvLightSource::Set_Cone_Angles(float hotspot, float falloff)
 {
     HotspotAngle = hotspot;

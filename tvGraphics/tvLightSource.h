@@ -34,6 +34,9 @@ enum
 class tvLightSource : public tvRenderable
 {
 public:
+    static const RuntimeTypeStruct RuntimeType;   // "tvLightSource", parent tvRenderable
+    const RuntimeTypeStruct* Get_Runtime_Type() const override { return &RuntimeType; }
+
     void Set_Name(const std::string& name) { Name = name; }
     void Set_Diffuse(const Vector3& diffuse) { Diffuse = diffuse; }
     void Set_Intensity(float intensity) { Intensity = intensity; }
