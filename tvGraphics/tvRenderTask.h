@@ -20,9 +20,12 @@
 #include "ROZuv/QVMath/Vector4.h"
 #include "ROZuv/RuntimeType.h"
 
+class Matrix3D;
+class tvD3dMesh;
 class tvRenderable;
 class tvRenderContext;
 class tvShaderInstance;
+class tvSkeleton;
 
 class tvRenderTask : public MultiLinkedListMember
 {
@@ -79,4 +82,27 @@ public:
     tvSimpleRenderTask(tvRenderContext& context, tvRenderable* renderable, tvShaderInstance* shader, const AABoxClass* bounds)
         : tvRenderTask(context, renderable, shader, bounds) {}
     void Execute(tvRenderContext& context) override;
+};
+
+// Draws one sub-mesh of a mesh renderable with its shader: the renderable's world
+// transform (the identity when the shader skins on the CPU, whose vertices come out in
+// world space), the task's light set, the skeleton current when it was queued.
+class tvMeshRenderTask : public tvRenderTask, public PooledObjectClass<tvMeshRenderTask, 1024>
+{
+public:
+    using PooledObjectClass<tvMeshRenderTask, 1024>::operator new;
+    using PooledObjectClass<tvMeshRenderTask, 1024>::operator delete;
+
+    tvMeshRenderTask(tvRenderContext& context, tvRenderable* renderable, tvD3dMesh* mesh, tvShaderInstance* shader,
+                     const AABoxClass* bounds);
+    void Execute(tvRenderContext& context) override;
+
+    const Matrix3D* Get_Transform() const { return m_transform; }
+    tvD3dMesh*      Get_Mesh() const { return m_mesh; }
+    tvSkeleton*     Get_Skeleton() const { return m_skeleton; }
+
+private:
+    const Matrix3D* m_transform;   // the renderable's world transform
+    tvD3dMesh*      m_mesh;
+    tvSkeleton*     m_skeleton;    // null outside a model
 };

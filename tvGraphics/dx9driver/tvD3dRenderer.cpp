@@ -11,6 +11,7 @@
 #include "tvGraphics/dx9driver/tvD3dEffect.h"
 #include "tvGraphics/dx9driver/tvD3dEffectManager.h"
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
+#include "tvGraphics/dx9driver/tvD3dMesh.h"
 #include "tvGraphics/dx9driver/tvD3dRenderTarget.h"
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
@@ -773,6 +774,32 @@ void tvD3dRenderer::Render_Lit_Batch_Subset(int handle, int base_vertex, int ind
     if (shader != nullptr) shader->End();
 }
 
+// --- Meshes --------------------------------------------------------------------------------------------
+
+void tvD3dRenderer::Render_Mesh(tvD3dMesh* mesh, int kind, int depth_flag, int cull_mode)
+{
+    if (mesh == nullptr) return;
+    Begin_Render_Kind(kind, depth_flag, cull_mode);
+    const bool fog = tvD3dLightManager::Get_Fog_Enable();
+    tvD3dLightManager::Set_Fog_Enable(false);
+    tvD3dDevManager::Set_Render_State(D3DRS_LIGHTING, 0);
+    mesh->Render(false);
+    End_Render_Kind(kind);
+    tvD3dLightManager::Set_Fog_Enable(fog);
+}
+
+void tvD3dRenderer::Render_Mesh_Shader(tvD3dMesh* mesh, tvShaderInstance* shader)
+{
+    if (mesh == nullptr) return;
+    const int passes = shader != nullptr ? shader->Begin(nullptr, nullptr) : 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        shader->Begin_Pass(pass);
+        mesh->Render(false);
+        shader->End_Pass();
+    }
+    if (shader != nullptr) shader->End();
+}
+
 // --- Frame effects ----------------------------------------------------------------------------------
 
 void tvD3dRenderer::Draw_Fullscreen_Quad()
@@ -999,8 +1026,9 @@ bool tvD3dRenderer::Render_To_Cube_Target(tvD3dRenderTarget* target, tvD3dDepthB
                                           const Vector3& position)
 {
     tvD3dRenderTarget* rt = target;
+    if (rt == nullptr || scene == nullptr) return false;
     QV_ASSERT(rt->Get_Texture_Type() == tvGraphicsDriver::TEX_TYPE_CUBE);
-    if (rt == nullptr || rt->Get_Texture_Type() != tvGraphicsDriver::TEX_TYPE_CUBE || scene == nullptr) return false;
+    if (rt->Get_Texture_Type() != tvGraphicsDriver::TEX_TYPE_CUBE) return false;
     static const Vector3 looks[6] = { { 1, 0, 0 }, { -1, 0, 0 }, { 0, 1, 0 }, { 0, -1, 0 }, { 0, 0, 1 }, { 0, 0, -1 } };
     static const Vector3 ups[6] = { { 0, 1, 0 }, { 0, 1, 0 }, { 0, 0, -1 }, { 0, 0, 1 }, { 0, 1, 0 }, { 0, 1, 0 } };
     tvCamera* kept = scene->Get_Camera();

@@ -26,6 +26,7 @@
 class tvCamera;
 class tvD3dDepthBuffer;
 class tvD3dEffect;
+class tvD3dMesh;
 class tvD3dRenderTarget;
 class tvD3dTransitionEffectAlphaFade;
 class tvD3dTransitionEffectLinearWipe;
@@ -104,6 +105,10 @@ public:
                                  int primitive_count, int primtype, int kind, int depth_flag, int cull_mode);
     static void Render_Lit_Batch_Subset(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
                                         int primitive_count, int primtype, tvShaderInstance* shader);
+
+    // --- Meshes (null draws nothing) ---------------------------------------------------------
+    static void Render_Mesh(tvD3dMesh* mesh, int kind, int depth_flag, int cull_mode);
+    static void Render_Mesh_Shader(tvD3dMesh* mesh, tvShaderInstance* shader);
 
     // --- Queries ---------------------------------------------------------------------------
     static bool Is_Effect_Available(int kind);

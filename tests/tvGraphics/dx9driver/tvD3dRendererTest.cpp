@@ -12,6 +12,10 @@
 #include "tvGraphics/dx9driver/tvD3dRenderTarget.h"
 #include "tvGraphics/dx9driver/tvD3dTransitionEffects.h"
 #include "tvGraphics/dx9driver/tvD3dVertexBatcher.h"
+#include "tvGraphics/dx9driver/tvD3dMesh.h"
+#include "tvGraphics/dx9driver/tvD3dTransformManager.h"
+#include "tvGraphics/dx9driver/tvD3dVertexTypes.h"
+#include "tvGraphics/tvSimpleScene.h"
 
 #include <gtest/gtest.h>
 
@@ -430,6 +434,97 @@ TEST_F(RendererTest, BatchedQuadsUseTheQuadIndexBuffer)
     EXPECT_EQ(Calls_With({ "DrawIndexedPrimitive" }), std::vector<std::string>{ "DrawIndexedPrimitive 4 0 0 8 0 4" });
     tvD3dRenderer::Reset_Dynamic_Buffers();
     tvGraphicsDriver::End_Scene();
+}
+
+// --- Mesh tasks -------------------------------------------------------------------------------
+
+class SkinningCounter : public PassCounter
+{
+public:
+    SkinningCounter(int passes, bool skinned) : PassCounter(passes), Skinned(skinned) {}
+    bool Is_CPU_Skinned() const override { return Skinned; }
+    bool Skinned;
+};
+
+TEST_F(RendererTest, MeshTasksDrawEveryPassWithTheirCaptures)
+{
+    Start_Device();
+    ASSERT_TRUE(tvGraphicsDriver::Begin_Scene());
+    tvD3dMasterVertex vertices[3] = {};
+    vertices[1].Position[0] = 1.0f;
+    vertices[2].Position[1] = 1.0f;
+    const uint16_t indices[3] = { 0, 1, 2 };
+    tvD3dMesh* mesh = new tvD3dMesh();
+    mesh->Add_Ref(0);
+    SkinningCounter plain(2, false), skinned(1, true);
+    ASSERT_TRUE(mesh->Create(vertices, 3, indices, 3, &plain, false));
+    BoxRenderable owner("owner");
+    Matrix3D placed(true);
+    placed.Set_Translation(Vector3(7, 8, 9));
+    owner.Set_Transform(placed);
+
+    tvRenderContext context(&camera, nullptr);
+    SHLightingStruct base{};
+    context.Push_Lighting(&base);
+    for (SkinningCounter* shader : { &plain, &skinned }) {
+        tvMeshRenderTask task(context, &owner, mesh, shader, nullptr);
+        EXPECT_EQ(task.Get_Skeleton(), nullptr) << "queued outside any model";
+        EXPECT_EQ(task.Get_Light_Set(), &base);
+        Device()->Clear_Calls();
+        task.Execute(context);
+        EXPECT_EQ(Device()->Count_Calls("DrawIndexedPrimitive"), shader->Passes) << shader->Skinned;
+        const Vector3 at = tvD3dTransformManager::Get_World_Transform().Get_Translation();
+        EXPECT_EQ(at.X, shader->Skinned ? 0.0f : 7.0f) << "CPU skinning draws with the identity";
+    }
+    context.Pop_Lighting();
+    mesh->Release_Ref(0);
+    tvGraphicsDriver::End_Scene();
+}
+
+// --- Cube capture -----------------------------------------------------------------------------
+
+// Records the camera axes of every render it is asked to queue for.
+class AxisRecorder : public BoxRenderable
+{
+public:
+    AxisRecorder() : BoxRenderable("recorder", AABoxClass(Vector3(-1e4f, -1e4f, -1e4f), Vector3(1e4f, 1e4f, 1e4f))) {}
+    void Submit_Render_Tasks(tvRenderContext& context) override
+    {
+        if (context.Get_Phase_Mask() == (1u << PHASE_SHADOW)) return;
+        Vector3 y, z;
+        context.Get_Camera()->Get_Transform().Get_Axes(nullptr, &y, &z);
+        Looks.push_back(-z);
+        Ups.push_back(y);
+    }
+    std::vector<Vector3> Looks, Ups;
+};
+
+TEST_F(RendererTest, CubeCaptureTurnsTheCameraToEachFace)
+{
+    Start_Device();
+    SmartPtr<tvD3dRenderTarget> cube = tvGraphicsDriver::Create_Cube_Render_Target(16);
+    tvSimpleScene* scene = new tvSimpleScene();
+    scene->Add_Ref(0);
+    scene->Set_Camera(&camera);
+    AxisRecorder* recorder = new AxisRecorder();
+    scene->Add_Renderable(recorder);
+    ASSERT_TRUE(tvD3dRenderer::Render_To_Cube_Target(cube.Get(), nullptr, scene, Vector3(1, 2, 3)));
+    EXPECT_EQ(scene->Get_Camera(), &camera) << "the scene's camera is given back";
+    const Vector3 looks[6] = { { 1, 0, 0 }, { -1, 0, 0 }, { 0, 1, 0 }, { 0, -1, 0 }, { 0, 0, 1 }, { 0, 0, -1 } };
+    const Vector3 ups[6] = { { 0, 1, 0 }, { 0, 1, 0 }, { 0, 0, -1 }, { 0, 0, 1 }, { 0, 1, 0 }, { 0, 1, 0 } };
+    ASSERT_EQ(recorder->Looks.size(), 6u);
+    for (int face = 0; face < 6; ++face) {
+        EXPECT_EQ(recorder->Looks[static_cast<size_t>(face)].X, looks[face].X) << face;
+        EXPECT_EQ(recorder->Looks[static_cast<size_t>(face)].Y, looks[face].Y) << face;
+        EXPECT_EQ(recorder->Looks[static_cast<size_t>(face)].Z, looks[face].Z) << face;
+        EXPECT_EQ(recorder->Ups[static_cast<size_t>(face)].Y, ups[face].Y) << face;
+        EXPECT_EQ(recorder->Ups[static_cast<size_t>(face)].Z, ups[face].Z) << face;
+    }
+    SmartPtr<tvD3dRenderTarget> flat = tvGraphicsDriver::Create_Render_Target(16, 16);
+    Forget_Reports();
+    EXPECT_FALSE(tvD3dRenderer::Render_To_Cube_Target(flat.Get(), nullptr, scene, Vector3(0, 0, 0)));
+    EXPECT_TRUE(Reported("rt->Get_Texture_Type() == tvGraphicsDriver::TEX_TYPE_CUBE"));
+    scene->Release_Ref(0);
 }
 
 // --- Transitions and frame effects ----------------------------------------------------------
