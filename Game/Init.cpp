@@ -4,6 +4,7 @@
 #include "Game/Globals.h"
 #include "Game/MachineInformation.h"
 #include "Game/MainWindow.h"
+#include "Game/SaveLoadManager.h"
 #include "QVLua/LuaNetworkDebugger.h"
 #include "QVLua/LuaScript.h"
 #include "QVRender/QVRender.h"
@@ -70,6 +71,18 @@ bool Start_Shadow_Blobs()
     }
     TheShadowBlobManager.Create_Materials();
     return true;
+}
+
+// The player list's chunk of a saved game: loading replaces the players with the saved ones.
+bool Save_Player_List(ChunkWriterClass* writer)
+{
+    return PlayerList.Save(writer, false);
+}
+
+bool Load_Player_List(ChunkReaderClass* reader)
+{
+    PlayerList.Reset(false);
+    return PlayerList.Load(reader, false);
 }
 
 bool Start_Factions()
@@ -398,6 +411,7 @@ bool Initialize_Systems()
     if (TheTargetingPrioritySetManagerPtr != nullptr) TheTargetingPrioritySetManagerPtr->Fixup_Exclusions();
     PlayerList.Reset(true);
     DefaultPlayerList.Create_Default_Players(true);
+    TheSaveLoadManager.Register_Chunk_Owner(SaveLoadManagerClass::CHUNK_PLAYER_LIST, Save_Player_List, Load_Player_List);
     Debug_Printf(PROGRESS("MapManager.Scan_For_Maps()"));
     MapManager.Scan_For_Maps();
     return true;

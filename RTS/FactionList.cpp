@@ -27,12 +27,6 @@ constexpr size_t FACTION_NAME_SIZE = 256;
 
 } // namespace
 
-FactionListClass::~FactionListClass()
-{
-    QV_ASSERT(Initialized == false);
-    QV_ASSERT(Factions.Get_Size() == 0);
-}
-
 bool FactionListClass::Initialize(const std::string& list_file_name)
 {
     // Left-overs of a failed start are freed rather than read twice.

@@ -36,8 +36,9 @@ extern FactionTypeConverterClass* TheFactionTypeConverter;
 class FactionListClass
 {
 public:
+    // The global list lives until the process ends; nothing is checked then, since the
+    // log and the assertion handler may already be gone.
     FactionListClass() = default;
-    ~FactionListClass();   // expects Shutdown to have run
 
     // Reads the list file and every data file it names. False (list not initialised)
     // when the list file or a data file cannot be parsed; the factions read before stay

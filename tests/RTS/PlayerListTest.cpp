@@ -10,15 +10,19 @@
 #include "ROZuv/CRC.h"
 #include "ROZuv/ChunkFile.h"
 #include "ROZuv/Colors.h"
+#include "ROZuv/GameText.h"
+#include "ROZuv/Language.h"
 #include "ROZuv/RAMFile.h"
 #include "ROZuv/SaveLoad.h"
 
 #include "support/BaseEditionPlayers.h"
 #include "support/ChunkBytes.h"
 #include "support/FileLayerSandbox.h"
+#include "support/MasterTextBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -281,19 +285,28 @@ TEST_F(PlayerListTest, DefaultAndRequiredPlayersFromTheSetUp)
     EXPECT_EQ(PlayerList.Get_Player_By_ID(2)->ColorIndex, 12);
     EXPECT_TRUE(Log.Contains("PlayerListClass::Create_Default_Players -- RequiredPlayer: 1, Remote(SOLVATH), Local: 0, 0.0.0.0:0"));
 
-    // The required players alone, the computer named by its difficulty.
+    // The required players alone, computers named by their difficulty.
+    std::vector<RuntimeTextEntry> texts;
+    for (const auto& [id, text] : {std::pair<const char*, const wchar_t*>{"TEXT_AI_EASY_PLAYER_NAME", L"Easy"},
+                                   {"TEXT_AI_MEDIUM_PLAYER_NAME", L"Medium"}, {"TEXT_AI_HARD_PLAYER_NAME", L"Hard"},
+                                   {"TEXT_AI_PLAYER_NAME", L"Computer"}}) {
+        texts.push_back({CRC32_Text(id), text, id});
+    }
+    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.CRC < b.CRC; });
+    Make_File("Text/Master_ENGLISH.DAT", Build_Runtime_Text_File(texts));
+    ASSERT_TRUE(TheGameText.System_Initialize(LANGUAGE_ENGLISH, "Text/Master.txt"));
     records.Add(Record(L"", 5, 1, false, true, 1));
+    records.Add(Record(L"", 6, 1, false, true, 7));
     PlayerList.Reset(true);
     PlayerList.Create_Required_Players();
-    ASSERT_EQ(PlayerList.Get_Num_Players(), 4);
+    ASSERT_EQ(PlayerList.Get_Num_Players(), 5);
     const PlayerClass* computer = PlayerList.Get_Player_By_ID(2);
-    // The medium difficulty's text (none without a text database), then the slot.
-    const std::wstring& name = *computer->Get_Name();
-    EXPECT_EQ(name.substr(name.size() - 2), L" 5");
+    EXPECT_EQ(*computer->Get_Name(), L"Medium 5");
+    EXPECT_EQ(*PlayerList.Get_Player_By_ID(3)->Get_Name(), L"Computer 6") << "an unknown difficulty";
     EXPECT_TRUE(computer->IsAI);
     EXPECT_FALSE(computer->Is_Human());
     EXPECT_TRUE(PlayerList.Get_Player_By_ID(1)->IsHost) << "the required road copies the host flag";
-    const PlayerClass* pirates = PlayerList.Get_Player_By_ID(3);
+    const PlayerClass* pirates = PlayerList.Get_Player_By_ID(4);
     EXPECT_EQ(pirates->Get_Faction(), &Pirates) << "a non-playable faction that asks for a player";
     EXPECT_EQ(pirates->ColorIndex, 9);
     EXPECT_EQ(pirates->Get_Team(), -1);
@@ -304,7 +317,19 @@ TEST_F(PlayerListTest, DefaultAndRequiredPlayersFromTheSetUp)
     PlayerList.Reset(true);
     PlayerList.Create_Required_Players();
     EXPECT_TRUE(Reported("faction->Is_Playable() == true"));
-    EXPECT_EQ(PlayerList.Get_Num_Players(), 4);
+    EXPECT_EQ(PlayerList.Get_Num_Players(), 5);
+    TheGameText.System_Shutdown();
+
+    // A campaign set-up sorts its records by faction instead of lobby slot.
+    DynamicVectorClass<InternetPlayerStruct> campaign;
+    campaign.Add(Record(L"Second", 1, 1, true, false));
+    campaign.Add(Record(L"First", 2, 0, false, false));
+    PlayerListClass::Set_Required_Players(&campaign);
+    GameModeManager.Set_Multiplayer_Game_Type(SKIRMISH_GAME_TYPE_CAMPAIGN);
+    PlayerList.Create_Default_Players(false);
+    EXPECT_EQ(*PlayerList.Get_Player_By_ID(0)->Get_Name(), L"First");
+    EXPECT_EQ(*PlayerList.Get_Local_Player()->Get_Name(), L"Second");
+    EXPECT_EQ(PlayerList.Get_Local_Player_ID(), 1);
 }
 
 TEST_F(PlayerListTest, DiplomacyByFactionAndByTeam)
@@ -389,6 +414,16 @@ TEST_F(PlayerListTest, LeavingPlayersHandTheirSideToAnHeir)
             EXPECT_EQ(leaver->Get_AI_Player()->Get_Template_Name(), "Brindar_AI");
         }
     }
+
+    // The base edition's heir is of the leaver's own faction, whatever its status; and
+    // without one the faction's AI always takes over.
+    Install_Edition(Base_Edition_Players());
+    leaver->IsActive = true;
+    human->Set_Ally_Status(0, PLAYER_ALLY_ENEMY);
+    Log.Clear();
+    EXPECT_FALSE(List.Deactivate(leaver, false));
+    EXPECT_TRUE(Log.Contains("Turning Leaver units over to Human"));
+    Install_Edition(nullptr);
 
     // Only two playable factions take part in a campaign of a named side.
     PlayerClass* solvath = Add(List, L"S", 3, "Solvath");

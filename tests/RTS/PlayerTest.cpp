@@ -139,6 +139,28 @@ TEST_F(PlayerTest, AIPlayersAttachByTypeNameInEitherEdition)
     }
 }
 
+TEST_F(PlayerTest, ModeHooksKeepTheBuildQueueAndHintsOfTacticalModes)
+{
+    PlayerClass player(L"Anna");
+    player.NetworkID = 3;
+    GameModeClass galactic(SUB_GAME_MODE_GALACTIC);
+    GameModeClass space(SUB_GAME_MODE_SPACE);
+    player.NextHintFrame[SUB_GAME_MODE_SPACE] = 500;
+    player.LastStrategicPopulation = 12;
+    player.Mode_Started(&galactic);
+    EXPECT_EQ(player.Get_Tactical_Build_Queue(), nullptr);
+    player.Mode_Started(&space);
+    ASSERT_NE(player.Get_Tactical_Build_Queue(), nullptr);
+    EXPECT_EQ(player.Get_Tactical_Build_Queue()->Get_Player_ID(), 3);
+    EXPECT_EQ(player.NextHintFrame[SUB_GAME_MODE_SPACE], 90);
+    EXPECT_EQ(player.LastStrategicPopulation, 0);
+    TacticalBuildQueue* queue = player.Get_Tactical_Build_Queue();
+    player.Mode_Started(&space);
+    EXPECT_EQ(player.Get_Tactical_Build_Queue(), queue) << "a queue already held is kept";
+    player.Mode_Shutdown(&space);
+    EXPECT_EQ(player.Get_Tactical_Build_Queue(), nullptr);
+}
+
 TEST_F(PlayerTest, AllyStatusesAreOneSidedAndGuardTheirIds)
 {
     PlayerClass a(L"A");
@@ -153,6 +175,13 @@ TEST_F(PlayerTest, AllyStatusesAreOneSidedAndGuardTheirIds)
     b.Set_Ally_Status(0, PLAYER_ALLY_FRIEND);
     EXPECT_TRUE(b.Is_Ally(&a));
     EXPECT_FALSE(a.Is_Ally(&b));
+
+    // The first listed player that counts this one as its enemy.
+    PlayerList.Add_Player(L"C", true, 0, 0, "Brindar", nullptr);
+    PlayerList.Add_Player(L"D", true, 1, 0, "Solvath", nullptr);
+    EXPECT_EQ(PlayerList.Get_Player_By_ID(0)->Get_Enemy(), nullptr);
+    PlayerList.Get_Player_By_ID(1)->Set_Ally_Status(0, PLAYER_ALLY_ENEMY);
+    EXPECT_EQ(PlayerList.Get_Player_By_ID(0)->Get_Enemy(), PlayerList.Get_Player_By_ID(1));
 
     Forget_Reports();
     EXPECT_FALSE(a.Is_Ally(-1));
