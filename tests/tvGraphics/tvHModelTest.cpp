@@ -66,7 +66,7 @@ protected:
     {
         tvHModel::Set_Dynamic_Lod_Enabled(true);
         tvHModel::Set_Global_Lod(1.0f);
-        tvGraphicsDriver::Set_Model_Lights(false);
+        tvGraphicsDriver::Set_Model_Lights(true);
         Assets.reset();
         DriverSandbox::TearDown();
     }
@@ -264,6 +264,7 @@ TEST_F(tvHModelTest, ModelLightsGoIntoOneLightSet)
 {
     Make_Ship({{0, 1}, {2, 1}});
     SmartPtr<tvHModel> ship = Get_Model("Ship.tvo");
+    tvGraphicsDriver::Set_Model_Lights(false);
     tvRenderContext quiet(nullptr, nullptr);
     ship->Submit_Render_Tasks(quiet);
     EXPECT_EQ(quiet.Get_Light_Set_Count(), 0) << "model lights off";
