@@ -5,6 +5,7 @@
 #include "QVLua/LuaScript.h"
 #include "ROZuv/QVDebug/ProfileScope.h"
 #include "ROZuv/SystemTimer.h"
+#include "RTS/FrameSynchronizer.h"
 #include "platform/Thread.h"
 
 namespace
@@ -48,6 +49,16 @@ void MainLoopHostClass::Service_Script_Debugger()
 bool MainLoopHostClass::Debugger_Has_Request()
 {
     return LuaNetworkDebuggerClass::Is_Debugger_Connected();
+}
+
+int MainLoopHostClass::Get_Current_Frame()
+{
+    return static_cast<int>(FrameSynchronizer.Get_Current_Frame());
+}
+
+int MainLoopHostClass::Get_Logical_FPS()
+{
+    return FrameSynchronizer.Get_Logical_FPS();
 }
 
 bool MainLoopHostClass::Can_Advance(uint32_t, uint32_t& wait_ms, bool& blocked_by_event)

@@ -49,9 +49,9 @@ public:
     // The GUI has an active dialog that holds the game (the attract demo waits for it).
     virtual bool     Is_Game_Held_By_Dialog() { return false; }
 
-    // The frame synchroniser. Without a game nothing advances.
-    virtual int      Get_Current_Frame()      { return 0; }
-    virtual int      Get_Logical_FPS()        { return 30; }
+    // The frame synchroniser (its frame and logical rate). Without a game nothing advances.
+    virtual int      Get_Current_Frame();
+    virtual int      Get_Logical_FPS();
     virtual bool     Can_Advance(uint32_t now, uint32_t& wait_ms, bool& blocked_by_event);
     virtual void     Advance_Frame(uint32_t now) { (void)now; }
     virtual bool     Should_Render_Frame()    { return true; }

@@ -30,6 +30,7 @@ const EditionStruct ExpansionEdition = {
     .AbsentStartupSteps = NO_NAMES,
     .AbsentConverters = NO_NAMES,
     .Players = ExpansionPlayerRules,
+    .MaxEventType = 59,
 };
 
 const EditionStruct& Get_Edition()

@@ -76,6 +76,9 @@ struct EditionStruct
     // does not create, ending with a null entry.
     const char* const* AbsentConverters;
     EditionPlayerRulesStruct Players;
+    // End of the command-event type table: the expansion's runs to 59, the base
+    // edition's ends after type 51 (52). Types at or past it are not events.
+    int         MaxEventType;
 };
 
 // The expansion's player rules (the base edition's are in base-edition/).

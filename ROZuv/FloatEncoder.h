@@ -17,6 +17,11 @@ public:
 
     FloatEncoderClass();
 
+    // Sets entries 1 to 11 to the ranges the command events use (positions, large and
+    // money values, times, angles, fractions); the game-mode manager calls it before
+    // every game, so a game never runs with another game's settings.
+    void Configure_Game_Encoders();
+
     uint32_t Encode(float value, int index) const { return Entries[index].Encode(value); }
     float    Decode(uint32_t bits, int index) const { return Entries[index].Decode(bits); }
     // Snaps the value to the entry's grid and clamps it to the entry's range.

@@ -27,3 +27,20 @@ void Set_Sync_Log_Filter(uint32_t filter)
 {
     SyncLogFilter.store(filter);
 }
+
+namespace
+{
+
+std::atomic<bool> SyncObjectDumpEnabled{false};
+
+}   // namespace
+
+bool Is_Sync_Object_Dump_Enabled()
+{
+    return SyncObjectDumpEnabled.load();
+}
+
+void Set_Sync_Object_Dump_Enabled(bool enabled)
+{
+    SyncObjectDumpEnabled.store(enabled);
+}

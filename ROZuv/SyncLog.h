@@ -16,3 +16,9 @@ void     Set_Sync_Log_Filter(uint32_t filter);
 
 // Bit of the filter that selects the random-number trace.
 constexpr uint32_t SYNC_LOG_RANDOM = 1u << 0;
+
+// The per-frame object dump switch (command line and console): while on, the end of
+// every frame of a multiplayer game keeps the object manager's state dump in memory,
+// to be written out when the game goes out of sync. Off at start.
+bool Is_Sync_Object_Dump_Enabled();
+void Set_Sync_Object_Dump_Enabled(bool enabled);

@@ -48,6 +48,7 @@ enum
 // Game types.
 enum
 {
+    GAME_TYPE_NONE          = -1,
     GAME_TYPE_SOLO          = 0,
     GAME_TYPE_LOCAL_NETWORK = 1,
     GAME_TYPE_NETWORK       = 2,
@@ -158,6 +159,15 @@ public:
     }
     static const char* Get_Skirmish_Map_Keyword(int game_type) { return game_type == 4 ? "CONTROL" : ""; }
     void Set_Demo_Attract_Mode(bool on) { Demo_Attract_Mode = on; }
+    // An active mode whose game has started (it runs).
+    bool Is_Active_Mode_Started() const { return !Modes.empty() && Modes.back()->Is_Running(); }
+    // The game's random seed, as recordings carry it.
+    int  Get_Random_Seed() const { return Random_Seed; }
+    void Set_Random_Seed(int seed) { Random_Seed = seed; }
+    // The game-play UI adds the keep-groups flag to move orders while this is 1; every
+    // new selection clears it.
+    void Set_Keep_Groups_Mode(int mode) { Keep_Groups_Mode = mode; }
+    int  Get_Keep_Groups_Mode() const { return Keep_Groups_Mode; }
     // The game-play UI's held-Shift order-queueing state.
     void Set_Shift_Held(bool held) { Shift_Held = held; }
     bool Is_Shift_Held() const { return Shift_Held; }
@@ -207,6 +217,8 @@ private:
     bool ObjectIDOverflowReported = false;    // the first id past the event field was reported
     int  GalacticPauseCounter = 0;
     bool CampaignTacticalConflictQueued = false;
+    int  Random_Seed = 0;
+    int  Keep_Groups_Mode = 0;
 };
 
 inline GameModeManagerClass GameModeManager;

@@ -9,6 +9,7 @@
 // dialogs move a win condition left over from another game type to a valid one.
 
 #include <cstdint>
+#include <cstring>
 
 // Skirmish game types (the kind of game being set up) are the SKIRMISH_GAME_TYPE_
 // values beside the game-mode manager: 0 invalid, 1 campaign, 2 team land, 3 team
@@ -112,8 +113,59 @@ public:
     int32_t WinConditionIntParam = 0;     // "GO_WINCONDITIONINTPARAM"
     float   WinConditionFloatParam = 0.0f;   // "GO_WINCONDITIONFLOATPARAM"
     uint8_t Flags = 0x1F;                 // "GO_FLAGS": bits above
+    // The first of the record's three spare bytes: every player agreed to a debug game,
+    // so synchronised console lines may run. 0 in records written before it existed.
+    uint8_t DebugGame = 0;
+    uint8_t Spare[2] = {};                // kept as read, so a record comes back whole
+
+    // The stored record (recordings, saves): the eight 32-bit fields in order, little-
+    // endian (the float as its bits), the flags, then the three spare bytes.
+    static constexpr int RECORD_BYTES = 36;
+    void To_Bytes(uint8_t bytes[RECORD_BYTES]) const
+    {
+        uint32_t words[8];
+        Get_Words(words);
+        for (int i = 0; i < 8; ++i) {
+            for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(words[i] >> (8 * b));
+        }
+        bytes[32] = Flags;
+        bytes[33] = DebugGame;
+        bytes[34] = Spare[0];
+        bytes[35] = Spare[1];
+    }
+    void From_Bytes(const uint8_t bytes[RECORD_BYTES])
+    {
+        uint32_t words[8];
+        for (int i = 0; i < 8; ++i) {
+            words[i] = 0;
+            for (int b = 0; b < 4; ++b) words[i] |= static_cast<uint32_t>(bytes[i * 4 + b]) << (8 * b);
+        }
+        Credits = static_cast<int32_t>(words[0]);
+        StartTechLevel = static_cast<int32_t>(words[1]);
+        MaxTechLevel = static_cast<int32_t>(words[2]);
+        AllowAutoResolve = static_cast<int32_t>(words[3]);
+        GameTimer = static_cast<int32_t>(words[4]);
+        WinCondition = static_cast<int32_t>(words[5]);
+        WinConditionIntParam = static_cast<int32_t>(words[6]);
+        std::memcpy(&WinConditionFloatParam, &words[7], 4);
+        Flags = bytes[32];
+        DebugGame = bytes[33];
+        Spare[0] = bytes[34];
+        Spare[1] = bytes[35];
+    }
 
 private:
+    void Get_Words(uint32_t words[8]) const
+    {
+        words[0] = static_cast<uint32_t>(Credits);
+        words[1] = static_cast<uint32_t>(StartTechLevel);
+        words[2] = static_cast<uint32_t>(MaxTechLevel);
+        words[3] = static_cast<uint32_t>(AllowAutoResolve);
+        words[4] = static_cast<uint32_t>(GameTimer);
+        words[5] = static_cast<uint32_t>(WinCondition);
+        words[6] = static_cast<uint32_t>(WinConditionIntParam);
+        std::memcpy(&words[7], &WinConditionFloatParam, 4);
+    }
     bool Has_Flag(uint8_t bit) const { return (Flags & bit) != 0; }
     void Set_Flag(uint8_t bit, bool on) { Flags = static_cast<uint8_t>(on ? (Flags | bit) : (Flags & ~bit)); }
 };

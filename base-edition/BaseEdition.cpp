@@ -97,4 +97,5 @@ const EditionStruct BaseEdition = {
     .AbsentStartupSteps = ABSENT_STARTUP_STEPS,
     .AbsentConverters = ABSENT_CONVERTERS,
     .Players = BasePlayerRules,
+    .MaxEventType = 52,
 };

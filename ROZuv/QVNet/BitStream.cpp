@@ -3,6 +3,7 @@
 #include "ROZuv/QVNet/BitStream.h"
 
 #include "ROZuv/Assert.h"
+#include "ROZuv/FloatEncoder.h"
 
 #include <cstring>
 
@@ -16,10 +17,12 @@ void BitStreamClass::Attach(uint8_t* bytes, int capacity, int filled)
 
 bool BitStreamClass::Add_Bits(uint32_t value, int bit_count)
 {
-    if (bit_count < 1 || bit_count > 32 || Bytes == nullptr || WriteBit + bit_count > CapacityBits) {
-        QV_ASSERT(bit_count >= 1 && bit_count <= 32 && WriteBit + bit_count <= CapacityBits);
+    if (bit_count < 1 || bit_count > 32) {
+        QV_ASSERT(bit_count >= 1 && bit_count <= 32);
         return false;
     }
+    // A full stream is an ordinary answer: writers measure and retry elsewhere.
+    if (Bytes == nullptr || WriteBit + bit_count > CapacityBits) return false;
     for (int i = 0; i < bit_count; ++i) {
         int bit = WriteBit + i;
         uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
@@ -35,8 +38,11 @@ bool BitStreamClass::Add_Bits(uint32_t value, int bit_count)
 
 uint32_t BitStreamClass::Get_Bits(int bit_count)
 {
-    if (bit_count < 1 || bit_count > 32 || Bytes == nullptr || ReadBit + bit_count > WriteBit) {
-        QV_ASSERT(bit_count >= 1 && bit_count <= 32 && ReadBit + bit_count <= WriteBit);
+    if (bit_count < 1 || bit_count > 32) {
+        QV_ASSERT(bit_count >= 1 && bit_count <= 32);
+        return 0;
+    }
+    if (Bytes == nullptr || ReadBit + bit_count > WriteBit) {
         ReadBit = WriteBit;
         return 0;
     }
@@ -77,4 +83,43 @@ bool BitStreamClass::Get_String(std::string& text)
     text.reserve(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) text += static_cast<char>(Get_Bits(8));
     return true;
+}
+
+bool BitStreamClass::Get_String(char* buffer, int buffer_size)
+{
+    if (buffer == nullptr || buffer_size <= 0) return false;
+    buffer[0] = '\0';
+    if (!Can_Read(7)) return false;
+    int length = static_cast<int>(Get_Bits(8));
+    if (length >= buffer_size || Get_Bits_Left() < 8 * length) return false;
+    for (int i = 0; i < length; ++i) buffer[i] = static_cast<char>(Get_Bits(8));
+    buffer[length] = '\0';
+    return true;
+}
+
+bool BitStreamClass::Add_Float(float value, int encoder)
+{
+    if (encoder < 0 || encoder >= FloatEncoderClass::ENCODER_COUNT) {
+        QV_ASSERT(encoder >= 0 && encoder < FloatEncoderClass::ENCODER_COUNT);
+        return false;
+    }
+    return Add_Bits(TheFloatEncoder.Encode(value, encoder), TheFloatEncoder.Get_Bits(encoder));
+}
+
+float BitStreamClass::Get_Float(int encoder)
+{
+    if (encoder < 0 || encoder >= FloatEncoderClass::ENCODER_COUNT) {
+        QV_ASSERT(encoder >= 0 && encoder < FloatEncoderClass::ENCODER_COUNT);
+        return 0.0f;
+    }
+    return TheFloatEncoder.Decode(Get_Bits(TheFloatEncoder.Get_Bits(encoder)), encoder);
+}
+
+void BitStreamClass::Set_Write_Position(int bit)
+{
+    if (bit < 0 || bit > CapacityBits) {
+        QV_ASSERT(bit >= 0 && bit <= CapacityBits);
+        return;
+    }
+    WriteBit = bit;
 }

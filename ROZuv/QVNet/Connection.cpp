@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -20,6 +21,7 @@ enum
     DATAGRAM_DATA = 3,
     DATAGRAM_ACK = 4,
     DATAGRAM_CLOSE = 5,
+    DATAGRAM_UNRELIABLE = 6,
 };
 
 // A listening manager takes no more peers than this.
@@ -127,6 +129,74 @@ PacketClass* ConnectionClass::Receive(const PacketTypeClass* type)
     return packet;
 }
 
+bool ConnectionClass::Send_Unreliable(PacketClass* packet)
+{
+    if (packet == nullptr || State != STATE_ESTABLISHED || GaveUp) return false;
+    std::vector<uint8_t> datagram = {DATAGRAM_UNRELIABLE};
+    datagram.insert(datagram.end(), packet->Get_Data(), packet->Get_Data() + packet->Get_Length());
+    Transmit(datagram);
+    Network->Return_Packet(packet);
+    return true;
+}
+
+PacketClass* ConnectionClass::Receive_Unreliable(const PacketTypeClass* type)
+{
+    if (State != STATE_ESTABLISHED || Unreliable.empty()) return nullptr;
+    const std::vector<uint8_t>& bytes = Unreliable.front();
+    int length = static_cast<int>(bytes.size());
+    PacketClass* packet = Network->Get_Packet(length > PacketPoolClass::STANDARD_SIZE ? length : 0);
+    if (packet == nullptr) return nullptr;
+    packet->Set_Data(bytes.data(), length);
+    if (type != nullptr && !type->Is_Type(packet)) {
+        Network->Return_Packet(packet);
+        return nullptr;
+    }
+    Unreliable.pop_front();
+    return packet;
+}
+
+PacketClass* ConnectionClass::Receive_First(const PacketTypeClass* const* types, int type_count, bool reliable)
+{
+    std::deque<std::vector<uint8_t>>& queue = reliable ? Ready : Unreliable;
+    if (State != STATE_ESTABLISHED || types == nullptr) return nullptr;
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        const int length = static_cast<int>(it->size());
+        bool match = false;
+        for (int t = 0; t < type_count && !match; ++t) match = types[t] != nullptr && types[t]->Matches(it->data(), length);
+        if (!match) continue;
+        PacketClass* packet = Network->Get_Packet(length > PacketPoolClass::STANDARD_SIZE ? length : 0);
+        if (packet == nullptr) return nullptr;
+        packet->Set_Data(it->data(), length);
+        queue.erase(it);
+        return packet;
+    }
+    return nullptr;
+}
+
+int ConnectionClass::Drop_Unknown_Packets(bool reliable)
+{
+    std::deque<std::vector<uint8_t>>& queue = reliable ? Ready : Unreliable;
+    int dropped = 0;
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (PacketTypeClass::Is_Known(it->data(), static_cast<int>(it->size()))) {
+            ++it;
+        } else {
+            it = queue.erase(it);
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
+int ConnectionClass::Get_Average_Ping() const
+{
+    int count = PingCount < PING_SAMPLES ? PingCount : PING_SAMPLES;
+    if (count == 0) return 0;
+    uint64_t sum = 0;
+    for (int i = 0; i < count; ++i) sum += PingSamples[i];
+    return static_cast<int>(sum / static_cast<uint64_t>(count));
+}
+
 void ConnectionClass::Handle_Datagram(const uint8_t* bytes, int length, uint32_t now)
 {
     LastHeard = now;
@@ -154,8 +224,18 @@ void ConnectionClass::Handle_Datagram(const uint8_t* bytes, int length, uint32_t
         }
         break;
     }
-    case DATAGRAM_ACK:
-        if (length >= 5) Unacknowledged.erase(Get_32(bytes + 1));
+    case DATAGRAM_ACK: {
+        if (length < 5) break;
+        auto it = Unacknowledged.find(Get_32(bytes + 1));
+        if (it == Unacknowledged.end()) break;
+        if (it->second.Tries == 1) PingSamples[PingCount++ % PING_SAMPLES] = now - it->second.LastSent;
+        Unacknowledged.erase(it);
+        break;
+    }
+    case DATAGRAM_UNRELIABLE:
+        if (State == STATE_ESTABLISHED && Unreliable.size() < RECEIVE_WINDOW) {
+            Unreliable.emplace_back(bytes + 1, bytes + length);
+        }
         break;
     case DATAGRAM_CLOSE:
         State = STATE_CLOSED;
@@ -263,8 +343,30 @@ ConnectionClass* ConnectionManagerClass::Get_Connection(int index) const
     return Connections[static_cast<size_t>(index)];
 }
 
+void ConnectionManagerClass::Set_Player_Connection(int player_id, ConnectionClass* connection)
+{
+    if (player_id < 0 || player_id > MAX_PLAYER_ID) {
+        QV_ASSERT(player_id >= 0 && player_id <= MAX_PLAYER_ID);
+        return;
+    }
+    if (connection == nullptr) {
+        PlayerConnections.erase(player_id);
+    } else {
+        PlayerConnections[player_id] = connection;
+    }
+}
+
+ConnectionClass* ConnectionManagerClass::Get_Player_Connection(int player_id) const
+{
+    auto it = PlayerConnections.find(player_id);
+    return it != PlayerConnections.end() ? it->second : nullptr;
+}
+
 void ConnectionManagerClass::Remove_Connection(ConnectionClass* connection)
 {
+    for (auto it = PlayerConnections.begin(); it != PlayerConnections.end();) {
+        it = (it->second == connection) ? PlayerConnections.erase(it) : std::next(it);
+    }
     for (size_t i = 0; i < Connections.size(); ++i) {
         if (Connections[i] != connection) continue;
         Debug_Printf("ConnectionManagerClass::Remove_Connection - removing connection %d\n", static_cast<int>(i));

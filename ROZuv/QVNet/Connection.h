@@ -5,6 +5,9 @@
 //
 // Datagrams: a kind byte, then for data and acknowledgements a 32-bit little-endian
 // sequence number, then the packet's bytes; the handshake carries the sender's name.
+// Besides the ordered channel a connection carries unreliable packets (a kind byte and
+// the packet's bytes): they may be lost, and a receiver keeps at most RECEIVE_WINDOW
+// of them unread (later ones are dropped).
 // Every datagram is read field by field and checked: unknown kinds, short datagrams,
 // sequence numbers far outside the window and datagrams from addresses the manager
 // has no connection for (other than a connection request while listening) are
@@ -58,7 +61,23 @@ public:
     bool         Send(PacketClass* packet);
     // The next in-order packet (of that type, when given), or null.
     PacketClass* Receive(const PacketTypeClass* type = nullptr);
+    // The same for the unreliable channel: sent once, never resent, maybe lost.
+    bool         Send_Unreliable(PacketClass* packet);
+    PacketClass* Receive_Unreliable(const PacketTypeClass* type = nullptr);
 
+    // The first waiting packet of any of the types, wherever it waits in the reliable
+    // (or unreliable) queue: packets of other types never hold it back, and packets of
+    // these types keep their order among themselves.
+    PacketClass* Receive_First(const PacketTypeClass* const* types, int type_count, bool reliable);
+    // Drops the waiting packets that no packet type in use matches (garbage a peer
+    // sent, which nothing would ever take); returns how many.
+    int          Drop_Unknown_Packets(bool reliable);
+
+    // Mean round-trip time in milliseconds of the last acknowledged packets that were
+    // sent once (a resent packet's answer cannot be matched to one send); 0 before any.
+    int  Get_Average_Ping() const;
+    // Closing, closed, given up or timed out: not worth waiting for.
+    bool Is_Failing() const { return State == STATE_CLOSED || GaveUp || TimedOut; }
     bool Is_Established() const { return State == STATE_ESTABLISHED; }
     bool Is_Accepted() const { return Accepted; }
     bool Is_Dropped() const { return State == STATE_CLOSED || GaveUp; }
@@ -95,6 +114,10 @@ private:
     std::map<uint32_t, OutgoingStruct>          Unacknowledged;
     std::map<uint32_t, std::vector<uint8_t>>    Early;     // arrived ahead of their turn
     std::deque<std::vector<uint8_t>>            Ready;     // in order, not yet received
+    std::deque<std::vector<uint8_t>>            Unreliable;   // unreliable, not yet received
+    static constexpr int                        PING_SAMPLES = 16;
+    uint32_t                                    PingSamples[PING_SAMPLES] = {};
+    int                                         PingCount = 0;   // samples taken, all time
     uint32_t                                    LastHeard = 0;
     uint32_t                                    LastHandshake = 0;
     int                                         HandshakeTries = 0;
@@ -123,6 +146,12 @@ public:
     ConnectionClass* Get_Connection(int index) const;
     void             Remove_Connection(ConnectionClass* connection);
 
+    // The connection that carries a player's traffic (set when a game starts with the
+    // players of its set-up); null for none or an id outside 0..MAX_PLAYER_ID.
+    static constexpr int MAX_PLAYER_ID = 100;
+    void             Set_Player_Connection(int player_id, ConnectionClass* connection);
+    ConnectionClass* Get_Player_Connection(int player_id) const;
+
     // Reads every waiting datagram, then resends, handshakes and checks time-outs.
     void Service();
 
@@ -131,4 +160,5 @@ private:
     std::string                   LocalName;
     bool                          Listening = false;
     std::vector<ConnectionClass*> Connections;   // owned, in the order they were made
+    std::map<int, ConnectionClass*> PlayerConnections;   // by player id; not owned
 };

@@ -16,7 +16,21 @@ NetworkClass* NetworkClass::Get()
 bool NetworkClass::Init(uint16_t port, int)
 {
     if (Running) return true;
-    if (!Socket.Open(BindAddress, port)) return false;
+    if (!SocketPort.Socket.Open(BindAddress, port)) return false;
+    Port = &SocketPort;
+    return Start();
+}
+
+bool NetworkClass::Init_On_Port(DatagramPortClass* port)
+{
+    if (Running) return true;
+    if (port == nullptr) return false;
+    Port = port;
+    return Start();
+}
+
+bool NetworkClass::Start()
+{
     Pool = std::make_unique<PacketPoolClass>();
     Manager = std::make_unique<ConnectionManagerClass>(this);
     Manager->Set_Local_Name("NoName");
@@ -29,13 +43,15 @@ void NetworkClass::Shutdown()
     if (!Running) return;
     Manager.reset();
     Pool.reset();
-    Socket.Close();
+    SocketPort.Socket.Close();
+    Port = nullptr;
     Running = false;
+    Hold = false;
 }
 
 void NetworkClass::Service()
 {
-    if (Running) Manager->Service();
+    if (Running && !Hold) Manager->Service();
 }
 
 PacketClass* NetworkClass::Get_Packet(int size)
@@ -55,14 +71,15 @@ void NetworkClass::Return_Packet(PacketClass* packet)
 
 bool NetworkClass::Send_Datagram(const IPAddressClass& address, const uint8_t* bytes, int length)
 {
-    return Socket.Send_To(address.Get_Address(), address.Get_Port(), bytes, length);
+    return Port != nullptr && Port->Send_To(address.Get_Address(), address.Get_Port(), bytes, length);
 }
 
 int NetworkClass::Receive_Datagram(uint8_t* buffer, int capacity, IPAddressClass& from)
 {
     uint32_t address = 0;
     uint16_t port = 0;
-    int length = Socket.Receive_From(buffer, capacity, address, port);
+    if (Port == nullptr) return -1;
+    int length = Port->Receive_From(buffer, capacity, address, port);
     if (length >= 0) from = IPAddressClass(address, port);
     return length;
 }

@@ -14,6 +14,18 @@
 #include <cstdint>
 #include <memory>
 
+// Where datagrams go and come from: the UDP socket in a game; tests hand the network an
+// in-process wire of their own instead.
+class DatagramPortClass
+{
+public:
+    virtual ~DatagramPortClass() = default;
+    virtual bool     Send_To(uint32_t address, uint16_t port, const void* bytes, int length) = 0;
+    // The next waiting datagram's length, or -1 when none waits.
+    virtual int      Receive_From(void* buffer, int capacity, uint32_t& address, uint16_t& port) = 0;
+    virtual uint16_t Get_Local_Port() const = 0;
+};
+
 class NetworkClass
 {
 public:
@@ -26,12 +38,20 @@ public:
 
     // Starts on the port (0: any free one); the connection manager's name is "NoName".
     bool Init(uint16_t port, int flags);
+    // Starts on a datagram port the caller owns and keeps alive until Shutdown.
+    bool Init_On_Port(DatagramPortClass* port);
     void Shutdown();
     bool Is_Running() const { return Running; }
+    // One pass: datagrams in, resends out. Skipped while the hold flag is set.
     void Service();
 
+    // The hold flag: set while the outgoing event queue builds one flush, so that all
+    // packets of the flush are handed on together by the next pass.
+    void Set_Hold(bool hold) { Hold = hold; }
+    bool Is_Held() const { return Hold; }
+
     ConnectionManagerClass* Get_Connection_Manager() const { return Manager.get(); }
-    uint16_t                Get_Port() const { return Socket.Get_Local_Port(); }   // the packet handler's port
+    uint16_t                Get_Port() const { return Port != nullptr ? Port->Get_Local_Port() : 0; }   // the packet handler's port
 
     PacketClass* Get_Packet(int size = 0);   // null when the pool is empty or the network is down
     void         Return_Packet(PacketClass* packet);
@@ -45,9 +65,29 @@ public:
     int  Receive_Datagram(uint8_t* buffer, int capacity, IPAddressClass& from);
 
 private:
-    UdpSocketClass                          Socket;
+    class SocketPortClass : public DatagramPortClass
+    {
+    public:
+        bool     Send_To(uint32_t address, uint16_t port, const void* bytes, int length) override
+        {
+            return Socket.Send_To(address, port, bytes, length);
+        }
+        int      Receive_From(void* buffer, int capacity, uint32_t& address, uint16_t& port) override
+        {
+            return Socket.Receive_From(buffer, capacity, address, port);
+        }
+        uint16_t Get_Local_Port() const override { return Socket.Get_Local_Port(); }
+
+        UdpSocketClass Socket;
+    };
+
+    bool Start();
+
+    SocketPortClass                         SocketPort;
+    DatagramPortClass*                      Port = nullptr;   // SocketPort or the caller's, while running
     std::unique_ptr<PacketPoolClass>        Pool;
     std::unique_ptr<ConnectionManagerClass> Manager;
     uint32_t                                BindAddress = PLATFORM_IPV4_LOOPBACK;
     bool                                    Running = false;
+    bool                                    Hold = false;
 };

@@ -18,6 +18,13 @@ void PacketClass::Clear()
     Bits.Attach(Buffer.data(), static_cast<int>(Buffer.size()), 0);
 }
 
+void PacketClass::Reset()
+{
+    int used = Bits.Get_Byte_Length();
+    if (used > 0) std::memset(Buffer.data(), 0, static_cast<size_t>(used));
+    Bits.Attach(Buffer.data(), static_cast<int>(Buffer.size()), 0);
+}
+
 bool PacketClass::Set_Data(const uint8_t* bytes, int length)
 {
     if (length < 0 || length > static_cast<int>(Buffer.size())) return false;
@@ -62,9 +69,50 @@ void PacketPoolClass::Return_Packet(PacketClass* packet)
     }
 }
 
+namespace
+{
+
+std::vector<const PacketTypeClass*>& Registered_Types()
+{
+    static std::vector<const PacketTypeClass*> types;
+    return types;
+}
+
+}   // namespace
+
 PacketTypeClass::PacketTypeClass(uint32_t magic, int bit_width)
     : MagicNumber(magic), BitWidth(bit_width), BitMask(bit_width >= 32 ? 0xFFFFFFFFu : ((1u << bit_width) - 1u))
 {
+    Registered_Types().push_back(this);
+}
+
+PacketTypeClass::~PacketTypeClass()
+{
+    std::vector<const PacketTypeClass*>& types = Registered_Types();
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (types[i] == this) {
+            types.erase(types.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+}
+
+bool PacketTypeClass::Matches(const uint8_t* bytes, int length) const
+{
+    if (bytes == nullptr || BitWidth < 1 || BitWidth > 32 || length * 8 < BitWidth) return false;
+    uint32_t value = 0;
+    for (int i = 0; i < BitWidth; ++i) {
+        if (bytes[i >> 3] & (1u << (i & 7))) value |= (1u << i);
+    }
+    return value == (MagicNumber & BitMask);
+}
+
+bool PacketTypeClass::Is_Known(const uint8_t* bytes, int length)
+{
+    for (const PacketTypeClass* type : Registered_Types()) {
+        if (type->Matches(bytes, length)) return true;
+    }
+    return false;
 }
 
 bool PacketTypeClass::Add_Type_Header(PacketClass* packet) const

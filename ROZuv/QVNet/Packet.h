@@ -21,6 +21,11 @@ public:
     // Refills the packet with received bytes (at most its capacity); false when too long.
     bool            Set_Data(const uint8_t* bytes, int length);
     void            Clear();
+    // Empties the packet for writing again; only the bytes the last use wrote are
+    // zeroed, so a packet reused per event costs what the event wrote.
+    void            Reset();
+    // The other packet's data, read from its start.
+    bool            Copy_From(const PacketClass& other) { return Set_Data(other.Get_Data(), other.Get_Length()); }
     bool            Is_Pooled() const { return Pooled; }
 
 private:
@@ -53,10 +58,20 @@ private:
     std::deque<PacketClass*>  Free;
 };
 
+// Every packet type registers itself while it exists, so a receiver can tell a
+// packet nobody reads (garbage from a peer) from one that waits for its reader.
 class PacketTypeClass
 {
 public:
     PacketTypeClass(uint32_t magic, int bit_width);
+    ~PacketTypeClass();
+    PacketTypeClass(const PacketTypeClass&) = delete;
+    PacketTypeClass& operator=(const PacketTypeClass&) = delete;
+
+    // True when the data's leading bits match the type (the read position is not used).
+    bool Matches(const uint8_t* bytes, int length) const;
+    // True when some type in use matches the data.
+    static bool Is_Known(const uint8_t* bytes, int length);
 
     bool Add_Type_Header(PacketClass* packet) const;
     bool Is_Type(PacketClass* packet) const;           // peeks; the read position is kept
