@@ -9,13 +9,27 @@
 // manager does not own them.
 
 #include "RTS/GameplayOptions.h"
+#include "RTS/TimelineTracker.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
+class BattlefieldModifiersClass;
+class BombingRunManagerClass;
+class ChunkReaderClass;
+class ChunkWriterClass;
+class FoggedModelManager;
 class GameObjectClass;
 class GameObjectManagerClass;
+class GameObjectTypeClass;
+class IncomeStreamManagerClass;
+class PlanetaryBombardManagerClass;
+class RetreatCoordinatorClass;
+class SetupPhaseManagerClass;
+class VictoryMonitorClass;
 class StoryModeClass;
 class Vector3;
 
@@ -56,18 +70,155 @@ enum
     GAME_TYPE_STEAM         = 4,
 };
 
+// The game mode: what the galactic map, a land battle and a space battle share.
+//
+// A mode owns its managers (the victory monitor; in tactical modes the retreat
+// coordinator, the setup phase and the fogged models; in land modes the bombing runs
+// and the planetary bombardment; the income streams of a multiplayer tactical game),
+// runs them once per logic frame in a fixed order that is part of the lock-step
+// contract (Service, in GameMode.cpp), saves and loads itself as numbered chunks, and
+// keeps the small records battle rules lean on. The game-mode manager creates a mode,
+// calls Init, Start and Activate, drives it every frame and deletes it after Stop and
+// Shutdown; a mode loaded from a saved game is filled by Load without Init or Start.
+// With no game-mode callbacks installed a mode runs headless.
+//
+// Until the galactic, land and space modes exist the base answers the sub type given
+// at construction and neutral values for the slots each mode must supply.
 class GameModeClass
 {
 public:
-    explicit GameModeClass(int sub_type = SUB_GAME_MODE_GALACTIC) : Sub_Type(sub_type) {}
-    virtual ~GameModeClass() = default;
+    // The facing (Euler angles) in which one player's reinforcements arrive.
+    struct FacingStruct
+    {
+        float X = 0.0f;
+        float Y = 0.0f;
+        float Z = 0.0f;
+        bool operator==(const FacingStruct& other) const { return X == other.X && Y == other.Y && Z == other.Z; }
+    };
+    typedef void (*LoadProgressCallbackType)(float fraction);
+    // Map environment types 0..7; the last (space) starts no weather audio.
+    static constexpr int MAP_TYPE_FIRST = 0;
+    static constexpr int MAP_TYPE_TOTAL = 8;
+    static constexpr int MAP_TYPE_SPACE = 7;
+
+    // Every member at its initial value; one reinforcement facing per possible player.
+    explicit GameModeClass(int sub_type = SUB_GAME_MODE_GALACTIC);
+    // Expects Shutdown to have run: each manager still held is reported and dropped.
+    virtual ~GameModeClass();
+    GameModeClass(const GameModeClass&) = delete;
+    GameModeClass& operator=(const GameModeClass&) = delete;
+
+    // --- Lifecycle (GameMode.cpp) ------------------------------------------------------
+    // Creates the managers of the sub type; always true.
+    virtual bool Init(int game_type, int sub_type);
+    // Deletes what Init, Start and Load created.
+    virtual void Shutdown();
+    // Begins the game at frame 0; a tactical mode gets its fogged models.
+    virtual void Start();
+    // Once the map and starting forces are in place: the battle managers, the AI, the
+    // mode-starting signal and a land battle's setup phase.
+    void         Begin_Play();
+    virtual void Stop();
+    virtual void Activate();
+    virtual void Pause_Game() { StateFlag = true; }
+    virtual void Resume_Game() { StateFlag = false; }
+    virtual bool Is_Paused() const { return StateFlag; }
+    virtual void Prepare_For_Mode_Switch() {}
+    virtual void Resume_After_Mode_Switch() {}
+    virtual void Post_Load() {}
+    // After a tactical map or a saved game loaded: the permanent radar entry of every
+    // player in a battle fought from the galactic game, then play begins (unless a
+    // saved game is loading).
+    virtual void Finish_Map_Load();
+    virtual void Update_Scene_Skydomes() {}
+    virtual void Set_Audio_3D_Factors() {}
+
+    // --- Save and load --------------------------------------------------------------
+    // The base chunks at the level of the chunk the caller opened; map_only writes an
+    // empty chunk 0, the objects and the mode data only.
+    virtual bool Save(ChunkWriterClass* writer, bool map_only);
+    // x of -1 or less becomes 5; x and y go on to the object manager's load.
+    virtual bool Load(ChunkReaderClass* reader, bool map_only, int x, int y);
+    virtual bool Save_Map(ChunkWriterClass* writer) { (void)writer; return false; }
+    virtual bool Load_Map(ChunkReaderClass* reader, bool flag, int x, int y)
+    {
+        (void)reader; (void)flag; (void)x; (void)y;
+        return false;
+    }
+    virtual bool Save_Mode_Data(ChunkWriterClass* writer, bool map_only) { (void)writer; (void)map_only; return true; }
+    virtual bool Load_Mode_Data(ChunkReaderClass* reader, bool map_only, int x)
+    {
+        (void)reader; (void)map_only; (void)x;
+        return true;
+    }
+    // Rebuilds a loaded game's map from the maps folder: the saved name's stem plus
+    // ".ted", never the saved path itself. False when no name is set or nothing opens.
+    bool Load_Named_Map();
+
+    // --- Frames ---------------------------------------------------------------------
+    // One logic frame; the order of its steps is part of the lock-step contract.
+    virtual void Service(int frame);
+    virtual void Render_Service(float elapsed) { (void)elapsed; }
+    // The frame clock grows by one unless the mode is paused.
+    void Advance_Frame() { if (!Is_Paused()) ++Current_Frame; }
+
+    // --- Queries and records ----------------------------------------------------------
+    virtual const char* Get_Name() const;
+    virtual bool Is_Sub_Type_Tactical() const { return Is_Tactical(); }
+    virtual bool Is_Sub_Type_Strategic() const { return Is_Galactic(); }
+    // The player's battlefield modifiers; the galactic mode has none.
+    virtual BattlefieldModifiersClass* Get_Battlefield_Modifiers(int player_id) { (void)player_id; return nullptr; }
+    virtual bool Uses_Fog_Of_War() const { return false; }
+    VictoryMonitorClass*          Get_Victory_Monitor() const                { return VictoryMonitor; }
+    RetreatCoordinatorClass*      Get_Retreat_Coordinator() const            { return RetreatCoordinator; }
+    BombingRunManagerClass*       Get_Land_Bombing_Run_Manager() const       { return LandBombingRunManager; }
+    PlanetaryBombardManagerClass* Get_Land_Planetary_Bombard_Manager() const { return LandPlanetaryBombardManager; }
+    IncomeStreamManagerClass*     Get_Income_Stream_Manager() const          { return IncomeStreamManager; }
+    SetupPhaseManagerClass*       Get_Setup_Phase_Manager() const            { return SetupPhaseManager; }
+    FoggedModelManager*           Get_Fogged_Model_Manager() const           { return FoggedModels; }
+    int  Get_Map_Type() const { return MapType; }
+    // A type outside 0..7 is reported and not stored; with the flag, any type but
+    // space starts the weather audio.
+    void Set_Map_Type(int type, bool start_weather_audio);
+    // Game types 1, 2 and 4 are networked, 0 and 3 not; another is reported, false.
+    bool Is_Multiplayer_Game() const;
+    // From the player's battlefield modifiers; false without them (the galactic mode).
+    bool Is_Retreat_Prevented(int player_id);
+    bool Is_Retreat_Protected(int player_id);
+    int  Get_Game_Type() const { return GameType; }
+    const std::string& Get_Map_Name() const { return MapName; }
+    void Set_Map_Name(const std::string& name) { MapName = name; }
+    float Get_Effective_Game_Speed() const { return EffectiveGameSpeed; }
+    void Set_Load_Progress_Callback(LoadProgressCallbackType callback) { LoadProgressCallback = callback; }
+    // Forwards a loading fraction to the loading screen when a callback is set.
+    void Update_Load_Progress(float fraction) { if (LoadProgressCallback != nullptr) LoadProgressCallback(fraction); }
+    // The last tactical battle, kept by the galactic mode.
+    void Set_Last_Battle(int winner_id, int other_player_id, int location_id, int sub_type)
+    {
+        LastBattleWinnerID = winner_id;
+        LastBattleOtherPlayerID = other_player_id;
+        LastBattleLocationID = location_id;
+        LastBattleSubType = sub_type;
+    }
+    int Get_Last_Battle_Winner_ID() const { return LastBattleWinnerID; }
+    // Per player id, the special-weapon objects (not owned).
+    std::vector<std::vector<GameObjectClass*>>& Get_Special_Weapons() { return SpecialWeapons; }
+    std::vector<FacingStruct>& Get_Player_Reinforcement_Facing() { return PlayerReinforcementFacing; }
+    // Player ids whose fog maps are revealed whole once the maps are built (filled by Load).
+    const std::vector<int>& Get_Entire_Map_Reveal_Players() const { return EntireMapRevealPlayers; }
+    // Object types whose first-sighting sound has played, by type id (saved in key order).
+    std::map<int32_t, bool>& Get_Announced_Object_Types() { return AnnouncedObjectTypes; }
+    // The highest tech level of any player, updated every frame.
+    int  Get_Current_Timeline() const { return TimelineTracker.Get_Current_Timeline(); }
+    const GameObjectTypeClass* Get_Battle_Screen_Object_Type() const { return BattleScreenObjectType; }
+    void Set_Battle_Screen_Object_Type(const GameObjectTypeClass* type) { BattleScreenObjectType = type; }
 
     int Get_Sub_Type() const { return Sub_Type; }
     // The mode's logic frame clock, stepped by whoever runs the simulation.
     int  Get_Current_Frame() const { return Current_Frame; }
     void Set_Current_Frame(int frame) { Current_Frame = frame; }
     // True while the mode's setup phase runs (nothing pays or moves yet).
-    virtual bool Is_Setup_Phase_Active() const { return false; }
+    virtual bool Is_Setup_Phase_Active() const;
     // Re-applies the mode's two audio parameters from the audio constants.
     virtual void Apply_Audio_Settings() {}
     // The mode's tactical camera controller; null when it has none.
@@ -102,10 +253,55 @@ public:
     // The mode's story mode; null when it has none.
     virtual StoryModeClass* Get_Story_Mode() const { return nullptr; }
 
+protected:
+    // Steps of the base bodies, for the modes that add their own around them.
+    void Service_Fog_Of_War(int frame);
+    bool Save_Micro_Chunks(ChunkWriterClass* writer) const;
+    bool Load_Micro_Chunks(ChunkReaderClass* reader, uint32_t& battle_screen_type_crc);
+    bool Save_Announced_Object_Types(ChunkWriterClass* writer) const;
+    bool Load_Announced_Object_Types(ChunkReaderClass* reader);
+    bool Save_Special_Weapon_Row(ChunkWriterClass* writer, const std::vector<GameObjectClass*>& row) const;
+    bool Load_Special_Weapon_Row(ChunkReaderClass* reader, std::vector<GameObjectClass*>& row);
+    // The end of a tactical battle, once the victory monitor reports a victory.
+    virtual void End_Tactical_Battle() {}
+
+    int32_t MapType = -1;                  // map environment, 0..7
+    int32_t GameType = -1;                 // the game type given to Init
+    VictoryMonitorClass*          VictoryMonitor = nullptr;              // owned
+    RetreatCoordinatorClass*      RetreatCoordinator = nullptr;          // owned: one reference
+    BombingRunManagerClass*       LandBombingRunManager = nullptr;       // owned, land modes
+    PlanetaryBombardManagerClass* LandPlanetaryBombardManager = nullptr; // owned, land modes
+    std::string MapName;                   // the map file the mode was built from
+    bool    StateFlag = false;             // the tactical modes' paused flag (saved)
+    bool    MusicUpdatePending = true;     // the next service chooses the mode's music
+    TimelineTrackerClass TimelineTracker;  // the era the game has reached
+    int32_t CinematicFollowObjectID = -1;
+    LoadProgressCallbackType LoadProgressCallback = nullptr;
+    float   EffectiveGameSpeed = 1.0f;     // recomputed at every service
+    float   GameSpeedFactor = 1.0f;        // the mode's own factor (saved)
+    std::map<int32_t, bool> AnnouncedObjectTypes;
+    bool    EnemySpottedSpeechPlayed = false;
+    std::vector<FacingStruct> PlayerReinforcementFacing;   // one per possible player
+    IncomeStreamManagerClass* IncomeStreamManager = nullptr;   // owned, multiplayer tactical games
+    SetupPhaseManagerClass*   SetupPhaseManager = nullptr;     // owned, tactical modes
+    FoggedModelManager*       FoggedModels = nullptr;          // owned, tactical modes from Start
+    const GameObjectTypeClass* BattleScreenObjectType = nullptr;   // not owned; saved by name CRC
+    std::vector<std::vector<GameObjectClass*>> SpecialWeapons;    // per player id, not owned
+    std::vector<int> EntireMapRevealPlayers;
+    int32_t LastBattleWinnerID = -1;
+    int32_t LastBattleOtherPlayerID = -1;
+    int32_t LastBattleLocationID = 0x3FFFFF;
+    int32_t LastBattleSubType = -1;
+    bool    OverrunCheckEnabled = true;
+    bool    IntroSpeechDone = false;
+    bool    ScrollLocked = false;
+    int32_t HologramSpeechID = 0;          // the speech whose hologram plays; 0 none
+    std::string HologramSubtitle;          // shown with the playing hologram
+
 private:
     int Sub_Type;
     int Current_Frame = 0;
-    bool Running = false;
+    bool Running = false;                  // between Start and Stop
     GameObjectManagerClass* ObjectManager = nullptr;
     GameObjectManagerClass* NonSynchronizedObjectManager = nullptr;
 };
@@ -118,6 +314,14 @@ public:
     GameplayOptionsClass&       Get_Game_Settings()       { return Game_Settings; }
     const GameplayOptionsClass& Get_Game_Settings() const { return Game_Settings; }
     void Set_Game_Settings(const GameplayOptionsClass& settings) { Game_Settings = settings; }
+    // Where maps are found when a saved game's map is rebuilt.
+    const std::string& Get_Maps_Folder() const { return Maps_Folder; }
+    void Set_Maps_Folder(const std::string& folder) { Maps_Folder = folder; }
+    // Set while a map file is being read into a mode.
+    bool Is_Loading_Map() const { return Loading_Map; }
+    void Set_Loading_Map(bool loading) { Loading_Map = loading; }
+    // The manager's factor on the game speed.
+    float Get_Game_Speed_Factor() const { return Game_Speed_Factor; }
     int  Get_Mode_Count() const { return int(Modes.size()); }
     // The active mode's sub type; galactic without a mode.
     int  Get_Sub_Type() const { return Modes.empty() ? SUB_GAME_MODE_GALACTIC : Modes.back()->Get_Sub_Type(); }
@@ -206,6 +410,9 @@ public:
 
 private:
     GameplayOptionsClass Game_Settings;   // the running game's rules
+    std::string Maps_Folder = ".\\Data\\Art\\Maps\\";
+    bool  Loading_Map = false;
+    float Game_Speed_Factor = 1.0f;
     std::vector<GameModeClass*> Modes;
     int  Game_Type = GAME_TYPE_SOLO;
     bool Demo_Attract_Mode = false;

@@ -10,6 +10,7 @@
 #include "ROZuv/File.h"
 #include "ROZuv/RAMFile.h"
 #include "support/ChunkBytes.h"
+#include "support/ChunkRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -40,20 +41,7 @@ protected:
     template <class SaveFn, class LoadFn>
     bool Round_Trip(SaveFn save, LoadFn load)
     {
-        RAMFileClass file;
-        {
-            ChunkWriterClass writer(&file);
-            EXPECT_TRUE(writer.Begin_Chunk(77));
-            EXPECT_TRUE(save(&writer));
-            EXPECT_TRUE(writer.End_Chunk());
-        }
-        file.Close();
-        EXPECT_TRUE(file.Open(FILE_OPEN_GENERIC_READ));
-        ChunkReaderClass reader(&file);
-        EXPECT_TRUE(reader.Open_Chunk());
-        const bool ok = load(&reader);
-        reader.Close_Chunk();
-        return ok;
+        return ChunkRoundTrip::Load_Bytes(ChunkRoundTrip::Save_Bytes(save), load);
     }
 
     GameModeClass Mode;

@@ -1,0 +1,20 @@
+#pragma once
+// The planetary bombardment of a land battle: owned by the land mode, initialised when
+// play begins (not in the editor), serviced every frame, saved with the mode.
+//
+// The least interface the game mode needs until the land mode builds it.
+
+#include "ROZuv/ChunkFile.h"
+
+class GameModeClass;
+
+class PlanetaryBombardManagerClass
+{
+public:
+    virtual ~PlanetaryBombardManagerClass() = default;
+    virtual void Initialize(GameModeClass* mode) { (void)mode; }
+    virtual void Shutdown() {}
+    virtual void Service(int frame) { (void)frame; }
+    virtual bool Save(ChunkWriterClass* writer) const { return writer != nullptr; }
+    virtual bool Load(ChunkReaderClass* reader) { return reader != nullptr; }
+};
