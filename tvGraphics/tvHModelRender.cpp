@@ -34,6 +34,11 @@ void tvHModel::Add_Extra_Render_Pass(tvExtraRenderPass* pass)
 
 void tvHModel::Submit_Render_Tasks(tvRenderContext& context)
 {
+    // Lights whose life ran out during the think walk leave here, outside it.
+    for (int i = Get_Sub_Object_Count() - 1; i >= 0; --i) {
+        const tvLightSource* light = QV_Dynamic_Cast<tvLightSource>(Get_Sub_Object(i));
+        if (light != nullptr && light->Is_Expired()) Remove_Sub_Object_By_Index(i, false);
+    }
     if (m_preRender != nullptr) m_preRender(context, this);
     if (!Should_Render(context)) return;
     Update_Screen_Size(context);

@@ -6,6 +6,7 @@
 
 #include "tvGraphics/tvAnim.h"
 #include "tvGraphics/tvAssetManager.h"
+#include "tvGraphics/tvCamera.h"
 #include "tvGraphics/tvHModel.h"
 #include "tvGraphics/tvLightSource.h"
 #include "tvGraphics/tvRenderContext.h"
@@ -337,4 +338,55 @@ TEST_F(tvHModelTest, RenderableMeshNamesHeaderAndSharedShaders)
     EXPECT_EQ(QV_Dynamic_Cast<tvRenderableMesh>(barrel.Get())->Get_Sub_Mesh_Count(), 2);
     std::vector<tvRenderableMesh*> objects = {QV_Dynamic_Cast<tvRenderableMesh>(barrel.Get())};
     EXPECT_EQ(tvRenderableMesh::Combine_Objects(objects, nullptr, false), nullptr) << "two sub-meshes are left out";
+}
+
+TEST_F(tvHModelTest, AnExpiringLightLeavesOutsideTheThinkWalk)
+{
+    Make_Ship({{0, 1}, {2, 1}});
+    SmartPtr<tvHModel> ship = Get_Model("Ship.tvo");
+    tvLightSource* lamp = QV_Dynamic_Cast<tvLightSource>(ship->Get_Sub_Object(1));
+    ASSERT_NE(lamp, nullptr);
+    lamp->Set_Remaining_Life(2.0f);
+    lamp->Set_Fade_Time(1.0f);
+    lamp->Render_Think(1.5f);
+    EXPECT_FALSE(lamp->Is_Expired());
+    EXPECT_FLOAT_EQ(lamp->Get_Color().X, 0.5f) << "half way through its fade";
+    lamp->Render_Think(1.0f);
+    EXPECT_TRUE(lamp->Is_Expired());
+    EXPECT_FALSE(lamp->Is_Enabled());
+    EXPECT_EQ(ship->Get_Sub_Object_Count(), 2) << "still held while the think walk may be on it";
+    tvRenderContext context(nullptr, nullptr);
+    ship->Submit_Render_Tasks(context);
+    EXPECT_EQ(ship->Get_Sub_Object_Count(), 1) << "gone at the model's next queuing";
+
+    tvLightSource forever;
+    forever.Render_Think(100.0f);
+    EXPECT_FALSE(forever.Is_Expired()) << "no life set: never expires";
+}
+
+TEST_F(tvHModelTest, ScreenSizeFromTheCamera)
+{
+    Make_Ship({{0, 1}, {1, 2}});
+    SmartPtr<tvHModel> ship = Get_Model("Ship.tvo");
+    tvCamera camera;
+    camera.Set_Clip_Planes(1.0f, 1000.0f);
+    camera.Set_Perspective(1.0f, 1.0f);
+    float sizes[2];
+    const float distances[2] = {10.0f, 200.0f};
+    tvHModel::Set_Dynamic_Lod_Enabled(true);
+    for (int i = 0; i < 2; ++i) {
+        Matrix3D view(true);
+        view.Set_Translation(Vector3(0, 0, distances[i]));   // looking down -Z at the ship
+        camera.Set_Transform(view);
+        tvRenderContext context(&camera, nullptr);
+        ship->Update_Screen_Size(context);
+        sizes[i] = ship->Get_Screen_Size_Factor();
+        EXPECT_GE(sizes[i], 0.0f);
+        EXPECT_LE(sizes[i], 1.0f);
+    }
+    EXPECT_GT(sizes[0], sizes[1]) << "nearer looks bigger";
+    tvHModel::Set_Dynamic_Lod_Enabled(false);
+    tvRenderContext context(&camera, nullptr);
+    ship->Update_Screen_Size(context);
+    EXPECT_EQ(ship->Get_Screen_Size_Factor(), 1.0f) << "dynamic level of detail off";
 }
