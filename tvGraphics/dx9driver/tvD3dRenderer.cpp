@@ -4,6 +4,7 @@
 #include "tvGraphics/tvRenderContext.h"
 #include "tvGraphics/tvRenderTask.h"
 #include "tvGraphics/tvRenderable.h"
+#include "tvGraphics/tvAssetManager.h"
 #include "tvGraphics/tvScene.h"
 #include "tvGraphics/FrameStatistics.h"
 #include "tvGraphics/dx9driver/tvD3dDevManager.h"
@@ -962,8 +963,19 @@ void tvD3dRenderer::Set_Transition_Mode(int mode)
 void tvD3dRenderer::Start_Transition(const char* texture_name, const Vector2& direction, float duration)
 {
     if (_LinearWipe == nullptr) return;
-    SmartPtr<tvD3dTexture2D> texture(tvGraphicsDriver::Load_Texture(texture_name, true, true));
-    _LinearWipe->Set_Gradient_Texture(texture.Get());
+    // The asset manager keeps the texture; without one the driver loads it directly.
+    tvD3dTexture2D* texture = nullptr;
+    SmartPtr<tvD3dTexture2D> loaded;
+    if (tvAssetManager* assets = Get_Asset_Manager()) {
+        tvTexture* found = assets->Get_Texture(texture_name, true, true, 0);
+        if (found != nullptr && tvGraphicsDriver::Get_Texture_Type(found) == tvGraphicsDriver::TEX_TYPE_2D) {
+            texture = static_cast<tvD3dTexture2D*>(found);
+        }
+    } else {
+        loaded = tvGraphicsDriver::Load_Texture(texture_name, true, true);
+        texture = loaded.Get();
+    }
+    _LinearWipe->Set_Gradient_Texture(texture);
     _LinearWipe->Set_Direction(direction);
     _LinearWipe->Set_Duration(duration);
 }
