@@ -1,34 +1,48 @@
 #include "RTS/SyncLogPrintf.h"
 
+#include "ROZuv/Assert.h"
+#include "ROZuv/Random.h"
 #include "ROZuv/SyncLog.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
-namespace {
-
-void Write_Sync_Line(uint32_t category_bits, const char* format, va_list args)
+namespace
 {
-    if (!Is_Sync_Logging_Enabled() || (Get_Sync_Log_Filter() & category_bits) == 0) return;
-    char line[2048];
-    std::vsnprintf(line, sizeof(line), format, args);
-    Debug_Print_To_File(SYNC_LOG_FILE_NAME, "%s", line);
+
+constexpr size_t LINE_SIZE = 1024;
+constexpr size_t STACK_LINE_SIZE = 4096;
+
+bool Is_Logged(uint32_t category_bits)
+{
+    return Is_Sync_Logging_Enabled() && (Get_Sync_Log_Filter() & category_bits) != 0;
 }
 
 }   // namespace
 
 void Sync_Log_Printf(uint32_t category_bits, const char* format, ...)
 {
+    if (!Is_Logged(category_bits)) return;
+    char line[LINE_SIZE];
     va_list args;
     va_start(args, format);
-    Write_Sync_Line(category_bits, format, args);
+    std::vsnprintf(line, sizeof(line), format, args);
     va_end(args);
+    Debug_Print_To_File(Get_Random_Log_File_Name(), "%s", line);
 }
 
 void Sync_Log_Printf_With_Stack(uint32_t category_bits, const char* format, ...)
 {
+    if (!Is_Logged(category_bits)) return;
+    char line[STACK_LINE_SIZE];
     va_list args;
     va_start(args, format);
-    Write_Sync_Line(category_bits, format, args);
+    std::vsnprintf(line, sizeof(line), format, args);
     va_end(args);
+    std::string entry = line;
+    std::string stack;
+    Build_Call_Stack_Text(stack);
+    entry += stack;
+    Debug_Print_To_File(Get_Random_Log_File_Name(), "%s", entry.c_str());
 }

@@ -5,8 +5,9 @@
 // moves and control groups are seen and enter the frame CRC. Everything the lock-step
 // globals hold is reset on both ends.
 
-#include "support/FakeWire.h"
+#include "ROZuv/QVNet/InProcessWire.h"
 #include "ROZuv/FloatEncoder.h"
+#include "ROZuv/RAMFile.h"
 #include "ROZuv/QVNet/Network.h"
 #include "RTS/EventObjectAccess.h"
 #include "RTS/EventQueue.h"
@@ -69,6 +70,22 @@ public:
         Log.push_back("group assign " + std::to_string(index) + (add ? " add" : ""));
     }
     uint32_t Get_CRC() override { return State; }
+    // The dump of a frame: the world's state as text.
+    void Write_Sync_Dump(RAMFileClass* file) override
+    {
+        const std::string text = "state " + std::to_string(State) + "\n";
+        file->Open(FILE_OPEN_GENERIC_WRITE);
+        file->Write(text.data(), static_cast<int>(text.size()));
+        file->Close();
+    }
+    void Render_Sync_Dump(RAMFileClass* file, std::string& text) override
+    {
+        text.clear();
+        if (!file->Open(FILE_OPEN_GENERIC_READ)) return;
+        char buffer[256];
+        for (int n; (n = file->Read(buffer, sizeof(buffer))) > 0;) text.append(buffer, static_cast<size_t>(n));
+        file->Close();
+    }
 };
 
 class LockstepTestWorld
@@ -91,7 +108,7 @@ public:
         for (int id = 1; id < players; ++id) {
             Peers.push_back(new NetworkClass);
             EXPECT_TRUE(Wire.Start_Network(*Peers.back(), static_cast<uint16_t>(LOCAL_PORT + id)));
-            Local.Get_Connection_Manager()->Set_Player_Connection(id, FakeWireClass::Connection_To(Local, static_cast<uint16_t>(LOCAL_PORT + id)));
+            Local.Get_Connection_Manager()->Set_Player_Connection(id, InProcessWireClass::Connection_To(Local, static_cast<uint16_t>(LOCAL_PORT + id)));
         }
         Set_Event_Network(&Local);
         Install_Event_Object_Access(&World);
@@ -120,10 +137,10 @@ public:
     }
 
     // The connection of the other player's network back to this machine.
-    ConnectionClass* Peer_Connection(int player_id) { return FakeWireClass::Connection_To(*Peers[player_id - 1], LOCAL_PORT); }
+    ConnectionClass* Peer_Connection(int player_id) { return InProcessWireClass::Connection_To(*Peers[player_id - 1], LOCAL_PORT); }
     NetworkClass&    Peer(int player_id) { return *Peers[player_id - 1]; }
 
-    FakeWireClass              Wire;
+    InProcessWireClass              Wire;
     NetworkClass               Local;
     std::vector<NetworkClass*> Peers;
     GameModeClass              Mode{SUB_GAME_MODE_LAND};

@@ -29,6 +29,12 @@ class BinkVideoClass;
 class ChunkReaderClass;
 class Matrix3D;
 class tvCamera;
+class tvD3dMesh;
+class tvScene;
+class tvShaderInstance;
+class Vector2;
+struct tvPrimVertex;
+struct tvLitPrimVertex;
 class tvD3dEffectInstance;
 class tvRenderContext;
 struct tvLightContextValues;
@@ -66,6 +72,58 @@ public:
     static const tvCamera* Get_Camera();
     // Runs the renderer's phases over the context and deletes its tasks.
     static void            Render(tvRenderContext& context);
+
+    // --- Dynamic geometry, batches and meshes (the renderer's, one call each) ----------
+    static bool Lock_Dynamic_Prim(int vertex_count, tvPrimVertex** vertices);
+    static bool Lock_Dynamic_Prim_Indexed(int vertex_count, tvPrimVertex** vertices, int index_count, uint16_t** indices);
+    static bool Unlock_And_Render_Prim(int primtype, int kind, int depth_flag, int cull_mode);
+    static bool Unlock_And_Render_Prim_Shader(int primtype, tvShaderInstance* shader);
+    static bool Lock_Dynamic_Lit(int vertex_count, tvLitPrimVertex** vertices);
+    static bool Lock_Dynamic_Lit_Indexed(int vertex_count, tvLitPrimVertex** vertices, int index_count, uint16_t** indices);
+    static bool Unlock_And_Render_Lit(int primtype, int kind, int depth_flag, int cull_mode);
+    static bool Unlock_And_Render_Lit_Shader(int primtype, tvShaderInstance* shader);
+    static int  Get_Max_Vertex_Batch_Size();
+    static int  Get_Max_Index_Batch_Size();
+    static bool Begin_Index_Batch(int count, int* handle);
+    static bool Add_Batch_Indices(int count, uint16_t** indices, int* first_index);
+    static void End_Index_Batch();
+    static void Unlock_Index_Batch();
+    static bool Begin_Vertex_Batch(int count, int* handle);
+    static bool Add_Batch_Vertices(int count, tvPrimVertex** vertices, int* first_vertex);
+    static void End_Vertex_Batch();
+    static void Unlock_Vertex_Batch();
+    static bool Begin_Lit_Vertex_Batch(int count, int* handle);
+    static bool Add_Batch_Lit_Vertices(int count, tvLitPrimVertex** vertices, int* first_vertex);
+    static void End_Lit_Vertex_Batch();
+    static void Unlock_Lit_Vertex_Batch();
+    static void Render_Prim_Batch(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
+                                  int primitive_count, int primtype, int kind, int depth_flag, int cull_mode);
+    static void Render_Prim_Batch_Subset(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
+                                         int primitive_count, int primtype, tvShaderInstance* shader);
+    static void Render_Lit_Batch(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
+                                 int primitive_count, int primtype, int kind, int depth_flag, int cull_mode);
+    static void Render_Lit_Batch_Subset(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
+                                        int primitive_count, int primtype, tvShaderInstance* shader);
+    static void Render_Mesh(tvD3dMesh* mesh, int kind, int depth_flag, int cull_mode);
+    static void Render_Mesh_Shader(tvD3dMesh* mesh, tvShaderInstance* shader);
+    static bool Is_Effect_Available(int kind);
+    static bool Is_Bump_Effect_Available(int kind);
+    // Draws are being written (the renderer's dynamic-geometry pass and phases run).
+    static bool Is_Dynamic_Geometry_Locked();
+
+    // --- Frame effects and captures ----------------------------------------------------
+    static void Set_Transition_Mode(int mode);
+    static int  Get_Transition_Mode();
+    static void Start_Transition(const char* texture_name, const Vector2& direction, float duration);
+    static void Set_Transition_Value(float seconds);
+    static void Set_Radial_Blur(float blend_factor, float radial_blur);
+    static bool Capture_Frame_Effect_Source();
+    static void Render_Frame_Effect(float seconds);
+    // Megapixels per second of full-screen quads (hardware detection).
+    static double Measure_Fill_Rate();
+    // Only a cube render target with a texture: the scene from the position into its six faces.
+    static bool Render_To_Cube_Target(tvD3dRenderTarget* target, tvD3dDepthBuffer* depth, tvScene* scene,
+                                      const Vector3& position);
 
     // --- Frame log --------------------------------------------------------------
     static void        Begin_Frame_Log(int level);

@@ -18,6 +18,7 @@
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
 #include "tvGraphics/dx9driver/tvD3dTransitionEffects.h"
 #include "tvGraphics/dx9driver/tvD3dVertexBatcher.h"
+#include "platform/Clock.h"
 #include "platform/ThreadId.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/Log.h"
@@ -1062,4 +1063,60 @@ bool tvD3dRenderer::Render_To_Cube_Target(tvD3dRenderTarget* target, tvD3dDepthB
     }
     scene->Set_Camera(kept);
     return true;
+}
+
+double tvD3dRenderer::Measure_Fill_Rate()
+{
+    SmartPtr<tvD3dTexture2D> loaded;
+    tvD3dTexture2D* texture = nullptr;
+    if (tvAssetManager* assets = Get_Asset_Manager()) {
+        tvTexture* found = assets->Get_Texture("missing_texture_xxx.tga", true, true, 0);
+        if (found != nullptr && tvGraphicsDriver::Get_Texture_Type(found) == tvGraphicsDriver::TEX_TYPE_2D) {
+            texture = static_cast<tvD3dTexture2D*>(found);
+        }
+    } else {
+        loaded = tvGraphicsDriver::Load_Texture("missing_texture_xxx.tga", true, true);
+        texture = loaded.Get();
+    }
+    tvCamera camera;
+    camera.Set_Transform(Matrix3D(true));
+    camera.Set_Orthographic(-20, 20, -20, 20);
+    camera.Set_Clip_Planes(1, 100);
+    tvGraphicsDriver::Set_Camera(&camera);
+    Matrix3D world(true);
+    world.Translate(0, 0, -10);
+    tvGraphicsDriver::Set_World_Transform(world);
+    auto idle_frames = [] {
+        for (int i = 0; i < 5; ++i) {
+            if (tvGraphicsDriver::Begin_Scene()) tvGraphicsDriver::End_Scene();
+            tvGraphicsDriver::Page_Flip();
+        }
+    };
+    idle_frames();
+    // The process keeps its priority: raising it to real time needs privileges a game
+    // does not have here, and the measurement only ranks detail levels.
+    const uint32_t t0 = Platform_Get_Milliseconds();
+    if (tvGraphicsDriver::Begin_Scene()) {
+        static const float corners[4][4] = { { -20, 20, 0, 1 }, { 20, 20, 1, 1 }, { 20, -20, 1, 0 }, { -20, -20, 0, 0 } };
+        for (int quad = 0; quad < 600; ++quad) {
+            tvPrimVertex* v = nullptr;
+            Lock_Dynamic_Prim(4, &v);
+            if (v != nullptr) {
+                for (int i = 0; i < 4; ++i) {
+                    tvPrimVertex::Set(&v[i], Vector3(corners[i][0], corners[i][1], 0), Vector2(corners[i][2], corners[i][3]),
+                                      0, 0, 0, 255);
+                }
+            }
+            tvGraphicsDriver::Set_Texture(0, texture, false, false);
+            Unlock_And_Render_Prim(TVPRIM_QUADS, KIND_ALPHA, 0, 0);
+        }
+        tvGraphicsDriver::End_Scene();
+    }
+    tvGraphicsDriver::Page_Flip();
+    idle_frames();
+    const uint32_t t1 = Platform_Get_Milliseconds();
+    int width = 0, height = 0;
+    tvGraphicsDriver::Get_Screen_Size(&width, &height);
+    if (t1 == t0) return 0.0;
+    return static_cast<double>(width) * height * 600.0 / (1000.0 * static_cast<double>(t1 - t0));
 }

@@ -132,6 +132,10 @@ public:
     static bool Render_To_Cube_Target(tvD3dRenderTarget* target, tvD3dDepthBuffer* depth, tvScene* scene,
                                       const Vector3& position);
 
+    // Megapixels per second of full-screen alpha quads (hardware detection); 0 when the
+    // measured time is too short to divide by.
+    static double Measure_Fill_Rate();
+
     // --- Inspection (tests, statistics) --------------------------------------------------------
     static tvD3dPrimVB*             Get_Prim_Buffer() { return _PrimVB; }
     static tvD3dPrimVB*             Get_Lit_Buffer() { return _LitVB; }

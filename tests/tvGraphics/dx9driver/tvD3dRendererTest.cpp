@@ -522,9 +522,21 @@ TEST_F(RendererTest, CubeCaptureTurnsTheCameraToEachFace)
     }
     SmartPtr<tvD3dRenderTarget> flat = tvGraphicsDriver::Create_Render_Target(16, 16);
     Forget_Reports();
+    EXPECT_FALSE(tvGraphicsDriver::Render_To_Cube_Target(flat.Get(), nullptr, scene, Vector3(0, 0, 0)));
+    EXPECT_FALSE(Reported("rt->Get_Texture_Type() == tvGraphicsDriver::TEX_TYPE_CUBE")) << "the driver refuses it first";
     EXPECT_FALSE(tvD3dRenderer::Render_To_Cube_Target(flat.Get(), nullptr, scene, Vector3(0, 0, 0)));
     EXPECT_TRUE(Reported("rt->Get_Texture_Type() == tvGraphicsDriver::TEX_TYPE_CUBE"));
     scene->Release_Ref(0);
+}
+
+TEST_F(RendererTest, FillRateMeasurementDrawsSixHundredScreenQuads)
+{
+    Start_Device();
+    Device()->Clear_Calls();
+    const double rate = tvD3dRenderer::Measure_Fill_Rate();
+    EXPECT_GE(rate, 0.0);
+    EXPECT_EQ(Device()->Count_Calls("DrawIndexedPrimitive"), 600);
+    EXPECT_EQ(Device()->Count_Calls("Present"), 11) << "five frames before, the measured one, five after";
 }
 
 // --- Transitions and frame effects ----------------------------------------------------------

@@ -1,17 +1,19 @@
-#include "FakeWire.h"
+// The in-process wire.
+
+#include "ROZuv/QVNet/InProcessWire.h"
 
 #include "platform/UdpSocket.h"
 
 #include <cstring>
 
-DatagramPortClass* FakeWireClass::Create_Port(uint16_t port)
+DatagramPortClass* InProcessWireClass::Create_Port(uint16_t port)
 {
     std::unique_ptr<PortClass>& slot = Ports[port];
     slot = std::make_unique<PortClass>(*this, port);
     return slot.get();
 }
 
-bool FakeWireClass::PortClass::Send_To(uint32_t address, uint16_t port, const void* bytes, int length)
+bool InProcessWireClass::PortClass::Send_To(uint32_t address, uint16_t port, const void* bytes, int length)
 {
     if (address != PLATFORM_IPV4_LOOPBACK || length < 0) return false;
     auto it = Wire.Ports.find(port);
@@ -26,7 +28,7 @@ bool FakeWireClass::PortClass::Send_To(uint32_t address, uint16_t port, const vo
     return true;
 }
 
-int FakeWireClass::PortClass::Receive_From(void* buffer, int capacity, uint32_t& address, uint16_t& port)
+int InProcessWireClass::PortClass::Receive_From(void* buffer, int capacity, uint32_t& address, uint16_t& port)
 {
     if (Waiting.empty()) return -1;
     DatagramStruct datagram = std::move(Waiting.front());
@@ -38,12 +40,12 @@ int FakeWireClass::PortClass::Receive_From(void* buffer, int capacity, uint32_t&
     return length;
 }
 
-ConnectionClass* FakeWireClass::Connection_To(NetworkClass& a, uint16_t port_b)
+ConnectionClass* InProcessWireClass::Connection_To(NetworkClass& a, uint16_t port_b)
 {
     return a.Get_Connection_Manager()->Get_Connection(IPAddressClass(PLATFORM_IPV4_LOOPBACK, port_b));
 }
 
-void FakeWireClass::Settle()
+void InProcessWireClass::Settle()
 {
     for (int round = 0; round < 64; ++round) {
         const uint64_t before = Moved;
@@ -54,7 +56,7 @@ void FakeWireClass::Settle()
     }
 }
 
-bool FakeWireClass::Start_Network(NetworkClass& network, uint16_t port)
+bool InProcessWireClass::Start_Network(NetworkClass& network, uint16_t port)
 {
     if (!network.Init_On_Port(Create_Port(port))) return false;
     network.Get_Connection_Manager()->Create_Listening_Connection();

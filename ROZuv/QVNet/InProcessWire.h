@@ -1,10 +1,11 @@
 #pragma once
-// An in-process wire for network tests: networks started on its ports exchange
-// datagrams through memory, delivered in send order when the receiver services, with
-// no socket, no timing and nothing lost unless a test's filter drops it.
+// An in-process wire: networks started on its ports exchange datagrams through
+// memory, delivered in send order when the receiver services, with no socket, no
+// timing and nothing lost unless a filter drops it. Tests and benchmarks run several
+// machines of a game in one process on it.
 //
 // Every port is on 127.0.0.1. The filter sees each datagram (sender port, receiver
-// port, bytes) and answers true to drop it.
+// port, bytes) and answers true to drop it. One thread.
 
 #include "ROZuv/QVNet/Network.h"
 
@@ -15,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-class FakeWireClass
+class InProcessWireClass
 {
 public:
     using DropFilterType = std::function<bool(uint16_t from, uint16_t to, const std::vector<uint8_t>& bytes)>;
@@ -38,7 +39,7 @@ private:
     class PortClass : public DatagramPortClass
     {
     public:
-        PortClass(FakeWireClass& wire, uint16_t port) : Wire(wire), Port(port) {}
+        PortClass(InProcessWireClass& wire, uint16_t port) : Wire(wire), Port(port) {}
         bool     Send_To(uint32_t address, uint16_t port, const void* bytes, int length) override;
         int      Receive_From(void* buffer, int capacity, uint32_t& address, uint16_t& port) override;
         uint16_t Get_Local_Port() const override { return Port; }
@@ -48,7 +49,7 @@ private:
             uint16_t             From;
             std::vector<uint8_t> Bytes;
         };
-        FakeWireClass&             Wire;
+        InProcessWireClass&             Wire;
         uint16_t                   Port;
         std::deque<DatagramStruct> Waiting;
     };

@@ -1,0 +1,1 @@
+qv_benchmark(event_flush ${CMAKE_CURRENT_SOURCE_DIR}/event_flush.cpp RTS Events QVNet)
