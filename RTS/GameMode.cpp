@@ -8,6 +8,7 @@
 #include "RTS/BombingRunManager.h"
 #include "RTS/FoggedModelManager.h"
 #include "RTS/FrameSynchronizer.h"
+#include "RTS/GameConstants.h"
 #include "RTS/GameModeCallbacks.h"
 #include "RTS/GameObjectType.h"
 #include "RTS/GameObjectTypeManager.h"
@@ -27,6 +28,10 @@
 #include "ROZuv/QVDebug/ProfileScope.h"
 #include "ROZuv/SaveLoad.h"
 #include "ROZuv/SaveLoadTemplates.h"
+#include "ROZuv/SmartPtr.h"
+#include "ROZuv/Thread.h"
+#include "tvGraphics/dx9driver/tvD3dDriver.h"
+#include "tvGraphics/dx9driver/tvD3dRenderTarget.h"
 
 #include <algorithm>
 
@@ -112,6 +117,29 @@ std::string Map_Stem(const std::string& path)
     const size_t dot = stem.find_last_of('.');
     if (dot != std::string::npos) stem.resize(dot);
     return stem;
+}
+
+// The render targets every mode shares: the land mode's water reflection (slots 1 to
+// 3, sized by the constants) and the modes' environment map (slots 4 and 5).
+constexpr int WATER_TARGET_MIN_SIZE = 256;
+constexpr int WATER_TARGET_MAX_SIZE = 1024;
+constexpr int ENVIRONMENT_TARGET_SIZE = 128;
+SmartPtr<tvD3dRenderTarget> SharedRenderTargets[6];   // slots 1, 2 and 4
+SmartPtr<tvD3dDepthBuffer>  SharedDepthBuffers[6];    // slots 3 and 5
+
+// A target the device could not make stays out of its slot.
+SmartPtr<tvD3dRenderTarget> Valid_Or_Empty(tvD3dRenderTarget* target)
+{
+    SmartPtr<tvD3dRenderTarget> held = target;
+    if (held.Get() != nullptr && !held->Is_Valid()) held = nullptr;
+    return held;
+}
+
+SmartPtr<tvD3dDepthBuffer> Valid_Or_Empty(tvD3dDepthBuffer* buffer)
+{
+    SmartPtr<tvD3dDepthBuffer> held = buffer;
+    if (held.Get() != nullptr && held->Get_D3D_Surface() == nullptr) held = nullptr;
+    return held;
 }
 
 template <class T>
@@ -275,6 +303,42 @@ void GameModeClass::Finish_Map_Load()
         }
     }
     Begin_Play();
+}
+
+// ---- Shared render targets --------------------------------------------------------------
+
+void GameModeClass::Create_Shared_Render_Targets()
+{
+    if (!Is_Main_Thread()) {
+        Assert_Failed("Is_Main_Thread()", __FILE__, __LINE__);
+        return;
+    }
+    Release_Shared_Render_Targets();
+    if (!tvD3dDriver::Is_Device_Ready()) return;
+    const int size = std::clamp(TheGameConstants.Get_Water_Render_Target_Resolution(), WATER_TARGET_MIN_SIZE,
+                                WATER_TARGET_MAX_SIZE);
+    SharedRenderTargets[1] = Valid_Or_Empty(tvGraphicsDriver::Create_Render_Target(size, size));
+    SharedRenderTargets[2] = Valid_Or_Empty(tvGraphicsDriver::Create_Render_Target(size, size));
+    SharedDepthBuffers[3] = Valid_Or_Empty(tvGraphicsDriver::Create_Depth_Buffer(size, size));
+    SharedRenderTargets[4] = Valid_Or_Empty(tvGraphicsDriver::Create_Cube_Render_Target(ENVIRONMENT_TARGET_SIZE));
+    SharedDepthBuffers[5] =
+        Valid_Or_Empty(tvGraphicsDriver::Create_Depth_Buffer(ENVIRONMENT_TARGET_SIZE, ENVIRONMENT_TARGET_SIZE));
+}
+
+void GameModeClass::Release_Shared_Render_Targets()
+{
+    for (SmartPtr<tvD3dRenderTarget>& target : SharedRenderTargets) target = nullptr;
+    for (SmartPtr<tvD3dDepthBuffer>& buffer : SharedDepthBuffers) buffer = nullptr;
+}
+
+tvD3dRenderTarget* GameModeClass::Get_Shared_Render_Target(int slot)
+{
+    return slot == 1 || slot == 2 || slot == 4 ? SharedRenderTargets[slot].Get() : nullptr;
+}
+
+tvD3dDepthBuffer* GameModeClass::Get_Shared_Depth_Buffer(int slot)
+{
+    return slot == 3 || slot == 5 ? SharedDepthBuffers[slot].Get() : nullptr;
 }
 
 // ---- Queries -------------------------------------------------------------------------

@@ -30,6 +30,8 @@ class PlanetaryBombardManagerClass;
 class RetreatCoordinatorClass;
 class SetupPhaseManagerClass;
 class VictoryMonitorClass;
+class tvD3dDepthBuffer;
+class tvD3dRenderTarget;
 class StoryModeClass;
 class Vector3;
 
@@ -161,6 +163,17 @@ public:
     virtual void Render_Service(float elapsed) { (void)elapsed; }
     // The frame clock grows by one unless the mode is paused.
     void Advance_Frame() { if (!Is_Paused()) ++Current_Frame; }
+
+    // --- Shared render targets (water reflection 1-3, environment map 4-5) -------------
+    // Made when the graphics device is created (main thread), replacing what the slots
+    // held; skipped without a device, and a failed creation leaves its slot empty.
+    static void Create_Shared_Render_Targets();
+    // Empties the five slots when the device is lost.
+    static void Release_Shared_Render_Targets();
+    // Slots 1, 2 and 4 hold render targets, 3 and 5 depth buffers; null for an empty
+    // slot or another number.
+    static tvD3dRenderTarget* Get_Shared_Render_Target(int slot);
+    static tvD3dDepthBuffer*  Get_Shared_Depth_Buffer(int slot);
 
     // --- Queries and records ----------------------------------------------------------
     virtual const char* Get_Name() const;

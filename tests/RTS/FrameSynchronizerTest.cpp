@@ -4,6 +4,7 @@
 #include "ROZuv/CRC.h"
 #include "ROZuv/Random.h"
 #include "QVLua/LuaScript.h"
+#include "RTS/Events/FrameSyncEvent.h"
 #include "RTS/FogOfWar.h"
 #include "RTS/FrameSynchronizer.h"
 #include "RTS/LockstepPlayers.h"
@@ -237,6 +238,42 @@ TEST(FrameSynchronizerTest, SoloFramesArePacedByTheGameSpeed)
     FrameSynchronizer.Pause();
     FrameSynchronizer.Set_Halted(false);
     EXPECT_FALSE(Try_Advance(8000));
+}
+
+}   // namespace
+
+namespace
+{
+
+TEST(FrameSynchronizerTest, TheHostAdaptsTheTimingToTheWorstPing)
+{
+    struct TimingCase
+    {
+        int  Ping;
+        bool Host;
+        int  Ahead;   // the timing change issued; 0: none
+        int  Rate;
+    };
+    // 300 ms at 30 frames a second: 10 frames of latency, two thirds of it 6, halved
+    // 3: MaxAhead 6. A small ping keeps the minimum, 6 halved: MaxAhead 6 as well; a
+    // huge one is capped at a rate of 32.
+    const TimingCase cases[] = {{300, true, 6, 3}, {20, true, 6, 3}, {9000, true, 64, 32}, {300, false, 0, 0}};
+    for (const TimingCase& c : cases) {
+        LockstepTestWorld world(GAME_TYPE_NETWORK);
+        PlayerList.Get_Local_Player()->IsHost = c.Host;
+        FrameSynchronizer.Record_Performance_Metrics(1, c.Ping, 60);
+        FrameSynchronizer.Set_Current_Frame(320);   // a multiple of 64 × the send rate of 5
+        FrameSynchronizer.Adjust_Timing();
+        if (c.Ahead == 0) {
+            EXPECT_EQ(0, OutgoingEventQueue.Get_Count()) << "only the host adapts the timing";
+            continue;
+        }
+        ASSERT_EQ(1, OutgoingEventQueue.Get_Count()) << c.Ping;
+        auto* timing = static_cast<FrameSyncEventClass*>(OutgoingEventQueue.Get_Head());
+        EXPECT_EQ(c.Ahead, timing->Get_New_Max_Ahead()) << c.Ping;
+        EXPECT_EQ(c.Rate, timing->Get_New_Frame_Send_Rate()) << c.Ping;
+        EXPECT_EQ(c.Ping, FrameSynchronizer.Get_Worst_Ping());
+    }
 }
 
 }   // namespace
