@@ -325,6 +325,19 @@ public:
     // The type's Auto_Deploys, and its Deploys too when require_deploys is set.
     bool  Auto_Deploy_Enabled(bool require_deploys) const;
 
+    // ---- Extrapolation and intercept points (GameObjectIntercept.cpp) ----
+    // Position after seconds at the last frame's step; a shared vector every call overwrites.
+    const Vector3& Extrapolate_Position(float seconds) const;
+    // The point to aim at so that a shot of projectile_speed (units per frame) from the
+    // shooter meets the target's aim point: along a straight line, or on the circle the
+    // target turns on (straight-line rule when that circle is unusable). Without a
+    // solution out is the zero vector and found (when given) false.
+    static Vector3& Compute_Linear_Intercept(Vector3& out, const GameObjectClass* target, const Vector3& aim_point,
+                                             const Vector3& shooter_position, float projectile_speed,
+                                             bool* found = nullptr);
+    static Vector3& Compute_Intercept(Vector3& out, const GameObjectClass* target, const Vector3& aim_point,
+                                      const Vector3& shooter_position, float projectile_speed, bool* found = nullptr);
+
     // ---- State ----
     float   Get_Health() const { return Health; }
     void    Set_Health(float health) { Health = health; }
