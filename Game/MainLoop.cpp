@@ -5,7 +5,11 @@
 #include "QVLua/LuaScript.h"
 #include "ROZuv/QVDebug/ProfileScope.h"
 #include "ROZuv/SystemTimer.h"
+#include "ROZuv/QVNet/Network.h"
+#include "RTS/EventQueue.h"
 #include "RTS/FrameSynchronizer.h"
+#include "RTS/GameModeManager.h"
+#include "RTS/ScheduledEventQueue.h"
 #include "platform/Thread.h"
 
 namespace
@@ -61,11 +65,75 @@ int MainLoopHostClass::Get_Logical_FPS()
     return FrameSynchronizer.Get_Logical_FPS();
 }
 
-bool MainLoopHostClass::Can_Advance(uint32_t, uint32_t& wait_ms, bool& blocked_by_event)
+void MainLoopHostClass::Service_Network_And_Events()
 {
-    wait_ms = 0;
-    blocked_by_event = false;
-    return false;
+    {
+        ProfileScopeClass scope("NetworkClass::Service");
+        Get_Event_Network()->Service();
+    }
+    {
+        ProfileScopeClass scope("OutgoingEventQueue.Service");
+        OutgoingEventQueue.Service();
+    }
+    {
+        ProfileScopeClass scope("ScheduledEventQueue.Service");
+        ScheduledEventQueue.Receive_Events();
+    }
+    if (!GameModeManager.Is_Multiplayer_Mode() && !ScheduledEventQueue.Is_Playing_Recording()) {
+        ScheduledEventQueue.Service(FrameSynchronizer.Get_Current_Frame());
+    }
+    if ((FrameSynchronizer.Get_Sync_State_Error() || ScheduledEventQueue.Get_Playback_Sync_Error()) &&
+        !OutOfSyncHandled) {
+        OutOfSyncHandled = true;
+        FrameSynchronizer.Dump_Sync_Logs();
+    }
+}
+
+bool MainLoopHostClass::Is_Multiplayer_Game()
+{
+    return GameModeManager.Is_Multiplayer_Mode();
+}
+
+bool MainLoopHostClass::Is_Attract_Demo()
+{
+    return GameModeManager.Is_Demo_Attract_Mode();
+}
+
+bool MainLoopHostClass::Can_Advance(uint32_t now, uint32_t& wait_ms, bool& blocked_by_event)
+{
+    // Paused until a game starts: nothing advances without one.
+    return FrameSynchronizer.Can_Advance(now, wait_ms, blocked_by_event);
+}
+
+void MainLoopHostClass::Advance_Frame(uint32_t now)
+{
+    FrameSynchronizer.Advance(now);
+}
+
+void MainLoopHostClass::Service_Frame(int frame)
+{
+    ScheduledEventQueue.Service(static_cast<uint32_t>(frame));
+    FrameSynchronizer.End_Frame();
+}
+
+bool MainLoopHostClass::Should_Render_Frame()
+{
+    return FrameSynchronizer.Should_Render_Frame();
+}
+
+void MainLoopHostClass::Record_Render(uint32_t render_start)
+{
+    FrameSynchronizer.Count_Render_Frame(render_start);
+}
+
+void MainLoopHostClass::Add_Render_Time(uint32_t milliseconds)
+{
+    FrameSynchronizer.Add_Real_Time(milliseconds);
+}
+
+void MainLoopHostClass::Send_Frame_Info(bool send_now)
+{
+    FrameSynchronizer.Send_Frame_Info(send_now);
 }
 
 MainLoopHostClass& Get_Main_Loop_Host()
@@ -102,8 +170,9 @@ void MainLoopClass::Run_Pass()
         Host.Service_Script_Debugger();
     }
 
-    // The other per-pass services (network, event queues, votes, audio, GUI and
-    // command bar) run here in their fixed order as they are built.
+    Host.Service_Network_And_Events();
+    // The other per-pass services (votes, audio, GUI and command bar) run here in
+    // their fixed order as they are built.
     const int start_frame = Host.Get_Current_Frame();
 
     const uint32_t pass_time = Host.Get_Elapsed_Milliseconds();

@@ -10,9 +10,9 @@
 // how many frames advanced in the pass: 0 or 0.03 at 30 frames per second.
 //
 // What the loop talks to comes through a MainLoopHostClass: the millisecond clock,
-// sleeping, the window messages, the per-pass services (the script system and the
-// network script debugger so far) and the frame synchroniser with the simulation and
-// rendering behind it. The default host runs headless: there is no window, so no one
+// sleeping, the window messages, the per-pass services (the script system, the
+// network script debugger, the network and the event queues so far) and the frame
+// synchroniser with the simulation and rendering behind it. The default host runs headless: there is no window, so no one
 // could ever send input or close it; its message pump reports a quit on the first
 // pass, and a headless run makes one pass and ends through the exit path. A window
 // layer installs a host of its own whose pump dispatches the window's messages.
@@ -39,10 +39,14 @@ public:
     // The per-pass services that run after the messages, in this order.
     virtual void     Service_Scripts();           // the script system's per-pass service
     virtual void     Service_Script_Debugger();   // the network script debugger's
+    // The network, the outgoing and the received events; outside a multiplayer game and
+    // a playback the commands issued run in this pass, before the next frame. A game
+    // found out of sync gets its sync dumps (once).
+    virtual void     Service_Network_And_Events();
 
     // The game being played.
-    virtual bool     Is_Multiplayer_Game()    { return false; }
-    virtual bool     Is_Attract_Demo()        { return false; }
+    virtual bool     Is_Multiplayer_Game();
+    virtual bool     Is_Attract_Demo();
     // A script debugger is connected: the game keeps advancing without the focus, so
     // the tool sees the scripts run while it has the focus itself.
     virtual bool     Debugger_Has_Request();
@@ -53,20 +57,23 @@ public:
     virtual int      Get_Current_Frame();
     virtual int      Get_Logical_FPS();
     virtual bool     Can_Advance(uint32_t now, uint32_t& wait_ms, bool& blocked_by_event);
-    virtual void     Advance_Frame(uint32_t now) { (void)now; }
-    virtual bool     Should_Render_Frame()    { return true; }
-    virtual void     Record_Render(uint32_t render_start) { (void)render_start; }
-    virtual void     Add_Render_Time(uint32_t milliseconds) { (void)milliseconds; }
-    virtual void     Send_Frame_Info(bool send_now) { (void)send_now; }
+    virtual void     Advance_Frame(uint32_t now);
+    virtual bool     Should_Render_Frame();
+    virtual void     Record_Render(uint32_t render_start);
+    virtual void     Add_Render_Time(uint32_t milliseconds);
+    virtual void     Send_Frame_Info(bool send_now);
     // Names, in the in-game messages, the event that holds the next frame back.
     virtual void     Show_Blocking_Event_Message() {}
 
     // The services of a frame that advanced, from its due events to the end of the
     // frame (checksum and frame report), in their fixed order.
-    virtual void     Service_Frame(int frame) { (void)frame; }
+    virtual void     Service_Frame(int frame);
     // One rendered frame: the renderers' think steps with render_step, the UI scene
     // with ui_seconds, then the scene.
     virtual void     Render(float render_step, float ui_seconds) { (void)render_step; (void)ui_seconds; }
+
+private:
+    bool OutOfSyncHandled = false;   // the sync dumps of this game were written
 };
 
 class MainLoopClass

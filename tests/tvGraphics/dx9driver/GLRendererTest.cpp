@@ -7,6 +7,8 @@
 #include "platform/WindowSystem.h"
 #include "tvGraphics/tvCamera.h"
 #include "tvGraphics/tvRenderContext.h"
+#include "tvGraphics/tvRenderTask.h"
+#include "tvGraphics/tvSimpleScene.h"
 #include "tvGraphics/dx9driver/tvD3dDriver.h"
 #include "tvGraphics/dx9driver/tvD3dEffect.h"
 #include "tvGraphics/dx9driver/tvD3dEffectManager.h"
@@ -46,6 +48,50 @@ const char MARK_FX[] =
     "        VertexShader = NULL; PixelShader = NULL;\n"
     "    }\n"
     "}\n";
+// One side of a cube of half-size 100 around the origin, in its colour with a white
+// band on the side its up vector points to; from the centre each cube face sees only
+// its own wall.
+class Wall : public tvRenderable
+{
+public:
+    Wall(const Vector3& look, const Vector3& up, uint32_t rgb) : Look(look), Up(up), Rgb(rgb) {}
+    tvRenderable* Clone() const override { return new Wall(*this); }
+    const char*   Get_Name() const override { return "wall"; }
+    void          Get_Obj_Space_Bounds(AABoxClass& box) const override
+    {
+        box = AABoxClass(Vector3(-200, -200, -200), Vector3(200, 200, 200));
+    }
+    void Submit_Render_Tasks(tvRenderContext& context) override
+    {
+        if (!context.Is_Phase_Enabled(PHASE_OPAQUE)) return;
+        Get_World_Bounds();
+        context.Add_Render_Task(new tvSimpleRenderTask(context, this, nullptr, &m_worldBounds), PHASE_OPAQUE);
+    }
+    void Render(tvRenderContext&) override
+    {
+        const Vector3 side = Vector3::Cross_Product(Look, Up);
+        const Vector3 centre = Look * 100.0f;
+        // Up to 60 along the up vector in colour, the rest white.
+        Quad(centre - side * 100.0f - Up * 100.0f, centre + side * 100.0f - Up * 100.0f, centre + side * 100.0f + Up * 60.0f,
+             centre - side * 100.0f + Up * 60.0f, Rgb);
+        Quad(centre - side * 100.0f + Up * 60.0f, centre + side * 100.0f + Up * 60.0f, centre + side * 100.0f + Up * 100.0f,
+             centre - side * 100.0f + Up * 100.0f, 0xFFFFFF);
+    }
+    static void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, uint32_t rgb)
+    {
+        tvGraphicsDriver::Set_World_Transform(Matrix3D(true));
+        tvPrimVertex* v = nullptr;
+        tvD3dRenderer::Lock_Dynamic_Prim(4, &v);
+        if (v == nullptr) return;
+        const Vector3 corners[4] = { a, b, c, d };
+        for (int i = 0; i < 4; ++i) {
+            tvPrimVertex::Set(&v[i], corners[i], Vector2(0, 0), 255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        }
+        tvD3dRenderer::Unlock_And_Render_Prim(TVPRIM_QUADS, tvD3dRenderer::KIND_OPAQUE, 1, 0);
+    }
+    Vector3  Look, Up;
+    uint32_t Rgb;
+};
 }  // namespace
 
 class GLRendererTest : public FileLayerSandbox
@@ -219,4 +265,32 @@ TEST_F(GLRendererTest, StencilDarkeningOnlyTouchesMarkedPixels)
         EXPECT_NEAR(127, Red(Texel(image, 3, y)), TOLERANCE) << "marked: darkened by the shadow colour, row " << y;
         EXPECT_NEAR(255, Red(Texel(image, WIDTH - 4, y)), TOLERANCE) << "unmarked: untouched, row " << y;
     }
+}
+
+TEST_F(GLRendererTest, CubeCaptureFacesFollowTheFaceTable)
+{
+    struct Face { Vector3 Look, Up; uint32_t Rgb; };
+    const Face faces[6] = {
+        { { 1, 0, 0 }, { 0, 1, 0 }, 0xFF0000 },  { { -1, 0, 0 }, { 0, 1, 0 }, 0x00FF00 },
+        { { 0, 1, 0 }, { 0, 0, -1 }, 0x0000FF }, { { 0, -1, 0 }, { 0, 0, 1 }, 0xFFFF00 },
+        { { 0, 0, 1 }, { 0, 1, 0 }, 0x00FFFF },  { { 0, 0, -1 }, { 0, 1, 0 }, 0xFF00FF },
+    };
+    uint32_t white_texel = 0xFFFFFFFFu;
+    SmartPtr<tvD3dTexture2D> white = tvGraphicsDriver::Create_Texture(1, 1, &white_texel, tvGraphicsDriver::TEX_FORMAT_A8R8G8B8);
+    tvGraphicsDriver::Set_Texture(0, white.Get(), false, false);
+    tvSimpleScene* scene = new tvSimpleScene();
+    scene->Add_Ref(0);
+    scene->Set_Shadows_Enabled(false);
+    tvCamera camera;
+    scene->Set_Camera(&camera);
+    for (const Face& face : faces) scene->Add_Renderable(new Wall(face.Look, face.Up, face.Rgb));
+    SmartPtr<tvD3dRenderTarget> cube = tvGraphicsDriver::Create_Cube_Render_Target(16);
+    ASSERT_TRUE(tvGraphicsDriver::Render_To_Cube_Target(cube.Get(), nullptr, scene, Vector3(0, 0, 0)));
+    for (int f = 0; f < 6; ++f) {
+        const DecodedImageStruct image = Read(cube->Get_Surface(f));
+        ASSERT_EQ(16u, image.Width) << f;
+        EXPECT_EQ(faces[f].Rgb, Texel(image, 8, 12) & 0xFFFFFF) << "face " << f << ": its wall in the middle";
+        EXPECT_EQ(0xFFFFFFu, Texel(image, 8, 1) & 0xFFFFFF) << "face " << f << ": the up side at the top";
+    }
+    scene->Release_Ref(0);
 }
