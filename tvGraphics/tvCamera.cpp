@@ -117,6 +117,17 @@ tvCamera::tvCamera() : m_transform(true), m_viewTransform(true)
     Update_Frustum();
 }
 
+tvCamera tvCamera::Screen_Camera(float zfar)
+{
+    tvCamera camera;
+    Matrix3D at(true);
+    at.Translate(0, 0, 1);
+    camera.Set_Transform(at);
+    camera.Set_Clip_Planes(0.1f, zfar);
+    camera.Set_Orthographic(-1, 1, -1, 1);
+    return camera;
+}
+
 tvCamera& tvCamera::operator=(const tvCamera& other)
 {
     m_transform = other.m_transform;

@@ -49,6 +49,10 @@ public:
     // Copies every value but the shadow-camera flag.
     tvCamera& operator=(const tvCamera& other);
 
+    // A camera for screen-space passes: at (0, 0, 1) looking down -Z, orthographic
+    // over -1..1, clip planes 0.1 and zfar, so z = 0 covers the whole target.
+    static tvCamera Screen_Camera(float zfar);
+
     // --- Setters (each brings the dependent matrices and frustums up to date) -------
     void Set_Clip_Planes(float znear, float zfar);
     void Set_Perspective(float fov, float aspect);

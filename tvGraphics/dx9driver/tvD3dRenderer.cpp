@@ -726,54 +726,59 @@ void tvD3dRenderer::Draw_Batch(tvD3dVertexBatcher* batcher, int handle, int base
     FrameStatisticsClass::Add(FrameStatisticsClass::DRAW_CALLS, 1.0f);
 }
 
-void tvD3dRenderer::Render_Prim_Batch(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
-                                      int primitive_count, int primtype, int kind, int depth_flag, int cull_mode)
+void tvD3dRenderer::Draw_Batch_Kind(tvD3dVertexBatcher* batcher, bool lit, int handle, int base_vertex, int index_handle,
+                                    int start_index, int vertex_count, int primitive_count, int primtype, int kind,
+                                    int depth_flag, int cull_mode)
 {
     Begin_Render_Kind(kind, depth_flag, cull_mode);
     const bool fog = tvD3dLightManager::Get_Fog_Enable();
     tvD3dLightManager::Set_Fog_Enable(false);
-    tvD3dDevManager::Set_Render_State(D3DRS_LIGHTING, 0);
-    Draw_Batch(_PrimBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
+    tvD3dDevManager::Set_Render_State(D3DRS_LIGHTING, lit ? 1 : 0);
+    Draw_Batch(batcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
     End_Render_Kind(kind);
     tvD3dLightManager::Set_Fog_Enable(fog);
+}
+
+void tvD3dRenderer::Draw_Batch_Shader(tvD3dVertexBatcher* batcher, int handle, int base_vertex, int index_handle,
+                                      int start_index, int vertex_count, int primitive_count, int primtype,
+                                      tvShaderInstance* shader)
+{
+    const int passes = shader != nullptr ? shader->Begin(nullptr, nullptr) : 0;
+    tvGraphicsDriver::Frame_Log_Print("Render_Prim_Batch_Subset: %d verts, %d passes\n", vertex_count, passes);
+    for (int pass = 0; pass < passes; ++pass) {
+        shader->Begin_Pass(pass);
+        Draw_Batch(batcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
+        shader->End_Pass();
+    }
+    if (shader != nullptr) shader->End();
+}
+
+void tvD3dRenderer::Render_Prim_Batch(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
+                                      int primitive_count, int primtype, int kind, int depth_flag, int cull_mode)
+{
+    Draw_Batch_Kind(_PrimBatcher, false, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count,
+                    primtype, kind, depth_flag, cull_mode);
 }
 
 void tvD3dRenderer::Render_Lit_Batch(int handle, int base_vertex, int index_handle, int start_index, int vertex_count,
                                      int primitive_count, int primtype, int kind, int depth_flag, int cull_mode)
 {
-    Begin_Render_Kind(kind, depth_flag, cull_mode);
-    const bool fog = tvD3dLightManager::Get_Fog_Enable();
-    tvD3dLightManager::Set_Fog_Enable(false);
-    tvD3dDevManager::Set_Render_State(D3DRS_LIGHTING, 1);
-    Draw_Batch(_LitBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
-    End_Render_Kind(kind);
-    tvD3dLightManager::Set_Fog_Enable(fog);
+    Draw_Batch_Kind(_LitBatcher, true, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count,
+                    primtype, kind, depth_flag, cull_mode);
 }
 
 void tvD3dRenderer::Render_Prim_Batch_Subset(int handle, int base_vertex, int index_handle, int start_index,
                                              int vertex_count, int primitive_count, int primtype, tvShaderInstance* shader)
 {
-    const int passes = shader != nullptr ? shader->Begin(nullptr, nullptr) : 0;
-    tvGraphicsDriver::Frame_Log_Print("Render_Prim_Batch_Subset: %d verts, %d passes\n", vertex_count, passes);
-    for (int pass = 0; pass < passes; ++pass) {
-        shader->Begin_Pass(pass);
-        Draw_Batch(_PrimBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
-        shader->End_Pass();
-    }
-    if (shader != nullptr) shader->End();
+    Draw_Batch_Shader(_PrimBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count,
+                      primtype, shader);
 }
 
 void tvD3dRenderer::Render_Lit_Batch_Subset(int handle, int base_vertex, int index_handle, int start_index,
                                             int vertex_count, int primitive_count, int primtype, tvShaderInstance* shader)
 {
-    const int passes = shader != nullptr ? shader->Begin(nullptr, nullptr) : 0;
-    tvGraphicsDriver::Frame_Log_Print("Render_Prim_Batch_Subset: %d verts, %d passes\n", vertex_count, passes);
-    for (int pass = 0; pass < passes; ++pass) {
-        shader->Begin_Pass(pass);
-        Draw_Batch(_LitBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count, primtype);
-        shader->End_Pass();
-    }
-    if (shader != nullptr) shader->End();
+    Draw_Batch_Shader(_LitBatcher, handle, base_vertex, index_handle, start_index, vertex_count, primitive_count,
+                      primtype, shader);
 }
 
 // --- Meshes --------------------------------------------------------------------------------------------
@@ -821,12 +826,7 @@ void tvD3dRenderer::Darken_Stencil_Shadows(tvRenderContext& context)
     const tvD3dRenderTarget* m_fullscreenRT = _FullscreenRT;
     if (soft) QV_ASSERT(m_fullscreenRT && m_fullscreenRT->Is_Valid());
 
-    tvCamera screen;
-    Matrix3D at(true);
-    at.Translate(0, 0, 1);
-    screen.Set_Transform(at);
-    screen.Set_Clip_Planes(0.1f, 2.0f);
-    screen.Set_Orthographic(-1, 1, -1, 1);
+    tvCamera screen = tvCamera::Screen_Camera(2.0f);
     const tvCamera* kept = tvGraphicsDriver::Get_Camera();
     tvCamera saved = kept != nullptr ? *kept : tvCamera();
     const bool had_camera = kept != nullptr;

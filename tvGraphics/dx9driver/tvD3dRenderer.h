@@ -169,6 +169,14 @@ private:
     static void Draw_Pending(tvD3dPrimVB* buffer, bool index_pending, int primtype, bool advance);
     static void Draw_Batch(tvD3dVertexBatcher* batcher, int handle, int base_vertex, int index_handle, int start_index,
                            int vertex_count, int primitive_count, int primtype);
+    // A batch draw bracketed by a render kind (fog off, lighting as given), or walked
+    // through a shader's passes.
+    static void Draw_Batch_Kind(tvD3dVertexBatcher* batcher, bool lit, int handle, int base_vertex, int index_handle,
+                                int start_index, int vertex_count, int primitive_count, int primtype, int kind,
+                                int depth_flag, int cull_mode);
+    static void Draw_Batch_Shader(tvD3dVertexBatcher* batcher, int handle, int base_vertex, int index_handle,
+                                  int start_index, int vertex_count, int primitive_count, int primtype,
+                                  tvShaderInstance* shader);
     static void Release_Effects();
     static tvD3dEffect* Take_Effect(const char* name);
 

@@ -34,12 +34,7 @@ void Set_Texture_Parameter(tvD3dEffectInstance* shader, int index, tvTexture* te
 
 void tvD3dTransitionEffect::Apply_Screen_Camera()
 {
-    tvCamera camera;
-    Matrix3D at(true);
-    at.Translate(0, 0, 1);
-    camera.Set_Transform(at);
-    camera.Set_Clip_Planes(0.1f, 1.1f);
-    camera.Set_Orthographic(-1, 1, -1, 1);
+    const tvCamera camera = tvCamera::Screen_Camera(1.1f);
     tvGraphicsDriver::Set_Camera(&camera);
     tvGraphicsDriver::Set_World_Transform(Matrix3D(true));
 }

@@ -242,12 +242,7 @@ TEST_F(GLRendererTest, StencilDarkeningOnlyTouchesMarkedPixels)
     tvGraphicsDriver::Set_Clear_Color(0xFFFFFFFFu);
     ASSERT_TRUE(tvGraphicsDriver::Begin_Scene());
     // The left half marked, through the same screen camera the darkening uses.
-    tvCamera screen;
-    Matrix3D at(true);
-    at.Translate(0, 0, 1);
-    screen.Set_Transform(at);
-    screen.Set_Clip_Planes(0.1f, 2.0f);
-    screen.Set_Orthographic(-1, 1, -1, 1);
+    tvCamera screen = tvCamera::Screen_Camera(2.0f);
     tvGraphicsDriver::Set_Camera(&screen);
     tvGraphicsDriver::Set_World_Transform(Matrix3D(true));
     tvPrimVertex* v = nullptr;
