@@ -7,6 +7,7 @@
 // over the screen. The scene does not own its primitives.
 
 #include "ROZuv/RGBA.h"
+#include "ROZuv/RefCount.h"
 
 #include <algorithm>
 #include <string>
@@ -27,7 +28,9 @@ public:
     RGBAClass Colour;
 };
 
-class DrawTextClass : public Render2DPrimitiveClass
+// Counted, so that an owner such as a game object's name tag can share it with the scene
+// that draws it; a text nobody counts is deleted by whoever made it.
+class DrawTextClass : public Render2DPrimitiveClass, public RefCountClass
 {
 public:
     DrawTextClass(const std::wstring& text, float x, float y, const RGBAClass& colour, void* font)

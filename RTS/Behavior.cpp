@@ -1,83 +1,113 @@
+// The behaviour base: reference counting through the owning object, the service
+// schedule and the default virtual operations.
+
 #include "RTS/Behavior.h"
 
-#include "RTS/GameObjectType.h"
-#include "ROZuv/StringHelpers.h"
+#include "RTS/FrameSynchronizer.h"
+#include "RTS/GameModeManager.h"
+#include "RTS/GameObject.h"
+#include "ROZuv/Assert.h"
+#include "ROZuv/Random.h"
 
-#include <cstring>
-#include <strings.h>
-
-namespace {
-
-// A starship combatant is implied for every type that can fight: not a decoration, not a
-// projectile or particle, with damage, health, shields or combat power.
-bool Is_Starship_Combatant(const GameObjectTypeClass& type)
+uint32_t BehaviorClass::Add_Ref(uint64_t owner)
 {
-    if (type.Is_Decoration() || type.Behaves_Like(BEHAVIOR_PROJECTILE) || type.Behaves_Like(BEHAVIOR_PARTICLE)) {
-        return false;
+    QV_ASSERT(Get_Reference_Count() == 1);
+    if (GameObject == nullptr) {
+        QV_ASSERT(GameObject != nullptr);
+        return 0;
     }
-    return type.Damage > 0.0f || type.Tactical_Health > 0.0f || type.Shield_Points > 0.0f || type.AI_Combat_Power > 0.0f;
+    return GameObject->Add_Ref(owner);
 }
 
-const BehaviorNameEntry BEHAVIOR_NAME_TABLE[] = {
-    {"LAND_TEAM_CONTAINER_LOCOMOTOR", 1, nullptr}, {"LAND_TEAM_INFANTRY_LOCOMOTOR", 1, nullptr},
-    {"SIMPLE_LOCOMOTOR", 1, nullptr}, {"STARSHIP_LOCOMOTOR", 1, nullptr}, {"SIMPLE_SPACE_LOCOMOTOR", 1, nullptr},
-    {"FLEET_LOCOMOTOR", 1, nullptr}, {"SELECTABLE", 2, nullptr}, {"PLANET", 3, nullptr},
-    {"ASTEROID_FIELD_DAMAGE", 46, nullptr}, {"FLEET", 4, nullptr}, {"TRANSPORT", 5, nullptr},
-    {"PRODUCTION", 6, nullptr}, {"IDLE", 7, nullptr}, {"PROJECTILE", 8, nullptr}, {"PARTICLE", 12, nullptr},
-    {"SURFACE_FX", 13, nullptr}, {"WEAPON", 10, nullptr}, {"TURRET", 11, nullptr}, {"TARGETING", 9, nullptr},
-    {"TEAM_TARGETING", 9, nullptr}, {"STARSHIP_COMBATANT", 19, Is_Starship_Combatant},
-    {"WALK_LOCOMOTOR", 1, nullptr}, {"LAND_OBSTACLE", 20, nullptr}, {"SQUAD_LEADER", 21, nullptr},
-    {"DEATH", 68, nullptr}, {"BURNING", 45, nullptr}, {"BIKE_LOCOMOTOR", 1, nullptr}, {"POWERED", 15, nullptr},
-    {"SHIELDED", 16, nullptr}, {"MARKER", 17, nullptr}, {"WALL", 23, nullptr}, {"REVEAL", 24, nullptr},
-    {"HIDE_WHEN_FOGGED", 25, nullptr}, {"TREAD_SCROLL", 37, nullptr}, {"WIND_DISTURBANCE", 14, nullptr},
-    {"UNIT_AI", 18, nullptr}, {"TEAM", 22, nullptr}, {"SPAWN_SQUADRON", 26, nullptr},
-    {"DEPLOY_TROOPERS", 28, nullptr}, {"LANDING", 30, nullptr}, {"SPAWN_INDIGENOUS_UNITS", 27, nullptr},
-    {"INDIGENOUS_UNIT", 32, nullptr}, {"HUNT", 33, nullptr}, {"GUARD_SPAWN_HOUSE", 34, nullptr},
-    {"BARRAGE", 29, nullptr}, {"LURE", 35, nullptr}, {"EXPLOSION", 32, nullptr}, {"SQUASH", 38, nullptr},
-    {"AMBIENT_SFX", 39, nullptr}, {"DEBRIS", 40, nullptr}, {"TACTICAL_BUILD_OBJECTS", 41, nullptr},
-    {"TACTICAL_UNDER_CONSTRUCTION", 42, nullptr}, {"TACTICAL_SELL", 43, nullptr},
-    {"TACTICAL_SUPER_WEAPON", 44, nullptr}, {"FIGHTER_LOCOMOTOR", 1, nullptr}, {"TEAM_LOCOMOTOR", 1, nullptr},
-    {"FLYING_LOCOMOTOR", 1, nullptr}, {"SPECIAL_WEAPON", 47, nullptr}, {"TELEKINESIS_TARGET", 48, nullptr},
-    {"EARTHQUAKE_TARGET", 49, nullptr}, {"VEHICLE_THIEF", 50, nullptr}, {"DEMOLITION", 51, nullptr},
-    {"BOMB", 52, nullptr}, {"JETPACK_LOCOMOTOR", 1, nullptr}, {"TRANSPORT_LANDING", 54, nullptr},
-    {"LOBBING_SUPERWEAPON", 55, nullptr}, {"STUNNABLE", 56, nullptr}, {"LANDBOMBER_LOCOMOTOR", 1, nullptr},
-    {"BASE_SHIELD", 57, nullptr}, {"GRAVITY_CONTROL_FIELD", 58, nullptr}, {"SKY_DOME", 59, nullptr},
-    {"CASH_POINT", 60, nullptr}, {"CAPTURE_POINT", 61, nullptr}, {"DAMAGE_TRACKING", 62, nullptr},
-    {"TERRAIN_TEXTURE_MODIFICATION", 63, nullptr}, {"IMPOSING_PRESENCE", 64, nullptr}, {"HARASS", 65, nullptr},
-    {"AVOID_DANGER", 66, nullptr}, {"SELF_DESTRUCT", 67, nullptr}, {"ION_STUN_EFFECT", 69, nullptr},
-    {"ABILITY_COUNTDOWN", 70, nullptr}, {"AFFECTED_BY_SHIELD", 71, nullptr}, {"NEBULA", 72, nullptr},
-    {"REINFORCEMENT_POINT", 73, nullptr}, {"HINT", 74, nullptr}, {"INVULNERABLE", 75, nullptr},
-    {"SPACE_OBSTACLE", 76, nullptr}, {"MULTIPLAYER_BEACON", 77, nullptr}, {"HOLSTER_WEAPON", 78, nullptr},
-    {"GARRISON_VEHICLE", 79, nullptr}, {"GARRISON_STRUCTURE", 80, nullptr}, {"GARRISON_UNIT", 81, nullptr},
-    {"DISABLE_VORUNE_ABILITIES", 82, nullptr}, {"CONFUSE", 83, nullptr}, {"INFECTION", 84, nullptr},
-    {"PROXIMITY_MINE", 85, nullptr}, {"GARRISON_HOVER", 86, nullptr}, {"BUZZ_KLEMITS", 87, nullptr},
-    {"ZURREL_SYSTEMS", 88, nullptr}, {"BOARDABLE", 89, nullptr}, {"DYNAMIC_TRANSFORM", 90, nullptr},
-    {"DUMMY_GROUND_BASE", 91, nullptr}, {"DUMMY_STAR_BASE", 92, nullptr}, {"DUMMY_GROUND_COMPANY", 93, nullptr},
-    {"DUMMY_SPACE_FIGHTER_SQUADRON", 94, nullptr}, {"DUMMY_GROUND_STRUCTURE", 95, nullptr},
-    {"DUMMY_ORBITAL_STRUCTURE", 96, nullptr}, {"DUMMY_STARSHIP", 97, nullptr},
-    {"DUMMY_LAND_BASE_LEVEL_COMPONENT", 98, nullptr}, {"DUMMY_SPECIAL_WEAPON_SOURCE", 99, nullptr},
-    {"DUMMY_TACTICAL_SUPER_WEAPON_TARGET", 100, nullptr}, {"DUMMY_UPGRADE", 101, nullptr},
-    {"DUMMY_DESTROY_AFTER_BOMBING_RUN", 102, nullptr}, {"DUMMY_DESTROY_AFTER_SPECIAL_WEAPON_FIRED", 103, nullptr},
-    {"DUMMY_TOOLTIP", 104, nullptr}, {"DUMMY_DESTROY_AFTER_PLANETARY_BOMBARD", 105, nullptr},
-};
-
-} // namespace
-
-const BehaviorNameEntry* BehaviorClass::Get_Name_Table(int& count)
+uint32_t BehaviorClass::Release_Ref(uint64_t owner)
 {
-    count = static_cast<int>(sizeof(BEHAVIOR_NAME_TABLE) / sizeof(BEHAVIOR_NAME_TABLE[0]));
-    return BEHAVIOR_NAME_TABLE;
+    if (GameObject == nullptr) {
+        QV_ASSERT(GameObject != nullptr);
+        return 0;
+    }
+    return GameObject->Release_Ref(owner);
 }
 
-const BehaviorNameEntry* BehaviorClass::Find_Name_Entry(const char* name)
+RootClass* BehaviorClass::Get_Behavior(int type)
 {
-    if (name == nullptr || name[0] == '\0') {
-        return nullptr;
+    if (BehaviorClass* self = Is_Type(type)) return self;
+    return GameObject != nullptr ? GameObject->Get_Behavior(type) : nullptr;
+}
+
+uint32_t BehaviorClass::Service(GameObjectClass* object, int32_t frame)
+{
+    (void)object;
+    NextServiceFrame = frame + ServicePeriod;
+    return BEHAVIOR_SERVICE_OK;
+}
+
+void BehaviorClass::Initialize(GameObjectClass* object)
+{
+    GameObject = object;
+    const int32_t period = Service_Period();
+    if (period < 2) {
+        NextServiceFrame = 0;
+    } else {
+        GameModeClass* mode = (object != nullptr) ? object->Get_Game_Mode() : nullptr;
+        const int32_t now = mode != nullptr ? mode->Get_Current_Frame() : 0;
+        NextServiceFrame = now + SyncRandom.Get(0, period - 1);
     }
-    for (const BehaviorNameEntry& entry : BEHAVIOR_NAME_TABLE) {
-        if (strcasecmp(entry.Name, name) == 0) {
-            return &entry;
+    ServiceDisabledCounter = 0;
+}
+
+void BehaviorClass::Reattach(GameObjectClass* object, bool flag)
+{
+    (void)flag;
+    GameObject = object;
+    if (NextServiceFrame == 0) {
+        const int32_t period = Service_Period();
+        if (period >= 2) {
+            GameModeClass* mode = (object != nullptr) ? object->Get_Game_Mode() : nullptr;
+            const int32_t now = mode != nullptr ? mode->Get_Current_Frame() : 0;
+            NextServiceFrame = now + SyncRandom.Get(0, period - 1);
         }
     }
-    return nullptr;
+}
+
+GameObjectClass* BehaviorClass::Post_Load(GameObjectClass* object)
+{
+    QV_ASSERT(object == GameObject);
+    return GameObject;
+}
+
+GameObjectClass* BehaviorClass::Begin_Play(GameObjectClass* object)
+{
+    QV_ASSERT(object == GameObject);
+    return GameObject;
+}
+
+void BehaviorClass::Enable_Service()
+{
+    if (ServiceDisabledCounter > 0) --ServiceDisabledCounter;
+}
+
+void BehaviorClass::Disable_Service()
+{
+    QV_ASSERT(ServiceDisabledCounter >= 0);
+    if (ServiceDisabledCounter < 0) ServiceDisabledCounter = 0;
+    ++ServiceDisabledCounter;
+}
+
+bool BehaviorClass::Is_Service_Enabled() const
+{
+    QV_ASSERT(ServiceDisabledCounter >= 0);
+    return ServiceDisabledCounter == 0;
+}
+
+
+
+
+int32_t Get_Current_Game_Frame()
+{
+    return static_cast<int32_t>(GameModeManager.Get_Current_Frame());
+}
+
+float Get_Logical_FPS_As_Float()
+{
+    return static_cast<float>(FrameSynchronizer.Get_Logical_FPS());
 }

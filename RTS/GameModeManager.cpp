@@ -25,3 +25,10 @@ GameModeClass* GameModeManagerClass::Get_Parent_Game_Mode(const GameModeClass* m
     }
     return nullptr;
 }
+GameObjectClass* GameModeManagerClass::Find_Object_In_Parent_Mode(const GameModeClass* mode, int32_t object_id) const
+{
+    QV_ASSERT(Modes.size() > 1);
+    GameModeClass* parent = Get_Parent_Game_Mode(mode);
+    if (parent == nullptr || parent->Get_Object_Manager() == nullptr) return nullptr;
+    return parent->Get_Object_Manager()->Get_Object_From_ID(object_id);
+}

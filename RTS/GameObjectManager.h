@@ -23,6 +23,7 @@
 //     reported and answered with null, never used as an index.
 // Main thread only; nothing is locked.
 
+#include "RTS/Event.h"
 #include "RTS/FrameCountdownTimer.h"
 #include "RTS/TacticalPersistInfo.h"
 #include "ROZuv/DynamicVector.h"
@@ -45,8 +46,6 @@ class PlayerClass;
 class RenderObjClass;
 class TreeCullClass;
 
-// Object ids travel in command events as 22-bit fields; this one means "no object".
-constexpr int32_t INVALID_OBJECT_ID = 0x3FFFFF;
 // First id of a non-synchronised manager: far above the synchronised range.
 constexpr int32_t FIRST_NON_SYNCHRONIZED_OBJECT_ID = 0x4FFFFFF;
 
@@ -71,6 +70,8 @@ enum GameObjectCategoryListType
 // One pending conflict at a planet (galactic mode).
 struct ConflictInfoStruct
 {
+    ConflictInfoStruct() {}
+
     int32_t                 LocationID = INVALID_OBJECT_ID;   // the planet's object id
     int32_t                 InvadingPlayerID = -1;
     int32_t                 DefendingPlayerID = -1;
@@ -343,6 +344,14 @@ private:
     ReferenceListClass<GameObjectClass>* Get_Search_List(int behavior_type, int owned_by_player_id,
                                                          int not_owned_by_player_id);
     void Report_Desync(const char* text);
+    // What selection reads of an object: its selectable flag, the unit its build pad
+    // stands for, its team's members (appended in team order).
+    static bool Is_Object_Selectable(const GameObjectClass* object);
+    static GameObjectClass* Get_Build_Pad_Unit(const GameObjectClass* object);
+    // The player holding the id; null (unreported) for an owner no player holds, as
+    // objects of no owner (-1) have.
+    static PlayerClass* Find_Player(int player_id);
+    static void Append_Team_Members(const GameObjectClass* object, DynamicVectorClass<GameObjectClass*>& members);
     // The hold of the frame: galactic pause or a conflict the local player is in.
     bool Is_Conflict_Hold() const;
 

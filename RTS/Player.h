@@ -16,6 +16,7 @@
 #include "RTS/Abilities/SpecialAbilityLocking.h"
 #include "RTS/FrameCountdownTimer.h"
 #include "RTS/ModifierList.h"
+#include "ROZuv/Assert.h"
 #include "ROZuv/DynamicVector.h"
 #include "ROZuv/QVNet/Connection.h"
 #include "ROZuv/QVSignal/SignalGenerator.h"
@@ -157,6 +158,29 @@ public:
     // value, saved with the player.
     float Add_Stream_Income(float amount) { Statistics[0] = Statistics[0] + amount; return Statistics[0]; }
     float Get_Stream_Income() const       { return Statistics[0]; }
+
+    // ---- Counts the object manager keeps ---------------------------------------------
+    // Placed remote bombs and the units that place them; a count below 0 is reported.
+    // (Taking the bombs out of play with the last bomber comes with the bomb rules.)
+    int  Add_Remote_Bombs(int delta)
+    {
+        NumRemoteBombs += delta;
+        QV_ASSERT(NumRemoteBombs >= 0);
+        return NumRemoteBombs;
+    }
+    int  Add_Remote_Bombers(int delta)
+    {
+        NumRemoteBombers += delta;
+        QV_ASSERT(NumRemoteBombers >= 0);
+        return NumRemoteBombers;
+    }
+    int  Get_Remote_Bomb_Count() const { return NumRemoteBombs; }
+    int  Get_Remote_Bomber_Count() const { return NumRemoteBombers; }
+    void Set_Tech_Level(int level) { TechLevel = level; }
+    // The player's last garrison left play; the garrison countdown comes with its rules.
+    void Garrisons_Lost() {}
+    // The population capacity is recounted once the population cap is built.
+    void Recalculate_Population_Capacity() {}
 
     // ---- Modifiers -------------------------------------------------------------------
     // The reductions of one type, created (capped at 0.99) when missing; null for a null

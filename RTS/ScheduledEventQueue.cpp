@@ -115,6 +115,15 @@ void ScheduledEventQueueClass::Receive_Events()
     }
 }
 
+bool ScheduledEventQueueClass::Is_Beyond_Schedule(const ScheduledEventClass* event) const
+{
+    // A sender runs at most MaxAhead frames ahead and schedules at most about twice
+    // that further on; anything past this bound would wait in the queue for days.
+    const uint32_t frame = FrameSynchronizer.Unwrap_Frame(static_cast<uint32_t>(event->Get_Execution_Frame()));
+    const uint32_t now = FrameSynchronizer.Get_Current_Frame();
+    return frame > now && frame - now > MAX_SCHEDULE_AHEAD;
+}
+
 bool ScheduledEventQueueClass::Read_Event_Packet(PacketClass* packet, int count, int sender_id, bool reliable)
 {
     if (packet == nullptr) return false;
@@ -135,6 +144,8 @@ bool ScheduledEventQueueClass::Read_Event_Packet(PacketClass* packet, int count,
             fault = "event does not decode";
         } else if (event->Get_Player_ID() != sender_id) {
             fault = "event issued in another player's name";
+        } else if (event->Is_Scheduled() && Is_Beyond_Schedule(static_cast<ScheduledEventClass*>(event))) {
+            fault = "command scheduled further ahead than any timing allows";
         }
         if (fault != nullptr) {
             Debug_Printf("ScheduledEventQueueClass::Read_Event_Packet -- event %d of %d (type %d): %s\n", i + 1, count, type,

@@ -65,6 +65,9 @@ class ScheduledEventQueueClass : public EventQueueClass
 public:
     // Largest event chunk a recording may hold; larger ones are skipped on load.
     static constexpr int MAX_RECORDED_EVENT_BYTES = 1024;
+    // Farthest ahead of this machine's frame a received command may be scheduled: a
+    // sender may run MaxAhead (below 128) frames ahead and schedule as far again.
+    static constexpr uint32_t MAX_SCHEDULE_AHEAD = 1024;
 
     ScheduledEventQueueClass();
 
@@ -123,6 +126,7 @@ public:
     const DynamicVectorClass<uint32_t>& Get_Playback_CRCs() const { return PlaybackCRCs; }
 
 private:
+    bool Is_Beyond_Schedule(const ScheduledEventClass* event) const;
     void Execute_Due_Event(EventClass* event, uint32_t frame);
     void Compare_Playback_CRC();
     bool Read_Setup_Chunk(ChunkReaderClass& reader, bool map_name_only, bool seed_only, bool& found);

@@ -8,6 +8,9 @@ target_compile_options(qv_flags INTERFACE
   -Wall -Wextra
   -ffp-contract=off -fno-fast-math
   $<$<BOOL:${QV_SANITIZE}>:-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer>
+  # The sanitizer build links the game into every test program; line tables are all
+  # its reports need, and full debug information made each program ten times larger.
+  $<$<BOOL:${QV_SANITIZE}>:-g1>
 )
 target_link_options(qv_flags INTERFACE
   $<$<BOOL:${QV_SANITIZE}>:-fsanitize=address,undefined>

@@ -11,6 +11,8 @@
 #include <vector>
 
 inline bool AILoggingEnabled = false;
+// How much the AI log writes: 2 heavy, 1 normal, 0 off (the command line's "AILOGSTYLE=").
+inline int AILogStyle = 0;
 
 namespace AILogDetail {
 inline std::vector<std::string>& Contexts()

@@ -26,7 +26,7 @@
 class GameObjectClass;
 class FormationClass;
 
-class LocomotorDataPackClass : public BaseDataPackClass
+class LocomotorDataPackClass final : public BaseDataPackClass
 {
 public:
     // next_object_id and the two constants are the game-mode manager's next object id and

@@ -10,6 +10,7 @@
 // pending type being installed); decreasing (the type being removed, pending -1).
 
 #include "RTS/DataPacks/BaseDataPack.h"
+#include "RTS/ModifierList.h"
 
 #include <cstdint>
 #include <vector>
@@ -47,10 +48,19 @@ struct ZurrelPath
     uint32_t         DestPlanetID = 0x3FFFFF;
 };
 
-class PlanetaryDataPackClass : public BaseDataPackClass
+class PlanetaryDataPackClass final : public BaseDataPackClass
 {
 public:
     PlanetaryDataPackClass() = default;
+    // The values of the planet's type it starts from: credit value, political control,
+    // ground and space special-structure slots, highest star-base level.
+    PlanetaryDataPackClass(int32_t credit_value, int32_t political_control, int32_t special_structures_land,
+                           int32_t special_structures_space, int32_t max_star_base_level)
+        : CurrentCreditValue(credit_value), CurrentPoliticalControl(political_control),
+          CurrentMaxSpecialStructuresLand(special_structures_land),
+          CurrentMaxSpecialStructuresSpace(special_structures_space), CurrentMaxStarBaseLevel(max_star_base_level)
+    {
+    }
     ~PlanetaryDataPackClass() = default;
 
     // The saved form belongs to the rest of the pack, which is not built yet.
@@ -90,6 +100,20 @@ public:
     void Set_Attached_Zurrel_Particle(GameObjectClass* particle) { AttachedZurrelParticle = particle; }
     std::vector<ZurrelLine>& Get_Attached_Zurrel_Lines() { return AttachedZurrelLines; }
     std::vector<ZurrelPath>& Get_Zurrel_Paths()          { return ZurrelPaths; }
+
+    // The rest of the pack, so far as the object and its debug dump use it.
+    float   CurrentAllegiance = 0.0f;      // current strength of the political control
+    float   TargetAllegiance = 0.0f;       // the strength it moves towards
+    std::vector<GameObjectClass*> OrbitingFleets;    // not owned
+    std::vector<GameObjectClass*> LandedTransports;  // not owned
+    int32_t StarBaseLevel = 0;
+    int32_t GroundBaseLevel = 0;
+    int32_t CurrentCreditValue = 0;
+    int32_t CurrentPoliticalControl = 0;
+    int32_t CurrentMaxSpecialStructuresLand = 0;
+    int32_t CurrentMaxSpecialStructuresSpace = 0;
+    int32_t CurrentMaxStarBaseLevel = 0;
+    SimpleModifierListClass<float> IncomeMods;   // the planet's income terms, each with its source
 
 private:
     void Start_Zurrel_Timer(float seconds);

@@ -314,6 +314,10 @@ TEST(ScheduledEventQueueTest, MalformedAndForgedPacketsAreRefusedAndReported)
              s.Add_Bits(1, EVENT_PLAYER_ID_BITS);
              s.Add_Bits(5, 26);
          }, 0, 1, false},
+        {"a command for a frame days ahead", true, [](BitStreamClass& s) {
+             Combined(s, 1);
+             Write_Event(s, new SelectAllEventClass, 1, 5000000);
+         }, 0, 1, true},
         {"garbage of an unknown type", true, [](BitStreamClass& s) {
              s.Add_Bits(14, 4);
              s.Add_Bits(0xDEADBEEF, 32);

@@ -1,0 +1,21 @@
+#pragma once
+// The selection state of one game object: made by the object's creating accessor the
+// first time a behaviour (or the object) asks for it, owned and freed by the object.
+//
+// The least form until its behaviour is built: the pack can be created, owned and freed;
+// it holds the selectable flag the manager's selection reads and saves an empty chunk body.
+
+#include "RTS/DataPacks/BaseDataPack.h"
+#include "ROZuv/PooledObject.h"
+
+class SelectionDataPackClass final : public BaseDataPackClass, public PooledObjectClass<SelectionDataPackClass, 20, EmptyLockerClass>
+{
+public:
+    SelectionDataPackClass() = default;
+    ~SelectionDataPackClass() = default;
+
+    bool Save(ChunkWriterClass* writer) override { (void)writer; return true; }
+    bool Load(ChunkReaderClass* reader, bool flag) override { (void)reader; (void)flag; return true; }
+
+    bool Selectable = true;   // the object can be selected
+};
