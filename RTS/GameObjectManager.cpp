@@ -179,7 +179,7 @@ void GameObjectManagerClass::Add_To_Service_List(GameObjectClass* object)
 void GameObjectManagerClass::Remove_From_Service_List(GameObjectClass* object)
 {
     QV_ASSERT(object != nullptr);
-    if (object != nullptr) ServiceList.Remove(object);
+    if (object != nullptr && ServiceList.Remove(object)) ++ServiceRemovals;
 }
 
 void GameObjectManagerClass::Add_To_Camera_Aligned_List(GameObjectClass* object)
@@ -465,6 +465,7 @@ void GameObjectManagerClass::Clear_All_Objects()
     ObjectHashMap.clear();
     DeadObjectList.Delete_All();
     ServiceList.Remove_All();
+    ++ServiceRemovals;
     CameraAlignedObjectList.Remove_All();
     HUDNameObjectList.Remove_All();
     LandInvasions.Delete_All();

@@ -36,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CampaignDataClass;
 class FileClass;
@@ -400,4 +401,7 @@ private:
     bool    UsePlayerColors;              // handed to every object's colour refresh
     bool    IsClearing;                   // true inside Clear_All_Objects
     bool    Synchronized;                 // which of the mode's two managers this is
+
+    std::vector<GameObjectClass*> ServiceSnapshot;   // the service list as a frame's pass began; reused
+    uint32_t ServiceRemovals = 0;         // objects that left the service list; tells the pass to re-check
 };

@@ -224,7 +224,7 @@ void GameObjectManagerClass::Forget_In_Own_Objects(GameObjectClass* object)
 
 bool GameObjectManagerClass::Leave_Every_List(GameObjectClass* object)
 {
-    ServiceList.Remove(object);
+    if (ServiceList.Remove(object)) ++ServiceRemovals;
     CameraAlignedObjectList.Remove(object);
     HUDNameObjectList.Remove(object);
     for (ReferenceListClass<GameObjectClass>& list : CategoryLists) list.Remove(object);

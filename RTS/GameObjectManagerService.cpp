@@ -72,18 +72,20 @@ void GameObjectManagerClass::Service(int frame)
             if (!hold || TheGameConstants.Get_Animate_During_Galactic_Mode_Pause()) {
                 // A snapshot of the list: objects that join during the pass are first
                 // serviced next frame, objects that leave it are skipped.
-                std::vector<GameObjectClass*> serviced;
-                serviced.reserve(static_cast<size_t>(ServiceList.Get_Count()));
+                ServiceSnapshot.clear();
                 for (MultiLinkedListIteratorClass<GameObjectClass> it(&ServiceList); !it.Is_Done(); it.Next()) {
                     QV_ASSERT(it.Current_Object() != NULL);
                     if (it.Current_Object() == nullptr) continue;
                     it.Current_Object()->Add_Ref(0);
-                    serviced.push_back(it.Current_Object());
+                    ServiceSnapshot.push_back(it.Current_Object());
                 }
-                for (GameObjectClass* object : serviced) {
-                    if (ServiceList.Is_In_List(object)) object->Service(frame, hold);
+                const uint32_t removals = ServiceRemovals;
+                for (GameObjectClass* object : ServiceSnapshot) {
+                    // Only after a removal can a snapshot entry have left the list.
+                    if (removals == ServiceRemovals || ServiceList.Is_In_List(object)) object->Service(frame, hold);
                 }
-                for (GameObjectClass* object : serviced) object->Release_Ref(0);
+                for (GameObjectClass* object : ServiceSnapshot) object->Release_Ref(0);
+                ServiceSnapshot.clear();
             }
         }
         // Hero respawns come with the planet behaviour's scheduled creations.

@@ -645,6 +645,8 @@ bool ParserClass::Parse_Assignment(EffectAssignmentStruct& assignment, bool samp
             }
         }
     } else {
+        // A plain integer (colours, masks) keeps every bit: a float holds only 24.
+        const TokenStruct first = Peek();
         std::vector<float> numbers;
         if (!Parse_Numbers(numbers)) return false;
         if (numbers.empty()) { Fail("state " + assignment.State + " without a value"); return false; }
@@ -653,6 +655,12 @@ bool ParserClass::Parse_Assignment(EffectAssignmentStruct& assignment, bool samp
             for (size_t i = 0; i < 4 && i < numbers.size(); ++i) assignment.Vector[i] = numbers[i];
         } else if (state->Values == V_FLOAT) {
             std::memcpy(&assignment.Literal, &numbers[0], 4);
+        } else if (first.Kind == TokenStruct::NUMBER && numbers.size() == 1 &&
+                   (first.Text.compare(0, 2, "0x") == 0 || first.Text.compare(0, 2, "0X") == 0 ||
+                    first.Text.find_first_of(".eEfF") == std::string::npos)) {
+            std::string text = first.Text;
+            while (!text.empty() && (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L')) text.pop_back();
+            assignment.Literal = static_cast<uint32_t>(std::strtoull(text.c_str(), nullptr, 0));
         } else {
             assignment.Literal = static_cast<uint32_t>(static_cast<int64_t>(numbers[0]));
         }

@@ -114,7 +114,7 @@ const char* const FIXED_VERTEX =
     "in vec2 TEXCOORD0;\n"
     "in vec2 TEXCOORD1;\n"
     "uniform int qv_pretransformed;\n"
-    "uniform vec2 qv_target_size;\n"
+    "uniform vec4 qv_viewport;\n"
     "uniform mat4 qv_world_view_projection;\n"
     "uniform mat3 qv_normal_matrix;\n"
     "uniform int qv_lighting;\n"
@@ -139,8 +139,8 @@ const char* const FIXED_VERTEX =
     "{\n"
     "    if (qv_pretransformed != 0) {\n"
     "        float w = 1.0 / POSITION.w;\n"
-    "        gl_Position = vec4((POSITION.x / qv_target_size.x * 2.0 - 1.0) * w,\n"
-    "                           (1.0 - POSITION.y / qv_target_size.y * 2.0) * w, POSITION.z * w, w);\n"
+    "        gl_Position = vec4(((POSITION.x - qv_viewport.x) / qv_viewport.z * 2.0 - 1.0) * w,\n"
+    "                           (1.0 - (POSITION.y - qv_viewport.y) / qv_viewport.w * 2.0) * w, POSITION.z * w, w);\n"
     "    } else {\n"
     "        gl_Position = vec4(POSITION.xyz, 1.0) * qv_world_view_projection;\n"
     "    }\n"
@@ -814,7 +814,10 @@ public:
         if (index == 0) {
             TargetWidth = target->Width;
             TargetHeight = target->Height;
-            gl.Viewport(0, 0, static_cast<GLsizei>(TargetWidth), static_cast<GLsizei>(TargetHeight));
+            D3DVIEWPORT9 whole;
+            whole.Width = TargetWidth;
+            whole.Height = TargetHeight;
+            Set_Viewport(whole);
         }
         return D3D_OK;
     }
@@ -903,6 +906,14 @@ public:
     HRESULT End_Scene() override { return D3D_OK; }
 
     // --- states ---
+    // Targets keep row 0 at the top, so viewport rows count from GL's origin as they are.
+    HRESULT Set_Viewport(const D3DVIEWPORT9& viewport) override
+    {
+        Viewport = viewport;
+        gl.Viewport(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
+                    static_cast<GLsizei>(viewport.Height));
+        return D3D_OK;
+    }
     HRESULT Set_Transform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix) override
     {
         if (state == D3DTS_WORLD) Transforms[0] = matrix;
@@ -1028,7 +1039,7 @@ private:
     {
         GLuint Name = 0;
         GLint  PixelOffset = -1, VSConstants = -1, PSConstants = -1;
-        GLint  Pretransformed = -1, TargetSize = -1, WorldViewProjection = -1, NormalMatrix = -1;
+        GLint  Pretransformed = -1, ViewportRect = -1, WorldViewProjection = -1, NormalMatrix = -1;
         GLint  Lighting = -1, ColorSources = -1, MaterialColors = -1, GlobalAmbient = -1, LightCount = -1;
         GLint  LightDirection = -1, LightDiffuse = -1, LightAmbient = -1, StageUV = -1, StageColor = -1;
         GLint  StageAlpha = -1, TextureFactor = -1, SpecularEnable = -1, AlphaFunc = -1, AlphaRef = -1;
@@ -1100,7 +1111,7 @@ private:
         program.PSConstants = gl.GetUniformLocation(program.Name, "ps_c");
         if (fixed) {
             program.Pretransformed = gl.GetUniformLocation(program.Name, "qv_pretransformed");
-            program.TargetSize = gl.GetUniformLocation(program.Name, "qv_target_size");
+            program.ViewportRect = gl.GetUniformLocation(program.Name, "qv_viewport");
             program.WorldViewProjection = gl.GetUniformLocation(program.Name, "qv_world_view_projection");
             program.NormalMatrix = gl.GetUniformLocation(program.Name, "qv_normal_matrix");
             program.Lighting = gl.GetUniformLocation(program.Name, "qv_lighting");
@@ -1154,7 +1165,9 @@ private:
         gl.BindVertexArray(VertexArray);
         gl.UseProgram(program->Name);
         Apply_Render_States();
-        gl.Uniform2f(program->PixelOffset, 1.0f / static_cast<float>(TargetWidth), 1.0f / static_cast<float>(TargetHeight));
+        // Half a pixel of the viewport in clip units.
+        gl.Uniform2f(program->PixelOffset, 1.0f / static_cast<float>(std::max(1u, Viewport.Width)),
+                     1.0f / static_cast<float>(std::max(1u, Viewport.Height)));
         if (program->VSConstants >= 0) gl.Uniform4fv(program->VSConstants, 256, VSConstants[0]);
         if (program->PSConstants >= 0) gl.Uniform4fv(program->PSConstants, 224, PSConstants[0]);
         // Uploads and read-backs bind textures of their own on unit 0: the units the
@@ -1207,7 +1220,8 @@ private:
         Multiply(Transforms[0], Transforms[1], world_view);
         Multiply(world_view, Transforms[2], world_view_projection);
         gl.Uniform1i(program.Pretransformed, pretransformed ? 1 : 0);
-        gl.Uniform2f(program.TargetSize, static_cast<float>(TargetWidth), static_cast<float>(TargetHeight));
+        gl.Uniform4f(program.ViewportRect, static_cast<float>(Viewport.X), static_cast<float>(Viewport.Y),
+                     static_cast<float>(std::max(1u, Viewport.Width)), static_cast<float>(std::max(1u, Viewport.Height)));
         gl.UniformMatrix4fv(program.WorldViewProjection, 1, GL_TRUE, &world_view_projection.m[0][0]);
         Set_Lighting_Uniforms(program, !pretransformed && RenderStates[D3DRS_LIGHTING] != 0, present);
         Set_Stage_Uniforms(program);
@@ -1486,6 +1500,7 @@ private:
     GLSurface*                RenderTargets[4] = {};
     GLSurface*                DepthSurface = nullptr;
     uint32_t                  TargetWidth = 1, TargetHeight = 1;
+    D3DVIEWPORT9              Viewport;
     GLTexture*                Textures[16] = {};
     GLShader*                 VertexShader = nullptr;
     GLShader*                 PixelShader = nullptr;

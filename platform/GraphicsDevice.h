@@ -141,6 +141,8 @@ public:
     virtual HRESULT End_Scene() = 0;
 
     // States.
+    // Setting render target 0 resets the viewport to the whole target.
+    virtual HRESULT Set_Viewport(const D3DVIEWPORT9& viewport) = 0;
     virtual HRESULT Set_Transform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix) = 0;
     virtual HRESULT Set_Render_State(D3DRENDERSTATETYPE state, uint32_t value) = 0;
     virtual HRESULT Get_Render_State(D3DRENDERSTATETYPE state, uint32_t* value) = 0;

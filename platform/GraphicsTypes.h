@@ -278,6 +278,9 @@ struct D3DLIGHT9
     float         Range, Falloff, Attenuation0, Attenuation1, Attenuation2, Theta, Phi;
 };
 struct D3DMATERIAL9 { D3DCOLORVALUE Diffuse, Ambient, Specular, Emissive; float Power; };
+// The part of the render target drawn into, in pixels from its top left, and the depth
+// range.
+struct D3DVIEWPORT9 { uint32_t X = 0, Y = 0, Width = 0, Height = 0; float MinZ = 0.0f, MaxZ = 1.0f; };
 
 struct D3DDISPLAYMODE
 {

@@ -634,6 +634,11 @@ HRESULT RecordingGraphicsDeviceClass::End_Scene()
     return D3D_OK;
 }
 
+HRESULT RecordingGraphicsDeviceClass::Set_Viewport(const D3DVIEWPORT9& viewport)
+{
+    return Record("SetViewport", "%u %u %u %u", viewport.X, viewport.Y, viewport.Width, viewport.Height);
+}
+
 HRESULT RecordingGraphicsDeviceClass::Set_Transform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix)
 {
     return Record("SetTransform", "%u (%g,%g,%g)", static_cast<uint32_t>(state), static_cast<double>(matrix.m[3][0]),

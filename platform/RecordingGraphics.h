@@ -109,6 +109,7 @@ public:
     HRESULT  Clear(uint32_t rect_count, const D3DRECT* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     HRESULT  Begin_Scene() override;
     HRESULT  End_Scene() override;
+    HRESULT  Set_Viewport(const D3DVIEWPORT9& viewport) override;
     HRESULT  Set_Transform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix) override;
     HRESULT  Set_Render_State(D3DRENDERSTATETYPE state, uint32_t value) override;
     HRESULT  Get_Render_State(D3DRENDERSTATETYPE state, uint32_t* value) override;

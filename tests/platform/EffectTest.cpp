@@ -422,6 +422,7 @@ technique TNoShader < string LOD = "FIXEDFUNCTION"; >
     {
         MaterialAmbient = <m_solidColor>; MaterialDiffuse = <m_solidColor>;
         ColorOp[0] = SELECTARG1; ColorArg1[0] = DIFFUSE; ColorOp[1] = DISABLE;
+        TextureFactor = 0xFFFFFFFF; StencilWriteMask = 4294967295; DiffuseMaterialSource = COLOR2;
         VertexShader = NULL; PixelShader = NULL;
     }
 }
@@ -442,6 +443,10 @@ technique TNoShader < string LOD = "FIXEDFUNCTION"; >
     EXPECT_EQ(2u, manager.Stages[0 * 100 + D3DTSS_COLOROP]);
     EXPECT_EQ(0u, manager.Stages[0 * 100 + D3DTSS_COLORARG1]);
     EXPECT_EQ(1u, manager.Stages[1 * 100 + D3DTSS_COLOROP]);
+    // Integer states keep all 32 bits (a float would round them).
+    EXPECT_EQ(0xFFFFFFFFu, manager.Render[D3DRS_TEXTUREFACTOR]);
+    EXPECT_EQ(0xFFFFFFFFu, manager.Render[D3DRS_STENCILWRITEMASK]);
+    EXPECT_EQ(2u, manager.Render[D3DRS_DIFFUSEMATERIALSOURCE]);
     EXPECT_EQ(nullptr, manager.VertexShader);
     effect->End_Pass();
     effect->End();

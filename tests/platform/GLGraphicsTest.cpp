@@ -368,3 +368,47 @@ TEST_F(GLGraphicsTest, TextureStagesCombineAsTheirStatesSay)
     Device->Set_Texture(0, nullptr);
     texture->Release();
 }
+
+TEST_F(GLGraphicsTest, ViewportBoundsClipSpaceAndKeepsScreenPositions)
+{
+    // A clip-space quad over everything fills exactly the viewport's pixels.
+    D3DVIEWPORT9 viewport;
+    viewport.X = 4;
+    viewport.Y = 2;
+    viewport.Width = 8;
+    viewport.Height = 6;
+    ASSERT_EQ(D3D_OK, Device->Set_Viewport(viewport));
+    Device->Set_Render_State(D3DRS_LIGHTING, 0);
+    const uint32_t red = 0xFFFF0000u;
+    const LitVertex quad[6] = {
+        { -1, 1, 0.5f, 0, 0, 1, red }, { 1, 1, 0.5f, 0, 0, 1, red }, { -1, -1, 0.5f, 0, 0, 1, red },
+        { 1, 1, 0.5f, 0, 0, 1, red },  { 1, -1, 0.5f, 0, 0, 1, red }, { -1, -1, 0.5f, 0, 0, 1, red },
+    };
+    Draw_Vertices(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, quad, D3DPT_TRIANGLELIST, 2);
+    const DecodedImageStruct image = Back_Buffer();
+    for (uint32_t y = 0; y < HEIGHT; ++y) {
+        for (uint32_t x = 0; x < WIDTH; ++x) {
+            const bool inside = x >= 4 && x < 12 && y >= 2 && y < 8;
+            EXPECT_EQ(inside ? red : CLEAR, Texel(image, x, y)) << x << "," << y;
+        }
+    }
+    // Pre-transformed vertices keep their target pixels inside the viewport.
+    const uint32_t blue = 0xFF0000FFu;
+    const ColouredScreenVertex square[4] = {
+        { 5.5f, 2.5f, 0, 1, blue, 0, 0 }, { 7.5f, 2.5f, 0, 1, blue, 0, 0 },
+        { 5.5f, 4.5f, 0, 1, blue, 0, 0 }, { 7.5f, 4.5f, 0, 1, blue, 0, 0 },
+    };
+    Draw_Vertices(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, square, D3DPT_TRIANGLESTRIP, 2);
+    const DecodedImageStruct after = Back_Buffer();
+    EXPECT_EQ(blue, Texel(after, 6, 3));
+    EXPECT_EQ(blue, Texel(after, 7, 4));
+    EXPECT_EQ(red, Texel(after, 5, 3));
+    EXPECT_EQ(red, Texel(after, 8, 4));
+    // Setting the target again gives the whole target back.
+    GraphicsSurfaceClass* back = nullptr;
+    ASSERT_EQ(D3D_OK, Device->Get_Back_Buffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
+    ASSERT_EQ(D3D_OK, Device->Set_Render_Target(0, back));
+    back->Release();
+    Draw_Vertices(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, quad, D3DPT_TRIANGLELIST, 2);
+    EXPECT_EQ(red, Texel(Back_Buffer(), 0, 0));
+}

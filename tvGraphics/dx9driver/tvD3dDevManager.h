@@ -170,6 +170,7 @@ public:
 
     // --- Device-call wrappers and state cache -------------------------------------------
     static HRESULT Set_Transform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix);
+    static HRESULT Set_Viewport(const D3DVIEWPORT9& viewport);
     static HRESULT Set_Vertex_Shader(GraphicsShaderClass* shader);
     static HRESULT Set_Vertex_Shader_Constant_F(uint32_t start, const float* data, uint32_t count);
     static HRESULT Set_Vertex_Shader_Constant_I(uint32_t start, const int* data, uint32_t count);

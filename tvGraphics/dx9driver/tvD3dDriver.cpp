@@ -599,62 +599,23 @@ bool tvGraphicsDriver::Copy_Back_Buffer_To_Render_Target(tvD3dRenderTarget* rt_h
 
 // --- Camera, transforms, scenes ------------------------------------------------------
 
-namespace {
-
-std::unique_ptr<tvCamera> CurrentCamera;   // the copy Set_Camera made current last
-
-D3DMATRIX Camera_Projection(const tvCamera& camera)
-{
-    float n = 0.0f, f = 0.0f;
-    camera.Get_Clip_Planes(&n, &f);
-    const float offset = camera.Get_Depth_Offset() * n;
-    n -= offset;
-    f -= offset;
-    D3DMATRIX p = {};
-    if (camera.Get_Projection_Type() == tvCamera::PROJECTION_PERSPECTIVE) {
-        // Right-handed, from the horizontal field of view.
-        const float x_scale = 1.0f / std::tan(camera.Get_Fov() / 2.0f);
-        const float y_scale = x_scale * camera.Get_Aspect();
-        p.m[0][0] = x_scale;
-        p.m[1][1] = y_scale;
-        p.m[2][2] = f / (n - f);
-        p.m[2][3] = -1.0f;
-        p.m[3][2] = n * f / (n - f);
-    } else {
-        // Right-handed, off centre: a shadow camera's volume is rarely centred.
-        float l, r, b, t;
-        camera.Get_Ortho_Volume(&l, &r, &b, &t);
-        p.m[0][0] = 2.0f / (r - l);
-        p.m[1][1] = 2.0f / (t - b);
-        p.m[2][2] = 1.0f / (n - f);
-        p.m[3][0] = (l + r) / (l - r);
-        p.m[3][1] = (t + b) / (b - t);
-        p.m[3][2] = n / (n - f);
-        p.m[3][3] = 1.0f;
-    }
-    return p;
-}
-
-}  // namespace
-
+// The transform manager makes the camera current; effects see its fade range and
+// view-space light directions follow.
 void tvGraphicsDriver::Set_Camera(const tvCamera* camera)
 {
     if (camera == nullptr) return;
-    if (CurrentCamera.get() != camera) CurrentCamera = std::make_unique<tvCamera>(*camera);
-    D3DMATRIX view;
-    To_D3D_Matrix(&view, camera->Get_View_Transform());
-    tvD3dTransformManager::Set_View_Projection(view, Camera_Projection(*camera));
+    tvD3dTransformManager::Set_Camera(*camera);
+    tvD3dLightManager::Set_Distance_Fade_Range(camera->Get_Shadow_Distance(), camera->Get_Cull_Distance());
     tvD3dLightManager::Invalidate_View_Lights();
-    tvD3dDevManager::Apply_Cull_Mode();
 }
 
-const tvCamera* tvGraphicsDriver::Get_Camera() { return CurrentCamera.get(); }
+const tvCamera* tvGraphicsDriver::Get_Camera() { return tvD3dTransformManager::Get_Camera(); }
 
 void tvGraphicsDriver::Render(tvRenderContext& context) { tvD3dRenderer::Render(context); }
 
 void tvGraphicsDriver::Reset_For_Test()
 {
-    CurrentCamera.reset();
+    tvD3dTransformManager::Reset();
     _DefaultTexture = nullptr;
     _TextureDirectories.clear();
     _InitCalled = _DevInitCalled = false;

@@ -37,6 +37,7 @@ struct tvPrimVertex;
 struct tvLitPrimVertex;
 class tvD3dEffectInstance;
 class tvRenderContext;
+class tvSkeleton;
 struct tvLightContextValues;
 struct SHLightingStruct;
 
@@ -217,6 +218,7 @@ public:
     // --- Transforms ------------------------------------------------------------------
     static void Set_World_Transform(const Matrix3D& transform);
     static void Set_Texture_Transform(int stage, int mode, const Matrix3D* transform);
+    static void Set_Skeleton(const tvSkeleton* skeleton);
 
     // --- Lights and atmosphere (the light manager's operations) -----------------------
     static void       Set_Light_Context(const tvLightContextValues& context);

@@ -62,6 +62,8 @@ void tvGraphicsDriver::Set_Texture_Transform(int stage, int mode, const Matrix3D
     tvD3dTransformManager::Set_Texture_Transform(stage, mode, transform);
 }
 
+void tvGraphicsDriver::Set_Skeleton(const tvSkeleton* skeleton) { tvD3dTransformManager::Set_Skeleton(skeleton); }
+
 // --- Lights and atmosphere -------------------------------------------------------------
 
 void tvGraphicsDriver::Set_Light_Context(const tvLightContextValues& context) { tvD3dLightManager::Set_Light_Context(context); }

@@ -2,6 +2,7 @@
 
 #include "tvGraphics/dx9driver/tvD3dDevManager.h"
 #include "tvGraphics/dx9driver/tvD3dDriver.h"
+#include "tvGraphics/dx9driver/tvD3dEffectInstance.h"
 #include "tvGraphics/dx9driver/tvD3dEffectManager.h"
 #include "tvGraphics/dx9driver/tvD3dEffectStateManager.h"
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
@@ -9,12 +10,14 @@
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
 #include "tvGraphics/dx9driver/tvD3dVertexTypes.h"
+#include "tvGraphics/tvRenderTask.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
 #include "ROZuv/File.h"
 #include "ROZuv/Log.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 constinit const RuntimeTypeStruct tvD3dEffect::RuntimeType = { "tvD3dEffect", &tvShaderInstance::RuntimeType };
@@ -524,6 +527,7 @@ void tvD3dEffect::Apply_Engine_Values(tvRenderContext* context, tvRenderTask* ta
     m_currentTask = task;
     if (m_shaderLevel == LEVEL_FIXEDFUNCTION) tvD3dTransformManager::Apply_Transforms(false);
     for (auto& param : m_engineParams) param->Apply(this);
+    Apply_Skin_Matrices();
     if (m_ambientHandle != nullptr) Set_Vector(m_ambientHandle, &tvD3dLightManager::Get_Global_Ambient().X);
     const Vector4* light0[5] = {
         &tvD3dLightManager::Get_Dir_Light_Diffuse(0), &tvD3dLightManager::Get_Dir_Light_Specular(0),
@@ -538,6 +542,48 @@ void tvD3dEffect::Apply_Engine_Values(tvRenderContext* context, tvRenderTask* ta
     }
     m_currentContext = nullptr;
     m_currentTask = nullptr;
+}
+
+// Outside batched drawing the palette goes through the effect's parameter; inside, the
+// bone table's matrices go straight to the vertex constants from register 0, three
+// registers each, never more than the effect's palette holds.
+void tvD3dEffect::Apply_Skin_Matrices()
+{
+    if (m_skinHandle == nullptr || m_skinCount <= 0) return;
+    if (!_Batching) {
+        m_pEffect->Set_Matrix_Pointer_Array(m_skinHandle, tvD3dTransformManager::Get_Skin_Matrix_Pointers(m_skinCount),
+                                            static_cast<uint32_t>(m_skinCount));
+        return;
+    }
+    int count = 0;
+    const Matrix3D* matrices = tvD3dTransformManager::Get_Skin_Matrices(m_skinCount, &count);
+    count = std::min(count, m_skinCount);
+    if (count > 0) tvD3dDevManager::Set_Vertex_Shader_Constant_F(0, &matrices[0][0].X, static_cast<uint32_t>(3 * count));
+}
+
+void tvD3dEffect::Add_Batched_Task(tvRenderTask* task)
+{
+    if (task != nullptr) m_batch.push_back(task);
+}
+
+void tvD3dEffect::Render_Batch(tvRenderContext& context)
+{
+    if (m_batch.empty()) return;
+    // Only effect-instance tasks are queued (the renderer checks the exact type).
+    auto hash = [](const tvRenderTask* task) {
+        return static_cast<const tvD3dEffectInstance*>(task->Get_Shader())->Get_Instance_Hash();
+    };
+    std::sort(m_batch.begin(), m_batch.end(), [&](const tvRenderTask* a, const tvRenderTask* b) { return hash(a) < hash(b); });
+    _Batching = true;
+    const int passes = Begin(nullptr, nullptr);
+    for (int pass = 0; pass < passes; ++pass) {
+        Begin_Pass(pass);
+        for (tvRenderTask* task : m_batch) task->Execute(context);
+        End_Pass();
+    }
+    End();
+    _Batching = false;
+    m_batch.clear();
 }
 
 int tvD3dEffect::Begin(tvRenderContext* context, tvRenderTask* task)

@@ -124,7 +124,13 @@ public:
     EffectClass*       Get_Effect() const { return m_pEffect; }
     void               Dump_Params();
 
-    // Batched drawing is switched on only inside a batch's own passes.
+    // Batched drawing: tasks whose shader is an instance of this effect are queued,
+    // then drawn inside one Begin/End, sorted by their instances' hashes so tasks with
+    // the same mesh and textures follow each other. The flag is on only inside a
+    // batch's own passes; the queue holds no reference (tasks live for the render).
+    void        Add_Batched_Task(tvRenderTask* task);
+    void        Render_Batch(tvRenderContext& context);
+    int         Get_Batched_Task_Count() const { return static_cast<int>(m_batch.size()); }
     static bool Is_Batching() { return _Batching; }
 
     // The built-in fallback's source text.
@@ -133,6 +139,7 @@ public:
 private:
     int  Create_From_Buffer(const void* data, uint32_t bytes, const char* path);
     void Clear_Handles();
+    void Apply_Skin_Matrices();
     void Read_Effect_Variables();
     void Collect_Tweakables();
     void Bind_Semantics();
@@ -169,4 +176,5 @@ private:
     tvRenderTask*    m_currentTask = nullptr;
 
     static inline bool _Batching = false;
+    std::vector<tvRenderTask*> m_batch;   // queued for batched drawing, in queuing order
 };

@@ -123,6 +123,16 @@ void tvD3dEffectManager::Shutdown()
     _ShadowVolumesValid = false;
 }
 
+void tvD3dEffectManager::Render_All_Batches(tvRenderContext& context)
+{
+    std::vector<tvD3dEffect*> effects;
+    {
+        std::lock_guard<std::recursive_mutex> lock(_EffectsLock);
+        effects = _Effects;
+    }
+    for (tvD3dEffect* effect : effects) effect->Render_Batch(context);
+}
+
 int tvD3dEffectManager::Get_Effect_Count()
 {
     std::lock_guard<std::recursive_mutex> lock(_EffectsLock);

@@ -21,6 +21,7 @@
 #include <vector>
 
 class tvD3dEffect;
+class tvRenderContext;
 class tvD3dEffectStateManager;
 
 // Resolves the includes of an effect file through the file layer (archives too),
@@ -65,6 +66,8 @@ public:
     static bool                      Are_Shadow_Volume_Effects_Valid() { return _ShadowVolumesValid; }
     static tvD3dEffect*              Get_Fallback_Effect() { return _Fallback; }
     static int                       Get_Effect_Count();
+    // Every effect's batch in list order (the renderer, after queuing a phase's tasks).
+    static void                      Render_All_Batches(tvRenderContext& context);
     static int                       Get_Reload_Count() { return _ReloadCount; }
     static void Frame_Log_Started() {}
     static void Frame_Log_Stopped() {}

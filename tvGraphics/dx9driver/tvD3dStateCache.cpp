@@ -114,6 +114,15 @@ HRESULT tvD3dDevManager::Set_Transform(D3DTRANSFORMSTATETYPE state, const D3DMAT
     return device != nullptr ? Checked(device->Set_Transform(state, matrix)) : 0;
 }
 
+HRESULT tvD3dDevManager::Set_Viewport(const D3DVIEWPORT9& viewport)
+{
+    if (Logging(0)) {
+        tvGraphicsDriver::Frame_Log_Print("SetViewport %u %u %u %u\n", viewport.X, viewport.Y, viewport.Width, viewport.Height);
+    }
+    GraphicsDeviceClass* device = Get_D3D_Device();
+    return device != nullptr ? Checked(device->Set_Viewport(viewport)) : 0;
+}
+
 HRESULT tvD3dDevManager::Set_Vertex_Shader(GraphicsShaderClass* shader)
 {
     if (Logging(0)) tvGraphicsDriver::Frame_Log_Print("SetVertexShader - 0x%p\n", static_cast<void*>(shader));

@@ -1,6 +1,7 @@
 // The network transport: bit streams, packet types and the pool, and connections over
 // loopback that deliver in order, refuse strangers and notice a closed peer.
 
+#include "ROZuv/QVNet/InProcessWire.h"
 #include "ROZuv/QVNet/Network.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,115 @@ TEST(ConnectionTest, AManagerThatDoesNotListenTakesNoPeer)
     }
     EXPECT_EQ(0, server.Get_Connection_Manager()->Get_Connection_Count());
     EXPECT_FALSE(client.Get_Connection_Manager()->Get_Connection(address)->Is_Established());
+}
+
+}   // namespace
+
+namespace
+{
+
+// Two networks on the in-process wire, connected.
+struct WirePairStruct
+{
+    InProcessWireClass Wire;
+    NetworkClass       A;
+    NetworkClass       B;
+    ConnectionClass*   AToB = nullptr;
+    ConnectionClass*   BToA = nullptr;
+
+    WirePairStruct()
+    {
+        EXPECT_TRUE(Wire.Start_Network(A, 10));
+        EXPECT_TRUE(Wire.Start_Network(B, 20));
+        AToB = InProcessWireClass::Connection_To(A, 20);
+        BToA = InProcessWireClass::Connection_To(B, 10);
+    }
+    PacketClass* Packet(NetworkClass& network, uint32_t magic, uint32_t value)
+    {
+        PacketClass* packet = network.Get_Packet();
+        packet->Stream().Add_Bits(magic, 4);
+        packet->Stream().Add_Bits(value, 32);
+        return packet;
+    }
+};
+
+TEST(ConnectionTest, TheUnreliableChannelAndTypedReceivesKeepTheirOwnOrder)
+{
+    WirePairStruct pair;
+    PacketTypeClass seven(7, 4);
+    PacketTypeClass eight(8, 4);
+    const PacketTypeClass* only_eight[] = {&eight};
+    ASSERT_TRUE(pair.AToB->Send(pair.Packet(pair.A, 7, 1)));
+    ASSERT_TRUE(pair.AToB->Send(pair.Packet(pair.A, 8, 2)));
+    ASSERT_TRUE(pair.AToB->Send(pair.Packet(pair.A, 8, 3)));
+    ASSERT_TRUE(pair.AToB->Send_Unreliable(pair.Packet(pair.A, 8, 4)));
+    ASSERT_TRUE(pair.AToB->Send(pair.Packet(pair.A, 12, 5)));   // no type knows magic 12
+    pair.Wire.Settle();
+
+    EXPECT_EQ(nullptr, pair.BToA->Receive(&eight)) << "the head is of another type";
+    std::vector<uint32_t> values;
+    for (bool reliable : {true, false}) {
+        while (PacketClass* packet = pair.BToA->Receive_First(only_eight, 1, reliable)) {
+            packet->Stream().Get_Bits(4);
+            values.push_back(packet->Stream().Get_Bits(32));
+            pair.B.Return_Packet(packet);
+        }
+    }
+    EXPECT_EQ((std::vector<uint32_t>{2, 3, 4}), values) << "magic 7 waiting first holds nothing back";
+    EXPECT_EQ(1, pair.BToA->Drop_Unknown_Packets(true)) << "magic 12 is nobody's";
+    PacketClass* left = pair.BToA->Receive();
+    ASSERT_NE(nullptr, left);
+    EXPECT_TRUE(seven.Is_Type(left));
+    pair.B.Return_Packet(left);
+    EXPECT_EQ(nullptr, pair.BToA->Receive());
+}
+
+TEST(ConnectionTest, TheHoldFlagDefersAPassAndPlayersMapToConnections)
+{
+    WirePairStruct pair;
+    ASSERT_TRUE(pair.AToB->Send(pair.Packet(pair.A, 8, 1)));
+    pair.B.Set_Hold(true);
+    pair.B.Service();
+    EXPECT_EQ(nullptr, pair.BToA->Receive()) << "held: the datagram waits";
+    pair.B.Set_Hold(false);
+    pair.B.Service();
+    PacketClass* packet = pair.BToA->Receive();
+    ASSERT_NE(nullptr, packet);
+    pair.B.Return_Packet(packet);
+
+    ConnectionManagerClass* manager = pair.A.Get_Connection_Manager();
+    manager->Set_Player_Connection(3, pair.AToB);
+    manager->Set_Player_Connection(101, pair.AToB);   // refused: no such player id
+    EXPECT_EQ(pair.AToB, manager->Get_Player_Connection(3));
+    EXPECT_EQ(nullptr, manager->Get_Player_Connection(101));
+    manager->Remove_Connection(pair.AToB);
+    EXPECT_EQ(nullptr, manager->Get_Player_Connection(3)) << "a removed connection carries no player";
+}
+
+TEST(BitStreamTest, RoomTestsAreStrictAndFieldsCanBePatched)
+{
+    uint8_t bytes[2] = {};
+    BitStreamClass stream;
+    stream.Attach(bytes, sizeof(bytes), 0);
+    EXPECT_TRUE(stream.Can_Write(15));
+    EXPECT_FALSE(stream.Can_Write(16));
+    EXPECT_TRUE(stream.Add_Bits(0, 5));
+    EXPECT_TRUE(stream.Add_Bits(0x3FF, 10));
+    const int end = stream.Get_Write_Position();
+    stream.Set_Write_Position(0);
+    EXPECT_TRUE(stream.Add_Bits(21, 5));
+    stream.Set_Write_Position(end);
+    EXPECT_TRUE(stream.Pad_For_Reader());
+    EXPECT_FALSE(stream.Add_Bits(0, 1)) << "full";
+    EXPECT_TRUE(stream.Can_Read(15));
+    EXPECT_FALSE(stream.Can_Read(16));
+    EXPECT_EQ(21u, stream.Get_Bits(5));
+    EXPECT_EQ(0x3FFu, stream.Get_Bits(10));
+    char text[4];
+    uint8_t long_text[5] = {4, 'a', 'b', 'c', 'd'};
+    stream.Attach(long_text, sizeof(long_text), sizeof(long_text));
+    EXPECT_FALSE(stream.Get_String(text, sizeof(text))) << "4 characters do not fit 4 bytes with the terminator";
+    EXPECT_STREQ("", text);
 }
 
 }   // namespace

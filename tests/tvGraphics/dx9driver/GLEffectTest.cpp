@@ -1,7 +1,8 @@
 // Effects drawn by the driver on the OpenGL backend (SDL's offscreen driver) and read
 // back: the green fallback of a broken file, a fixed-function technique lit by the
-// light manager's key light, and the sample installation's effects, which all compile
-// and choose their techniques.
+// light manager's key light, the sample installation's effects, which all compile
+// and choose their techniques, and CPU skinning against the same skinning in a
+// vertex program.
 #include "support/FileLayerSandbox.h"
 
 #include "platform/GraphicsImage.h"
@@ -13,6 +14,9 @@
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
+#include "tvGraphics/dx9driver/tvD3dVertexTypes.h"
+#include "tvGraphics/tvSkeleton.h"
+#include "ROZuv/DynamicVector.h"
 
 #include <gtest/gtest.h>
 
@@ -296,4 +300,109 @@ TEST_F(GLEffectTest, PrimitiveEffectDrawsTheSameWithProgramsAndAtLevelZero)
     tvGraphicsDriver::Set_Texture(0, nullptr, false, false);
     tvD3dDevManager::Set_Stream_Source(0, nullptr, 0, 0);
     buffer->Release();
+}
+
+TEST_F(GLEffectTest, CpuSkinningCoversThePixelsTheVertexProgramDoes)
+{
+    // Two bones: the root stays put, bone 1 is turned a quarter about z and moved.
+    tvSkeleton skeleton;
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(i, skeleton.Add_Bone());
+    Matrix3D right(true);
+    right.Rotate_Z(1.5707964f);
+    right.Set_Translation(Vector3(0.5f, -0.2f, 0));
+    skeleton.Enable_User_Transform(1, true);
+    skeleton.Set_User_Transform(1, right);
+    skeleton.Pose_Rest(Matrix3D(true));
+    DynamicVectorClass<int> bone_map;
+    bone_map.Add(0);
+    bone_map.Add(1);
+    tvD3dTransformManager::Set_Skeleton(&skeleton);
+    tvD3dTransformManager::Set_Bone_Table(&bone_map);
+
+    // One triangle per bone, in the rigid-skin format (the bone rides in the normal's w).
+    const int type = Find_Vertex_Type("tvD3dVertRSkinNU2");
+    ASSERT_GE(type, 0);
+    const float corners[3][2] = { { -0.3f, -0.4f }, { 0.3f, -0.4f }, { 0.0f, 0.45f } };
+    std::vector<uint8_t> vertices(static_cast<size_t>(6 * Get_Vertex_Type_Size(type)));
+    for (int v = 0; v < 6; ++v) {
+        tvD3dMasterVertex master{};
+        master.Position[0] = corners[v % 3][0];
+        master.Position[1] = corners[v % 3][1];
+        master.Position[2] = 0.5f;
+        master.Normal[2] = 1.0f;
+        master.BoneIndex[0] = v / 3;
+        Convert_From_Master(type, &vertices[static_cast<size_t>(v * Get_Vertex_Type_Size(type))], master);
+    }
+    Make_File("SkinGpu.fx", R"(
+float4x3 Bones[2] : SKINMATRIXARRAY;
+float4 Vs(float3 pos : POSITION, float4 packed_normal : NORMAL) : POSITION
+{
+    return float4(mul(float4(pos, 1.0f), Bones[(int)packed_normal.w]), 1.0f);
+}
+float4 Ps() : COLOR { return float4(1.0f, 1.0f, 1.0f, 1.0f); }
+technique T { pass P0 { CullMode = NONE; ZEnable = FALSE; VertexShader = compile vs_2_0 Vs(); PixelShader = compile ps_2_0 Ps(); } }
+)");
+    Make_File("SkinCpu.fx", R"(
+technique T < string LOD = "FIXEDFUNCTION"; >
+{
+    pass P0
+    {
+        CullMode = NONE; ZEnable = FALSE; Lighting = FALSE; TextureFactor = 0xFFFFFFFF;
+        ColorOp[0] = SELECTARG1; ColorArg1[0] = TFACTOR; AlphaOp[0] = SELECTARG1; AlphaArg1[0] = TFACTOR;
+        ColorOp[1] = DISABLE; VertexShader = NULL; PixelShader = NULL;
+    }
+}
+)");
+    tvD3dEffect* gpu = tvD3dEffectManager::Find_Effect("SkinGpu");
+    tvD3dEffect* cpu = tvD3dEffectManager::Find_Effect("SkinCpu");
+    ASSERT_TRUE(gpu->Has_Technique());
+    ASSERT_TRUE(cpu->Has_Technique());
+
+    GraphicsDeviceClass* device = tvD3dDevManager::Get_D3D_Device();
+    auto draw = [&](tvD3dEffect* effect, const void* data, uint32_t bytes, uint32_t stride, bool skinned_format) {
+        GraphicsBufferClass* buffer = nullptr;
+        ASSERT_EQ(D3D_OK, device->Create_Vertex_Buffer(bytes, 0, 0, D3DPOOL_MANAGED, &buffer));
+        void* locked = nullptr;
+        ASSERT_EQ(D3D_OK, buffer->Lock(0, 0, &locked, 0));
+        std::memcpy(locked, data, bytes);
+        buffer->Unlock();
+        tvGraphicsDriver::Set_Clear_Color(0xFF000000u);
+        ASSERT_TRUE(tvGraphicsDriver::Begin_Scene());
+        if (skinned_format) tvD3dDevManager::Set_Vertex_Declaration(Get_Vertex_Declaration(type));
+        else tvD3dDevManager::Set_FVF(tvCpuSkinData::SKINNED_FVF);
+        tvD3dDevManager::Set_Stream_Source(0, buffer, 0, stride);
+        ASSERT_EQ(1, effect->Begin(nullptr, nullptr));
+        effect->Begin_Pass(0);
+        EXPECT_EQ(D3D_OK, tvD3dDevManager::Draw_Primitive(D3DPT_TRIANGLELIST, 0, 2));
+        effect->End_Pass();
+        effect->End();
+        tvGraphicsDriver::End_Scene();
+        tvD3dDevManager::Set_Stream_Source(0, nullptr, 0, 0);
+        buffer->Release();
+    };
+    draw(gpu, vertices.data(), static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(Get_Vertex_Type_Size(type)), true);
+    const DecodedImageStruct by_program = Back_Buffer();
+
+    tvCpuSkinData cache;
+    cache.Build(vertices.data(), 6, type);
+    ASSERT_EQ(6, cache.Get_Vertex_Count());
+    tvCpuSkinData::SkinnedVertex skinned[6];
+    cache.Skin(skinned);
+    // Bone 1's first corner: turned a quarter (x, y) -> (-y, x), then moved.
+    EXPECT_NEAR(0.4f + 0.5f, skinned[3].Position[0], 1e-5f);
+    EXPECT_NEAR(-0.3f - 0.2f, skinned[3].Position[1], 1e-5f);
+    draw(cpu, skinned, sizeof(skinned), sizeof(tvCpuSkinData::SkinnedVertex), false);
+    const DecodedImageStruct by_cpu = Back_Buffer();
+
+    int covered = 0, differing = 0;
+    for (uint32_t y = 0; y < HEIGHT; ++y) {
+        for (uint32_t x = 0; x < WIDTH; ++x) {
+            covered += Texel(by_program, x, y) != 0xFF000000u;
+            differing += Texel(by_program, x, y) != Texel(by_cpu, x, y);
+        }
+    }
+    EXPECT_GT(covered, 40);
+    EXPECT_LE(differing, 2) << "of " << covered << " covered pixels";
+    tvD3dTransformManager::Set_Bone_Table(nullptr);
+    tvD3dTransformManager::Set_Skeleton(nullptr);
 }

@@ -5,6 +5,8 @@
 
 #include "tvGraphics/dx9driver/tvD3dEffectInstance.h"
 #include "tvGraphics/dx9driver/tvD3dEffectManager.h"
+#include "tvGraphics/tvRenderContext.h"
+#include "tvGraphics/tvRenderTask.h"
 #include "ROZuv/ChunkFile.h"
 #include "ROZuv/File.h"
 
@@ -243,6 +245,63 @@ TEST_F(tvD3dEffectInstanceTest, DriverCreatesMaterialsByNameAndTheDefaultGloss)
     SmartPtr<tvD3dEffectInstance> named = tvGraphicsDriver::Create_Effect_Instance("Gloss");
     ASSERT_TRUE(named);
     EXPECT_EQ(1, named->Get_Parameter_Index("Shine"));
+}
+
+// A draw with its material as a mesh task makes one; it notes what the effect held
+// when it drew.
+class NotingTask : public tvRenderTask
+{
+public:
+    NotingTask(tvRenderContext& context, tvD3dEffectInstance* shader, std::vector<float>* shines)
+        : tvRenderTask(context, nullptr, shader, nullptr), Shines(shines) {}
+    void Execute(tvRenderContext& context) override
+    {
+        EXPECT_TRUE(tvD3dEffect::Is_Batching());
+        ASSERT_EQ(1, m_shader->Begin(&context, this));
+        m_shader->Begin_Pass(0);
+        tvD3dEffect* effect = static_cast<tvD3dEffectInstance*>(m_shader)->Get_Effect();
+        float shine = 0;
+        effect->Get_Effect()->Get_Value(effect->Get_Effect()->Get_Parameter_By_Name(nullptr, "Shine"), &shine, 4);
+        Shines->push_back(shine);
+        m_shader->End_Pass();
+        m_shader->End();
+    }
+    std::vector<float>* Shines;
+};
+
+TEST_F(tvD3dEffectInstanceTest, BatchDrawsEachMaterialInHashOrderInsideOneBegin)
+{
+    tvRenderContext context(nullptr, nullptr);
+    std::vector<SmartPtr<tvD3dEffectInstance>> materials;
+    std::vector<std::unique_ptr<NotingTask>> tasks;
+    std::vector<float> shines;
+    for (int i = 0; i < 3; ++i) {
+        SmartPtr<tvD3dEffectInstance> material = tvGraphicsDriver::Create_Effect_Instance("Gloss");
+        ASSERT_TRUE(material);
+        material->Set_Parameter_Float(material->Get_Parameter_Index("Shine"), static_cast<float>(10 + i));
+        material->Set_Owner_Mesh(static_cast<uint64_t>(100 + i));
+        materials.push_back(material);
+        tasks.push_back(std::make_unique<NotingTask>(context, material.Get(), &shines));
+    }
+    tvD3dEffect* effect = materials[0]->Get_Effect();
+    for (int i : { 2, 0, 1 }) effect->Add_Batched_Task(tasks[static_cast<size_t>(i)].get());
+    ASSERT_EQ(3, effect->Get_Batched_Task_Count());
+    Device()->Clear_Calls();
+    tvD3dEffectManager::Render_All_Batches(context);
+    EXPECT_FALSE(tvD3dEffect::Is_Batching());
+    EXPECT_EQ(0, effect->Get_Batched_Task_Count());
+    // Each draw saw its own material's value, in ascending order of the instance hashes.
+    ASSERT_EQ(3u, shines.size());
+    std::vector<std::pair<uint32_t, float>> expected;
+    for (int i = 0; i < 3; ++i) expected.push_back({ materials[static_cast<size_t>(i)]->Get_Instance_Hash(), static_cast<float>(10 + i) });
+    std::sort(expected.begin(), expected.end());
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(expected[i].second, shines[i]) << i;
+    // One effect begin for the three: its program is set once.
+    EXPECT_EQ(1, Device()->Count_Calls("SetVertexShader"));
+    // An empty batch does nothing.
+    Device()->Clear_Calls();
+    effect->Render_Batch(context);
+    EXPECT_EQ(0, Device()->Count_Calls("SetVertexShader"));
 }
 
 }   // namespace

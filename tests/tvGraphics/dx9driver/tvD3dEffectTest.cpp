@@ -9,7 +9,10 @@
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
+#include "tvGraphics/tvCamera.h"
+#include "tvGraphics/tvSkeleton.h"
 #include "ROZuv/CRC.h"
+#include "ROZuv/DynamicVector.h"
 
 #include <gtest/gtest.h>
 
@@ -475,6 +478,131 @@ TEST_F(tvD3dEffectTest, DriverForwardsReachTheLightManager)
     tvGraphicsDriver::Set_Reflection_Texture(flat.Get());
     EXPECT_EQ(flat.Get(), tvD3dLightManager::Get_Reflection_Texture());
     tvGraphicsDriver::Set_Reflection_Texture(nullptr);
+}
+
+TEST_F(tvD3dEffectTest, SkinPaletteFollowsTheSkeletonThroughTheBoneMap)
+{
+    // Three bones posed apart by user transforms: distinct skin matrices.
+    tvSkeleton skeleton;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(i, skeleton.Add_Bone());
+        Matrix3D user(true);
+        user.Set_Translation(Vector3(static_cast<float>(i + 1), static_cast<float>(10 * i), 0));
+        skeleton.Enable_User_Transform(i, true);
+        skeleton.Set_User_Transform(i, user);
+    }
+    skeleton.Pose_Rest(Matrix3D(true));
+    ASSERT_NE(skeleton.Get_Skin_Matrix(1)[0][3], skeleton.Get_Skin_Matrix(2)[0][3]);
+    auto device_matrix = [&](int bone) {
+        D3DMATRIX m;
+        To_D3D_Matrix(&m, skeleton.Get_Skin_Matrix(bone));
+        return m;
+    };
+    auto same = [](const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+
+    tvD3dTransformManager::Set_Skeleton(&skeleton);
+    tvD3dTransformManager::Set_Bone_Table(nullptr);
+    const D3DMATRIX* const* pointers = tvD3dTransformManager::Get_Skin_Matrix_Pointers(3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(same(device_matrix(i), *pointers[i])) << "bone " << i;
+
+    // A mesh's bone map picks palette entries; entries the skeleton lacks get the identity.
+    DynamicVectorClass<int> bone_map;
+    for (int bone : { 2, 0, 7, -1 }) bone_map.Add(bone);
+    tvD3dTransformManager::Set_Bone_Table(&bone_map);
+    pointers = tvD3dTransformManager::Get_Skin_Matrix_Pointers(4);
+    EXPECT_TRUE(same(device_matrix(2), *pointers[0]));
+    EXPECT_TRUE(same(device_matrix(0), *pointers[1]));
+    EXPECT_TRUE(same(tvD3dTransformManager::Identity(), *pointers[2]));
+    EXPECT_TRUE(same(tvD3dTransformManager::Identity(), *pointers[3]));
+    int number = 0;
+    const Matrix3D* packed = tvD3dTransformManager::Get_Skin_Matrices(4, &number);
+    ASSERT_EQ(4, number);
+    EXPECT_EQ(skeleton.Get_Skin_Matrix(2)[1][3], packed[0][1][3]);
+    EXPECT_EQ(skeleton.Get_Skin_Matrix(0)[0][3], packed[1][0][3]);
+    EXPECT_EQ(0.0f, packed[2][0][3]);
+
+    // A skinned effect receives the palette through its parameter at Begin.
+    tvD3dEffect* effect = Load("Skinned", R"(
+float4x3 Bones[4] : SKINMATRIXARRAY;
+float4 vs(float4 p : POSITION, float4 i : BLENDINDICES) : POSITION { return float4(mul(p, Bones[(int)i.x]), 1); }
+technique T { pass P { VertexShader = compile vs_2_0 vs(); } }
+)");
+    ASSERT_TRUE(effect->Has_Technique());
+    ASSERT_EQ(1, effect->Begin(nullptr, nullptr));
+    effect->End();
+    // Each element holds the 4 x 3 part of the device matrix: its last row is the
+    // bone's translation, element 0 bone 2's and element 1 bone 0's.
+    const std::vector<float> bones = Value(effect, "Bones");
+    ASSERT_EQ(48u, bones.size());
+    EXPECT_EQ(skeleton.Get_Skin_Matrix(2)[0][3], bones[9]);
+    EXPECT_EQ(skeleton.Get_Skin_Matrix(2)[1][3], bones[10]);
+    EXPECT_EQ(skeleton.Get_Skin_Matrix(0)[0][3], bones[12 + 9]);
+
+    // Without a bone map the packed form has nothing to pack.
+    tvD3dTransformManager::Set_Bone_Table(nullptr);
+    Forget_Reports();
+    tvD3dTransformManager::Get_Skin_Matrices(4, &number);
+    EXPECT_EQ(0, number);
+    EXPECT_TRUE(Reported("m_boneTable != NULL"));
+    tvD3dTransformManager::Set_Skeleton(nullptr);
+}
+
+TEST_F(tvD3dEffectTest, CameraGivesProjectionViewportAndCullMode)
+{
+    // Depth offset 0.001 with near 1 and far 1000: near 0.999, far 999.999. Horizontal
+    // field of view a quarter turn at aspect 2: vertical 2 atan(0.5).
+    tvCamera camera;
+    camera.Set_Clip_Planes(1.0f, 1000.0f);
+    camera.Set_Perspective(1.5707964f, 2.0f);
+    camera.Set_Depth_Offset(0.001f);
+    camera.Set_Viewport(Vector2(0.25f, 0.5f), Vector2(0.75f, 1.0f));
+    Device()->Clear_Calls();
+    tvGraphicsDriver::Set_Camera(&camera);
+    const D3DMATRIX& p = tvD3dTransformManager::Get_Projection_Matrix();
+    const float n = 1.0f - 0.001f, f = 1000.0f - 0.001f;
+    EXPECT_FLOAT_EQ(f / (n - f), p.m[2][2]);
+    EXPECT_FLOAT_EQ(n * f / (n - f), p.m[3][2]);
+    EXPECT_FLOAT_EQ(2.0f, p.m[1][1]);   // 1 / tan(atan(0.5))
+    EXPECT_FLOAT_EQ(1.0f, p.m[0][0]);
+    EXPECT_EQ(-1.0f, p.m[2][3]);
+    EXPECT_EQ(1, Device()->Count_Calls("SetViewport 200 300 400 300"));   // of the 800 x 600 window
+    EXPECT_EQ(1, Device()->Count_Calls("SetRenderState 22 2"));   // clockwise culled
+    ASSERT_NE(nullptr, tvGraphicsDriver::Get_Camera());
+    EXPECT_FLOAT_EQ(2.0f, tvGraphicsDriver::Get_Camera()->Get_Aspect());
+
+    // A mirrored camera culls the other winding; the camera position is its own.
+    Matrix3D mirrored(true);
+    mirrored.Scale(-1.0f, 1.0f, 1.0f);
+    mirrored.Set_Translation(Vector3(3, 4, 5));
+    camera.Set_Transform(mirrored);
+    tvGraphicsDriver::Set_Camera(&camera);
+    EXPECT_TRUE(tvD3dTransformManager::Is_Mirrored());
+    EXPECT_EQ(1, Device()->Count_Calls("SetRenderState 22 3"));
+    EXPECT_EQ(4.0f, tvD3dTransformManager::Get_Camera_Position().Y);
+
+    // An orthographic volume off centre keeps its centre (a shadow camera's is).
+    camera.Set_Transform(Matrix3D(true));
+    camera.Set_Orthographic(0.0f, 4.0f, -1.0f, 3.0f);
+    tvGraphicsDriver::Set_Camera(&camera);
+    const D3DMATRIX& o = tvD3dTransformManager::Get_Projection_Matrix();
+    EXPECT_FLOAT_EQ(-1.0f, 0.0f * o.m[0][0] + o.m[3][0]);   // left edge to -1
+    EXPECT_FLOAT_EQ(1.0f, 3.0f * o.m[1][1] + o.m[3][1]);    // top edge to +1
+
+    // A clip plane 5 in front of the camera: points on it land on the near plane
+    // (depth 0) and the two sides fall apart.
+    tvCamera clipped;
+    clipped.Set_Clip_Planes(1.0f, 100.0f);
+    clipped.Set_Perspective(1.5707964f, 1.0f);
+    clipped.Set_Clip_Plane(true, PlaneClass(Vector3(0, 0, -1), 5.0f));
+    tvGraphicsDriver::Set_Camera(&clipped);
+    const D3DMATRIX& c = tvD3dTransformManager::Get_View_Projection_Matrix();
+    auto depth = [&](float z) {
+        const float clip_z = z * c.m[2][2] + c.m[3][2], clip_w = z * c.m[2][3] + c.m[3][3];
+        return clip_z / clip_w;
+    };
+    EXPECT_NEAR(0.0f, depth(-5.0f), 1e-4f);
+    EXPECT_LT(depth(-4.0f) * depth(-6.0f), 0.0f);
+    tvD3dTransformManager::Reset();
 }
 
 }   // namespace
