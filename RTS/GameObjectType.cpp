@@ -1615,7 +1615,7 @@ void GameObjectTypeClass::Load_Parent_Model_Extras(ModelClass* parent, int sub_m
             GarrisonBoneIndexes.push_back(bone);
         }
     }
-    const int highest = skeleton->Get_Highest_Alternative();
+    const int highest = skeleton->Get_Max_Alternate_Index();
     if (Num_Garrison_Guns > 0 && highest > 0) {
         // A new table replaces the one of an earlier load.
         FirePointBones.assign(static_cast<size_t>(highest), std::vector<int>());
@@ -1628,8 +1628,10 @@ void GameObjectTypeClass::Load_Parent_Model_Extras(ModelClass* parent, int sub_m
         }
         FirePointTableBuilt = true;
     }
+    std::vector<int> parts;
     for (const char* word : {"STEALTH", "buildup", "charged"}) {
-        skeleton->Hide_Sub_Objects_Containing(word);
+        skeleton->Find_Sub_Objects(word, parts);
+        for (int part : parts) skeleton->Get_Sub_Object(part)->Set_Hidden(true);
     }
     if (sub_mode == 1 && Cache_Crusher_Boxes && Behaves_Like(BEHAVIOR_SQUASH, 1)) {
         // Crusher sub-objects carry no geometry until the model layer reads model files.

@@ -12,8 +12,10 @@
 #include "tvGraphics/tvHModel.h"
 #include "tvGraphics/tvLightSource.h"
 #include "tvGraphics/tvModelLoadContext.h"
+#include "tvGraphics/tvRenderableMesh.h"
 #include "tvGraphics/tvSkeleton.h"
 #include "tvGraphics/dx9driver/tvD3dDriver.h"
+#include "tvGraphics/dx9driver/tvD3dMesh.h"
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
 
 #include <strings.h>
@@ -177,6 +179,17 @@ bool tvAssetManager::Load_Model_Chunks(ChunkReaderClass& reader, const char* fil
         case TV_CHUNK_QUANTANIM: {
             SmartPtr<tvQuantizedAnim> anim(new tvQuantizedAnim);
             if (anim->Load(reader, &context)) context.Add_Anim(anim.Get());
+            break;
+        }
+        case TV_CHUNK_RENDERABLE_MESH: {
+            // A mesh that is refused keeps its number: later sub-object records count it.
+            SmartPtr<tvRenderableMesh> mesh(new tvRenderableMesh);
+            context.Add_Renderable(mesh->Load(reader, &context) ? mesh.Get() : nullptr);
+            break;
+        }
+        case TV_CHUNK_HMODEL: {
+            SmartPtr<tvHModel> model(new tvHModel);
+            if (model->Load(reader, &context)) context.Set_Model(model.Get());
             break;
         }
         case TV_CHUNK_EMITTER: {
@@ -490,6 +503,26 @@ void tvAssetManager::Release_Unreferenced()
 {
     std::lock_guard<std::recursive_mutex> guard(Lock);
     ReloadQueue.clear();
+    // A model prototype is unused when its first mesh is held by the prototype alone
+    // (no copy of the model is alive).
+    std::vector<tvRenderable*> kept;
+    for (tvRenderable* renderable : Renderables) {
+        bool unused = false;
+        if (const tvHModel* model = QV_Dynamic_Cast<tvHModel>(renderable)) {
+            const tvRenderableMesh* mesh = QV_Dynamic_Cast<tvRenderableMesh>(model->Get_Sub_Object(0));
+            const tvD3dMesh*        first = mesh != nullptr ? mesh->Get_Mesh(0) : nullptr;
+            unused = first != nullptr && first->Get_Reference_Count() == 1;
+        }
+        if (!unused) {
+            kept.push_back(renderable);
+            continue;
+        }
+        for (auto it = Registered.begin(); it != Registered.end();) {
+            it = it->second == renderable ? Registered.erase(it) : std::next(it);
+        }
+        renderable->Release_Ref(0);
+    }
+    Renderables.swap(kept);
     std::map<std::string, tvTexture*> kept_textures;
     for (const auto& entry : Textures) {
         if (entry.second->Get_Reference_Count() > 1) {

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+constinit const RuntimeTypeStruct tvEmitter::RuntimeType = {"tvEmitter", &tvRenderable::RuntimeType};
+
 namespace {
 
 void Read_Raw(ChunkReaderClass& cload, std::vector<tvEmitter::RawChunk>& out)

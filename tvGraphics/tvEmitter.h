@@ -25,6 +25,9 @@ enum
 class tvEmitter : public tvRenderable
 {
 public:
+    static const RuntimeTypeStruct RuntimeType;   // "tvEmitter", parent tvRenderable
+    const RuntimeTypeStruct* Get_Runtime_Type() const override { return &RuntimeType; }
+
     // The chunks the particle system reads, kept as they are.
     struct RawChunk
     {

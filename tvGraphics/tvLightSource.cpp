@@ -4,9 +4,12 @@
 #include "tvGraphics/tvLightSource.h"
 
 #include "ROZuv/ChunkFile.h"
+#include "tvGraphics/tvScene.h"
 
 #include <cmath>
 #include <cstring>
+
+constinit const RuntimeTypeStruct tvLightSource::RuntimeType = {"tvLightSource", &tvRenderable::RuntimeType};
 
 void tvLightSource::Set_Cone_Angles(float hotspot, float falloff)
 {
@@ -116,4 +119,27 @@ bool tvLightSource::Save(ChunkWriterClass& writer) const
     ok = writer.Write(&Kind, 4) && ok;
     ok = writer.Write(values, 32) && ok;
     return writer.End_Chunk() && ok;
+}
+
+void tvLightSource::Render_Think(float seconds)
+{
+    if (Expired || AutoDestructTime <= 0.0f) return;
+    AutoDestructTime -= seconds;
+    if (AutoDestructTime > 0.0f) return;
+    Expired = true;
+    Enabled = false;
+    Set_Hidden(true);
+    if (Get_Parent() != nullptr && Get_Parent()->Is_Scene_Flag()) {
+        if (tvScene* scene = Get_Scene()) scene->Register(this, tvScene::PROC_RELEASE);
+    }
+}
+
+void tvLightSource::On_Added_To_Scene(tvScene* scene)
+{
+    if (scene != nullptr) scene->Register(this, tvScene::PROC_THINK);
+}
+
+void tvLightSource::On_Removed_From_Scene(tvScene* scene)
+{
+    if (scene != nullptr) scene->Unregister(this, tvScene::PROC_THINK);
 }

@@ -34,6 +34,9 @@ enum
 class tvLightSource : public tvRenderable
 {
 public:
+    static const RuntimeTypeStruct RuntimeType;   // "tvLightSource", parent tvRenderable
+    const RuntimeTypeStruct* Get_Runtime_Type() const override { return &RuntimeType; }
+
     void Set_Name(const std::string& name) { Name = name; }
     void Set_Diffuse(const Vector3& diffuse) { Diffuse = diffuse; }
     void Set_Intensity(float intensity) { Intensity = intensity; }
@@ -101,6 +104,15 @@ public:
     void  Add_To_Light_Set(const Vector3& object_position, SHLightingStruct& set, bool planar = false);
     static void Copy_Settings(tvLightSource& destination, const tvLightSource& source);
 
+    // Lifetime: a light with remaining life counts it down on its scene's think list.
+    // When it runs out the light goes dark and hidden at once; a light in a scene asks
+    // to be released (the scene removes it after the think walk), and a light on a
+    // model leaves the model at the model's next queuing, never inside the walk.
+    void Render_Think(float seconds) override;
+    void On_Added_To_Scene(tvScene* scene) override;
+    void On_Removed_From_Scene(tvScene* scene) override;
+    bool Is_Expired() const { return Expired; }
+
     // The body of a chunk 0x1300 and back. True.
     bool Load(ChunkReaderClass& cload, tvModelLoadContext* context);
     bool Save(ChunkWriterClass& writer) const;
@@ -116,6 +128,7 @@ private:
     bool        BlobEnabled          = false;       // terrain splash on
     float       BlobRadius           = 30.0f;       // splash size
     bool        Enabled              = true;
+    bool        Expired              = false;       // its life ran out
     int         Kind                 = LIGHT_POINT;
     float       HotspotAngle         = 0.17453294f;   // 10 degrees
     float       FalloffAngle         = 0.34906587f;   // 20 degrees

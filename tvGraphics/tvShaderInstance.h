@@ -56,6 +56,7 @@ public:
     virtual void              Set_Parameter_Texture(int, tvTexture*) {}
 
     int      Get_Render_Phase() const { return m_renderPhase; }
+    void     Set_Render_Phase(int phase) { m_renderPhase = phase; }   // a renderable's non-occluding switch moves it
     int      Get_Vertex_Proc() const { return m_vertexProc; }
     uint64_t Get_Owner_Mesh() const { return m_ownerMesh; }
 

@@ -6,6 +6,7 @@
 #include "RTS/DataPacks/SelectionDataPack.h"
 #include "RTS/DataPacks/TacticalBuildObjectsDataPack.h"
 #include "RTS/DataPacks/TeamDataPack.h"
+#include "RTS/AI/AILog.h"
 #include "ROZuv/QVMath/TreeCull.h"
 
 #include <set>
@@ -174,6 +175,19 @@ TEST_F(GameObjectManagerTest, ProjectilesAndDecorationsAreNotAnnounced)
     Sync.Remove_Listener(QV_SIGNAL_OBJECT_CREATED, &listener);
     ASSERT_EQ(listener.Created.size(), 1u);
     EXPECT_EQ(listener.Created[0], unit);
+}
+
+TEST_F(GameObjectManagerTest, HeavyAiLogNamesSynchronisedCreationsOnly)
+{
+    AILoggingEnabled = true;
+    AILogStyle = 2;
+    Create(Infantry, 0, Vector3(1.0f, 2.0f, 3.0f));
+    Create(Marker, 0, Vector3(true), &NonSync);
+    AILogStyle = 0;
+    AILoggingEnabled = false;
+    EXPECT_TRUE(Log.Contains("GameObjectManagerClass::Create_Object_Of_Type -- Type: TEST_INFANTRY, ID: 1, "
+                             "PosX:1.00, PosY:2.00, PosZ:3.00"));
+    EXPECT_FALSE(Log.Contains("Type: TEST_MARKER")) << "the non-synchronised manager never writes it";
 }
 
 TEST_F(GameObjectManagerTest, HudNameListTestsMembership)

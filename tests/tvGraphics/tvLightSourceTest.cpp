@@ -1,3 +1,4 @@
+#include "tvGraphics/tvLightContext.h"
 #include "tvGraphics/tvLightSource.h"
 
 #include "ROZuv/Assert.h"
@@ -120,5 +121,43 @@ TEST(tvLightSource, ModelFileChunkRoundTrip)
     tvLightSource::Copy_Settings(copy, light);
     EXPECT_EQ(copy.Get_Hotspot_Angle(), 0.3f);
     EXPECT_EQ(copy.Get_Intensity(), 2.0f);
+    Reset_Asserts_For_Test();
+}
+
+TEST(tvLightContext, DefaultsAndTheSceneDataChunk)
+{
+    Reset_Asserts_For_Test();
+    IgnoreAsserts = true;
+    tvLightContext context;
+    const Vector3 key = context.Get_Direction(0);
+    EXPECT_NEAR(key.X, 0.0f, 1e-6f);
+    EXPECT_NEAR(key.Y, -0.70710677f, 1e-6f);
+    EXPECT_NEAR(key.Z, 0.70710677f, 1e-6f);
+    EXPECT_NEAR(context.Get_Direction(1).X, 0.8365f, 1e-4f);
+    EXPECT_NEAR(context.Get_Direction(2).Y, 0.8365f, 1e-4f);
+
+    context.Set_Dir_Light(3, Vector3(0, 0, 1), Vector3(9, 9, 9), Vector3(9, 9, 9), 9.0f);
+    EXPECT_EQ(context.Get_Intensity(2), 0.1f) << "an index past the lights changes nothing";
+
+    // Saved and read back: the stored fill set stays until Update_Fill_Set.
+    context.Set_Ambient(Vector3(0.5f, 0.25f, 0.125f));
+    context.Set_Dir_Light(1, Vector3(1, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 0), 2.0f);
+    const SHLightingStruct stale = *context.Get_Fill_Set();
+    const std::string bytes = Build([&](ChunkWriterClass& w) {
+        Unknown(w, 0x77);
+        context.Save(w);
+    });
+    RAMFileClass file("scene.ted");
+    Open_Bytes(file, bytes);
+    ChunkReaderClass reader(&file);
+    tvLightContext read;
+    ASSERT_TRUE(read.Load(reader));
+    EXPECT_EQ(read.Get_Ambient(), Vector3(0.5f, 0.25f, 0.125f));
+    EXPECT_EQ(read.Get_Intensity(1), 2.0f);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(read.Get_Fill_Set()->L[i], stale.L[i]) << "coefficient " << i;
+    read.Update_Fill_Set();
+    EXPECT_NE(read.Get_Fill_Set()->L[3], stale.L[3]) << "re-projected on request";
+    tvLightContext copy(read);
+    EXPECT_EQ(copy.Get_Values().Intensity[1], 2.0f);
     Reset_Asserts_For_Test();
 }
