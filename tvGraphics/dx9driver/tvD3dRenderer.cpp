@@ -215,6 +215,7 @@ void tvD3dRenderer::Invalidate_Device_Objects()
     _IndexBuffer = nullptr;
     _IndexBatcher = nullptr;
     _PrimBatcher = _LitBatcher = nullptr;
+    tvD3dTransformManager::Release_Skin_Vertex_Buffer();
     Release_Effects();
     _PrevFrameValid = false;
     // A transition never survives a reset.
@@ -272,6 +273,7 @@ void tvD3dRenderer::Reset_Dynamic_Buffers()
 {
     if (_PrimVB != nullptr) _PrimVB->Set_Discard();
     if (_LitVB != nullptr) _LitVB->Set_Discard();
+    tvD3dTransformManager::Discard_Skin_Vertex_Buffer();
     if (_IndexBuffer != nullptr) _IndexBuffer->Set_Discard();
     if (_IndexBatcher != nullptr) _IndexBatcher->Reset();
     if (_PrimBatcher != nullptr) _PrimBatcher->Reset();
