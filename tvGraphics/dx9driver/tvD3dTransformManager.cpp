@@ -2,6 +2,8 @@
 
 #include "tvGraphics/dx9driver/tvD3dDevManager.h"
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
+#include "tvGraphics/dx9driver/tvD3dPrimVB.h"
+#include "tvGraphics/FrameStatistics.h"
 #include "tvGraphics/dx9driver/tvD3dVertexTypes.h"
 
 #include "tvGraphics/tvCamera.h"
@@ -457,3 +459,37 @@ void tvD3dTransformManager::Set_Camera(const tvCamera& camera)
 }
 
 const tvCamera* tvD3dTransformManager::Get_Camera() { return Current_Camera.get(); }
+
+namespace
+{
+tvD3dPrimVB* Skin_Vertex_Buffer = nullptr;
+}  // namespace
+
+tvD3dPrimVB* tvD3dTransformManager::Get_Skin_Vertex_Buffer()
+{
+    if (Skin_Vertex_Buffer == nullptr) Skin_Vertex_Buffer = new tvD3dPrimVB(tvCpuSkinData::SKINNED_FVF);
+    return Skin_Vertex_Buffer;
+}
+
+void tvD3dTransformManager::Discard_Skin_Vertex_Buffer()
+{
+    if (Skin_Vertex_Buffer != nullptr) Skin_Vertex_Buffer->Set_Discard();
+}
+
+void tvD3dTransformManager::Release_Skin_Vertex_Buffer()
+{
+    delete Skin_Vertex_Buffer;
+    Skin_Vertex_Buffer = nullptr;
+}
+
+void tvCpuSkinData::Render(GraphicsBufferClass* index_buffer, int triangle_count) const
+{
+    if (m_count <= 0) return;
+    tvD3dPrimVB* buffer = tvD3dTransformManager::Get_Skin_Vertex_Buffer();
+    void* data = buffer->Lock(m_count);
+    if (data == nullptr) return;
+    Skin(static_cast<SkinnedVertex*>(data));
+    buffer->Unlock();
+    buffer->Draw_Indexed(TVPRIM_TRIANGLE_LIST, index_buffer, triangle_count, true);
+    FrameStatisticsClass::Add(FrameStatisticsClass::SOFTWARE_SKINNED, static_cast<float>(m_count));
+}

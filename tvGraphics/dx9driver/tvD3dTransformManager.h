@@ -20,7 +20,9 @@
 // with (0, 0, 0, 1). A null out is reported and left alone.
 void To_D3D_Matrix(D3DMATRIX* out, const Matrix3D& m);
 
+class GraphicsBufferClass;
 class tvCamera;
+class tvD3dPrimVB;
 class tvSkeleton;
 
 class tvD3dTransformManager
@@ -61,6 +63,12 @@ public:
     // The bone table's skin matrices packed as Matrix3D (for batched drawing): at most
     // MAX_SKIN_MATRICES, their number in *number. Valid until the next call.
     static const Matrix3D* Get_Skin_Matrices(int count, int* number);
+    // The software-skinning buffer (vertices of position, normal and one coordinate
+    // pair), made at its first request. The renderer discards it each frame and
+    // releases it with its other dynamic buffers when the device goes.
+    static tvD3dPrimVB* Get_Skin_Vertex_Buffer();
+    static void         Discard_Skin_Vertex_Buffer();
+    static void         Release_Skin_Vertex_Buffer();
     // Pushes projection, view and world to the device where stale (all when
     // unconditional), for fixed-function techniques.
     static void Apply_Transforms(bool unconditional);
@@ -128,6 +136,7 @@ public:
     // one coordinate pair).
     struct SkinnedVertex { float Position[3]; float Normal[3]; float UV[2]; };
     static constexpr uint32_t SKINNED_FVF = 0x112;
+    static_assert(sizeof(SkinnedVertex) == 32, "the software-skinning buffer holds 32-byte vertices");
 
     // Reads count vertices of the given vertex type (its stride apart). A null or
     // empty source, or an unknown type, leaves the cache empty.
@@ -137,6 +146,9 @@ public:
     // the current skeleton and bone map): position as a point, normal by the upper
     // 3 x 3 (not normalised).
     void Skin(SkinnedVertex* out) const;
+    // Skins into the software-skinning buffer and draws the mesh's triangle list from
+    // it; the vertices count as software-skinned in the frame statistics.
+    void Render(GraphicsBufferClass* index_buffer, int triangle_count) const;
 
 private:
     int                  m_count = 0;

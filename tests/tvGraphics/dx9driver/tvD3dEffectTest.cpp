@@ -8,7 +8,9 @@
 #include "tvGraphics/dx9driver/tvD3dEffectManager.h"
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
 #include "tvGraphics/dx9driver/tvD3dTexture.h"
+#include "tvGraphics/dx9driver/tvD3dPrimVB.h"
 #include "tvGraphics/dx9driver/tvD3dTransformManager.h"
+#include "tvGraphics/dx9driver/tvD3dVertexTypes.h"
 #include "tvGraphics/tvCamera.h"
 #include "tvGraphics/tvSkeleton.h"
 #include "ROZuv/CRC.h"
@@ -603,6 +605,61 @@ TEST_F(tvD3dEffectTest, CameraGivesProjectionViewportAndCullMode)
     EXPECT_NEAR(0.0f, depth(-5.0f), 1e-4f);
     EXPECT_LT(depth(-4.0f) * depth(-6.0f), 0.0f);
     tvD3dTransformManager::Reset();
+}
+
+TEST_F(tvD3dEffectTest, CpuSkinnedMeshDrawsFromTheSoftwareSkinningBuffer)
+{
+    // A triangle of a rigid mesh under a bone moved by (1, 2, 3).
+    const int type = Find_Vertex_Type("tvD3dVertNU2");
+    ASSERT_GE(type, 0);
+    std::vector<uint8_t> vertices(static_cast<size_t>(3 * Get_Vertex_Type_Size(type)));
+    for (int v = 0; v < 3; ++v) {
+        tvD3dMasterVertex master{};
+        master.Position[0] = static_cast<float>(v);
+        master.Normal[2] = 1.0f;
+        master.UV[0][1] = 0.5f;
+        Convert_From_Master(type, &vertices[static_cast<size_t>(v * Get_Vertex_Type_Size(type))], master);
+    }
+    // The mesh's bone 0 is the skeleton's bone 1 (through the mesh's bone map).
+    tvSkeleton skeleton;
+    ASSERT_EQ(0, skeleton.Add_Bone());
+    ASSERT_EQ(1, skeleton.Add_Bone());
+    Matrix3D moved(true);
+    moved.Set_Translation(Vector3(1, 2, 3));
+    skeleton.Enable_User_Transform(1, true);
+    skeleton.Set_User_Transform(1, moved);
+    skeleton.Pose_Rest(Matrix3D(true));
+    DynamicVectorClass<int> bone_map;
+    bone_map.Add(1);
+    tvD3dTransformManager::Set_Skeleton(&skeleton);
+    tvD3dTransformManager::Set_Bone_Table(&bone_map);
+    tvCpuSkinData cache;
+    cache.Build(vertices.data(), 3, type);
+    GraphicsBufferClass* indices = nullptr;
+    ASSERT_EQ(D3D_OK, Device()->Create_Index_Buffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices));
+    Device()->Clear_Calls();
+    cache.Render(indices, 1);
+    EXPECT_EQ(1, Device()->Count_Calls("DrawIndexedPrimitive"));
+    tvD3dPrimVB* buffer = tvD3dTransformManager::Get_Skin_Vertex_Buffer();
+    ASSERT_NE(nullptr, buffer->Get_Buffer());
+    void* data = nullptr;
+    ASSERT_EQ(D3D_OK, buffer->Get_Buffer()->Lock(0, 96, &data, D3DLOCK_READONLY));
+    const auto* skinned = static_cast<const tvCpuSkinData::SkinnedVertex*>(data);
+    EXPECT_EQ(3.0f, skinned[2].Position[0]);   // 2 + 1
+    EXPECT_EQ(2.0f, skinned[2].Position[1]);
+    EXPECT_EQ(1.0f, skinned[2].Normal[2]);
+    EXPECT_EQ(0.5f, skinned[2].UV[1]);
+    buffer->Get_Buffer()->Unlock();
+    // An empty cache draws nothing.
+    tvCpuSkinData empty;
+    empty.Build(nullptr, 3, type);
+    Device()->Clear_Calls();
+    empty.Render(indices, 1);
+    EXPECT_EQ(0, Device()->Count_Calls("DrawIndexedPrimitive"));
+    indices->Release();
+    tvD3dTransformManager::Release_Skin_Vertex_Buffer();
+    tvD3dTransformManager::Set_Bone_Table(nullptr);
+    tvD3dTransformManager::Set_Skeleton(nullptr);
 }
 
 }   // namespace
