@@ -569,7 +569,7 @@ bool GameObjectClass::Behaves_Like(int type) const
 
 const AABoxClass& GameObjectClass::Get_Cull_Box() const
 {
-    CullBox = AABoxClass(Position, Position);
+    CullBox = Get_Bounding_Box();
     return CullBox;
 }
 

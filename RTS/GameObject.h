@@ -83,6 +83,7 @@ class LuaScriptClass;
 class LureDataPackClass;
 class MarkerDataPackClass;
 class ModelClass;
+class OrientedBox2Class;
 class PlanetaryDataPackClass;
 class PlayerClass;
 class ProductionDataPackClass;
@@ -286,6 +287,56 @@ public:
     // The locomotor pack's last two transforms; the object's own without a locomotor pack.
     const Matrix3D& Get_Previous_Transform() const;
     const Matrix3D& Get_Transform_Before_Previous() const;
+    // Setters keep Facing and DisplayFacing consistent and mark the transform; a
+    // non-finite position or facing is reported and changes nothing (GameObjectModel.cpp).
+    void  Set_Display_Facing(const Vector3& facing);
+    // Positions, turning and small placement queries (GameObjectPlacement.cpp).
+    // Adds the type's Layer_Z_Adjust (when not 0) to the height; the transform is marked.
+    void  Set_Position_With_Layer_Z_Adjust(const Vector3& position);
+    // Turns the heading and/or pitch toward the target by at most max_turn degrees (the
+    // type's rate of turn when max_turn <= 0), the short way round; roll never changes.
+    void  Turn_Toward_Facing(const Vector3& target, float max_turn, bool turn_heading, bool turn_pitch);
+    void  Turn_Toward_Position(const Vector3& point, float max_turn, bool turn_heading, bool turn_pitch);
+    // A box shared by all objects: read it before the next call. The model's box, or a
+    // 0.1 box from the position without a model.
+    const AABoxClass& Get_Bounding_Box() const;
+    // The point ranged weapons aim at: the position raised by Ranged_Target_Z_Adjust.
+    void  Get_Ranged_Target_Position(Vector3& out) const;
+    bool  Is_Owned_By_Local_Player() const;
+
+    // ---- Distances, footprint, hard extents and the oriented box (GameObjectExtents.cpp) ----
+    // Without a type the footprint and extent queries report "!object_type" and answer 0.
+    float Get_Distance(const Vector3& point) const;
+    float Get_Distance_Squared(const Vector3& point) const;
+    float Get_Soft_Footprint_Diameter() const;
+    // The diameter in units of 20 world units.
+    float Get_Soft_Footprint_Diameter_Units() const;
+    float Get_Soft_Footprint_Radius() const;
+    float Get_Hard_X_Extent() const;
+    float Get_Hard_Y_Extent() const;
+    // Either pointer may be null.
+    void  Get_Hard_Extents(float* x, float* y) const;
+    // Fills both (either may be null) and returns the length of (x, y).
+    float Get_Hard_Extents_Length(float* x, float* y) const;
+    // The hard extents about the position moved by the type's extent offsets, turned to
+    // the heading; fills box and returns it.
+    OrientedBox2Class& Get_Oriented_Box(OrientedBox2Class& box) const;
+    bool  Can_Deploy() const;
+    // The type's Auto_Deploys, and its Deploys too when require_deploys is set.
+    bool  Auto_Deploy_Enabled(bool require_deploys) const;
+
+    // ---- Extrapolation and intercept points (GameObjectIntercept.cpp) ----
+    // Position after seconds at the last frame's step; a shared vector every call overwrites.
+    const Vector3& Extrapolate_Position(float seconds) const;
+    // The point to aim at so that a shot of projectile_speed (units per frame) from the
+    // shooter meets the target's aim point: along a straight line, or on the circle the
+    // target turns on (straight-line rule when that circle is unusable). Without a
+    // solution out is the zero vector and found (when given) false.
+    static Vector3& Compute_Linear_Intercept(Vector3& out, const GameObjectClass* target, const Vector3& aim_point,
+                                             const Vector3& shooter_position, float projectile_speed,
+                                             bool* found = nullptr);
+    static Vector3& Compute_Intercept(Vector3& out, const GameObjectClass* target, const Vector3& aim_point,
+                                      const Vector3& shooter_position, float projectile_speed, bool* found = nullptr);
 
     // ---- State ----
     float   Get_Health() const { return Health; }

@@ -1153,6 +1153,14 @@ float GameObjectTypeClass::Get_Hard_YExtent() const
     return Custom_Hard_YExtent > 0.0f ? Custom_Hard_YExtent * Scale_Factor : 0.0f;
 }
 
+float GameObjectTypeClass::Get_Soft_Footprint_Radius() const
+{
+    if (Custom_Soft_Footprint_Radius > 0.0f) return Custom_Soft_Footprint_Radius * Scale_Factor;
+    if (Space_Obstacle_Radius > 0.0f) return Space_Obstacle_Radius * Scale_Factor;
+    // The model's horizontal half extents (0 until models carry a bounding box).
+    return 0.0f;
+}
+
 // --- Economy, planets, look-ups ----------------------------------------------------------------
 
 float GameObjectTypeClass::Get_Build_Time() const

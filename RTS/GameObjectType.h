@@ -200,6 +200,10 @@ public:
     void  Get_Hard_Extents(float& x, float& y) const;
     float Get_Hard_XExtent() const;
     float Get_Hard_YExtent() const;
+    // The crowding circle, scaled: Custom_Soft_Footprint_Radius, else Space_Obstacle_Radius,
+    // else the larger of the model's two horizontal half extents. The diameter is twice it.
+    float Get_Soft_Footprint_Radius() const;
+    float Get_Soft_Footprint_Diameter() const { return Get_Soft_Footprint_Radius() * 2.0f; }
 
     // --- Economy, planets, look-ups ----------------------------------------------------------
     int32_t Get_Build_Cost_Credits() const { return Build_Cost_Credits; }

@@ -1,5 +1,8 @@
 #include "RTS/ModifierSource.h"
 
+#include "RTS/GameModeManager.h"
+#include "RTS/GameObject.h"
+#include "RTS/GameObjectManager.h"
 #include "RTS/GameObjectType.h"
 #include "RTS/GameObjectTypeManager.h"
 #include "ROZuv/Assert.h"
@@ -15,6 +18,23 @@ enum
     SOURCE_UNIQUE_ID_MICRO_CHUNK = 2,
     SOURCE_USER_DATA_MICRO_CHUNK = 3,
 };
+}
+
+ModifierSourceClass::ModifierSourceClass(const GameObjectClass* object, int64_t unique_id, int32_t user_data)
+    : UniqueID(unique_id), UserData0(user_data)
+{
+    if (object != nullptr) {
+        SourceObjectID = static_cast<int32_t>(object->Get_ID());
+        SourceType = object->Get_Type();
+    }
+}
+
+GameObjectClass* ModifierSourceClass::Get_Source_Object() const
+{
+    if (SourceObjectID == INVALID_OBJECT_ID) return nullptr;
+    const GameModeClass* mode = GameModeManager.Get_Active_Mode();
+    if (mode == nullptr || mode->Get_Object_Manager() == nullptr) return nullptr;
+    return mode->Get_Object_Manager()->Get_Object_From_ID(SourceObjectID);
 }
 
 const char* ModifierSourceClass::Get_Source_Type_Name() const

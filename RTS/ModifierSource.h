@@ -14,6 +14,7 @@
 
 class ChunkReaderClass;
 class ChunkWriterClass;
+class GameObjectClass;
 class GameObjectTypeClass;
 
 class ModifierSourceClass
@@ -26,6 +27,8 @@ public:
 
     // No object, no type, no unique id, user value 0.
     ModifierSourceClass() = default;
+    // A source object (its id and type; none for null), a unique id and a user value.
+    ModifierSourceClass(const GameObjectClass* object, int64_t unique_id, int32_t user_data);
     // A source that is a type rather than an object.
     ModifierSourceClass(const GameObjectTypeClass* type, int64_t unique_id, int32_t user_data)
         : SourceType(type), UniqueID(unique_id), UserData0(user_data) {}
@@ -47,6 +50,9 @@ public:
     const GameObjectTypeClass* Get_Source_Type() const      { return SourceType; }
     int64_t                    Get_Unique_ID() const        { return UniqueID; }
     int32_t                    Get_User_Data_0() const      { return UserData0; }
+    // The source object in the active mode's object manager; null without an object id,
+    // a mode or its manager, or once the object is gone (the id stays recorded).
+    GameObjectClass*           Get_Source_Object() const;
     // The type's name for trace lines, "(NULL)" without a type.
     const char*                Get_Source_Type_Name() const;
 

@@ -7,6 +7,7 @@
 #include "RTS/GameModeManager.h"
 #include "RTS/GameScoringManager.h"
 #include "RTS/Player.h"
+#include "RTS/ScheduledEventQueue.h"
 #include "RTS/TacticalBuildQueue.h"
 #include "ROZuv/Assert.h"
 #include "ROZuv/CRC.h"
@@ -890,9 +891,8 @@ void PlayerListClass::Switch_Sides()
     if (!found) return;
     LocalPlayerIndex = index;
     PlayerClass* local = Players[static_cast<size_t>(index)].Get();
-    // A recorded game played back keeps its human flags; until the replay exists
-    // nothing is ever played back.
-    if (!any_game && !local->Has_AI_Player()) {
+    // A recorded game played back keeps its human flags.
+    if (!any_game && !ScheduledEventQueue.Is_Playing_Recording() && !local->Has_AI_Player()) {
         for (const SmartPtr<PlayerClass>& player : Players) {
             if (player.Get() != nullptr) player->IsHuman = player.Get() == local;
         }

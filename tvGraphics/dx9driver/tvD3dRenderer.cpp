@@ -10,6 +10,7 @@
 #include "tvGraphics/dx9driver/tvD3dDevManager.h"
 #include "tvGraphics/dx9driver/tvD3dDriver.h"
 #include "tvGraphics/dx9driver/tvD3dEffect.h"
+#include "tvGraphics/dx9driver/tvD3dEffectInstance.h"
 #include "tvGraphics/dx9driver/tvD3dEffectManager.h"
 #include "tvGraphics/dx9driver/tvD3dLightManager.h"
 #include "tvGraphics/dx9driver/tvD3dMesh.h"
@@ -430,10 +431,42 @@ void tvD3dRenderer::End_Phase(tvRenderContext& context, int phase)
 void tvD3dRenderer::Render_Task_List(tvRenderContext& context, int phase)
 {
     ProfileScopeClass scope("Task_List");
-    // Drawing grouped by effect needs the effects' own batches; until they exist every
-    // phase draws in list order, which is also what the switch's off state does.
-    MultiLinkedListIterator it(&context.Get_Phase_List(phase));
-    for (it.First(); !it.Is_Done(); it.Next()) Task_Of(it.Current_Member())->Execute(context);
+    MultiLinkedListClass<tvRenderTask>& list = context.Get_Phase_List(phase);
+    if (!tvGraphicsDriver::Get_State_Sorting()) {
+        MultiLinkedListIterator it(&list);
+        for (it.First(); !it.Is_Done(); it.Next()) Task_Of(it.Current_Member())->Execute(context);
+        return;
+    }
+    // State sorting: the tasks drawn with an effect instance first, grouped by their
+    // effect (in the order the effects first appear), then the others in list order.
+    // The effects do not keep batches of their own yet, so each task still begins its
+    // effect itself; the grouping keeps the effect's states together.
+    _DeferredTasks.clear();
+    _BatchedTasks.clear();
+    _BatchEffects.clear();
+    MultiLinkedListIterator it(&list);
+    for (it.First(); !it.Is_Done(); it.Next()) {
+        tvRenderTask* task = Task_Of(it.Current_Member());
+        tvShaderInstance* shader = task->Get_Shader();
+        if (shader == nullptr || shader->Get_Runtime_Type() != &tvD3dEffectInstance::RuntimeType) {
+            _DeferredTasks.push_back(task);
+            continue;
+        }
+        tvD3dEffect* effect = static_cast<tvD3dEffectInstance*>(shader)->Get_Effect();
+        size_t group = 0;
+        while (group < _BatchEffects.size() && _BatchEffects[group] != effect) ++group;
+        if (group == _BatchEffects.size()) _BatchEffects.push_back(effect);
+        _BatchedTasks.emplace_back(group, task);
+    }
+    std::stable_sort(_BatchedTasks.begin(), _BatchedTasks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : _BatchedTasks) entry.second->Execute(context);
+    _BatchedTasks.clear();
+    for (tvRenderTask* task : _DeferredTasks) {
+        task->Execute(context);
+        delete task;
+    }
+    _DeferredTasks.clear();
 }
 
 void tvD3dRenderer::Render_Task_List_Depth_Sorted(tvRenderContext& context, int phase)

@@ -21,6 +21,7 @@
 #include "tvGraphics/dx9driver/tvD3dPrimVB.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class tvCamera;
@@ -209,5 +210,8 @@ private:
 
     static inline std::vector<tvRenderTask*> _DeferredTasks;
     static inline std::vector<tvRenderTask*> _DynamicGeometryTasks;
+    // State sorting: effect-instance tasks with their effect's group, and the effects.
+    static inline std::vector<std::pair<size_t, tvRenderTask*>> _BatchedTasks;
+    static inline std::vector<tvD3dEffect*>                     _BatchEffects;
     static inline bool _InRender = false;
 };

@@ -8,6 +8,7 @@
 #include "tvGraphics/tvCamera.h"
 #include "tvGraphics/tvRenderContext.h"
 #include "tvGraphics/dx9driver/tvD3dEffect.h"
+#include "tvGraphics/dx9driver/tvD3dEffectInstance.h"
 #include "tvGraphics/dx9driver/tvD3dRenderer.h"
 #include "tvGraphics/dx9driver/tvD3dRenderTarget.h"
 #include "tvGraphics/dx9driver/tvD3dTransitionEffects.h"
@@ -188,6 +189,35 @@ TEST_F(RendererTest, HeatCaptureClearsToTheNeutralColourUnlessDebugging)
         EXPECT_EQ(neutral, !debug) << "heat debug " << debug;
     }
     tvGraphicsDriver::Set_Heat_Debug(false);
+    tvGraphicsDriver::End_Scene();
+}
+
+TEST_F(RendererTest, StateSortingDrawsEffectInstanceTasksFirstGroupedByEffect)
+{
+    Make_File("A.fx", Phase_Effect(1));
+    Make_File("B.fx", Phase_Effect(2));
+    Start_Device();
+    ASSERT_TRUE(tvGraphicsDriver::Begin_Scene());
+    SmartPtr<tvD3dEffectInstance> a(new tvD3dEffectInstance()), b(new tvD3dEffectInstance());
+    ASSERT_TRUE(a->Init_From_Name("A"));
+    ASSERT_TRUE(b->Init_From_Name("B"));
+    for (bool sorting : { false, true }) {
+        tvGraphicsDriver::Set_State_Sorting(sorting);
+        Executed_Tasks().clear();
+        tvRenderContext context(&camera, nullptr);
+        const struct { const char* name; tvShaderInstance* shader; } queued[] = {
+            { "plain 1", nullptr }, { "b 1", b.Get() }, { "a 1", a.Get() }, { "plain 2", nullptr }, { "b 2", b.Get() },
+        };
+        for (const auto& q : queued) {
+            context.Add_Render_Task(new MarkerTask(context, nullptr, q.shader, nullptr, q.name), PHASE_OPAQUE);
+        }
+        tvD3dRenderer::Render(context);
+        const std::vector<std::string> expected = sorting
+            ? std::vector<std::string>{ "b 1", "b 2", "a 1", "plain 1", "plain 2" }
+            : std::vector<std::string>{ "plain 1", "b 1", "a 1", "plain 2", "b 2" };
+        EXPECT_EQ(Executed_Tasks(), expected) << "state sorting " << sorting;
+    }
+    tvGraphicsDriver::Set_State_Sorting(true);   // the driver's default
     tvGraphicsDriver::End_Scene();
 }
 
