@@ -10,6 +10,7 @@
 #include "ROZuv/RefCount.h"
 #include "ROZuv/RegistryProfile.h"
 #include "ROZuv/SyncLog.h"
+#include "RTS/GameObjectDebug.h"
 
 #include <arpa/inet.h>
 #include <climits>
@@ -146,7 +147,7 @@ const KeywordStruct KEYWORDS[] = {
     { "NOARTPROCESS", [](const std::string&) { Line().NoArtProcess = true; }, false, false },
     { "SAFEMODE", [](const std::string&) { Line().SafeMode = true; }, false, false },
     { "LANGUAGE=", [](const std::string& v) { Line().Language = Get_Language_From_Name(v.c_str()); }, false, false },
-    { "DEEPSYNC", [](const std::string&) { Line().DeepSync = true; }, false, false },
+    { "DEEPSYNC", [](const std::string&) { Line().DeepSync = true; DeepSyncEnabled = true; }, false, false },
     { "MPRECORDFILE=", [](const std::string& v) {
           Line().RecordingActive = true;
           Line().RecordingFileName = v;

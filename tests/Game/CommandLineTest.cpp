@@ -12,6 +12,7 @@
 #include "ROZuv/RefCount.h"
 #include "ROZuv/RegistryProfile.h"
 #include "ROZuv/SyncLog.h"
+#include "RTS/GameObjectDebug.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 
@@ -38,6 +39,7 @@ protected:
     void Reset_All()
     {
         Reset_Command_Line_For_Test();
+        DeepSyncEnabled = false;
         Reset_Shell_Globals_For_Test();
         Reset_Asserts_For_Test();
         IgnoreAsserts = true;   // warnings go to "_warn_message_popup.txt" in the scratch folder
@@ -99,7 +101,7 @@ TEST_F(CommandLineTest, KeywordsSetTheirSettings)
         {"PROFILE=abc", [] { return RegistryProfileClass::Get_Profile_Number() == 0; }, "letters read as 0"},
         {"NOMENU NOINTRO ATTRACT NOHARDWAREMOUSE LOWRAM NOARTPROCESS SAFEMODE DEEPSYNC NOFOW LEFTLEFT NOAUDIO",
          [] { return Line().NoMenu && Line().NoIntro && Line().Attract && Line().NoHardwareMouse && Line().LowRam &&
-                     Line().NoArtProcess && Line().SafeMode && Line().DeepSync && Line().NoFogOfWar &&
+                     Line().NoArtProcess && Line().SafeMode && Line().DeepSync && DeepSyncEnabled && Line().NoFogOfWar &&
                      Line().LeftLeft && Line().NoAudio; },
          "flags"},
         {"DEBUG_UNITS SAVELOADDEBUG MULTI PREVALIDATE_AUDIO_MEGS NOTIMEOUT",
