@@ -573,7 +573,9 @@ void tvD3dEffect::Render_Batch(tvRenderContext& context)
     auto hash = [](const tvRenderTask* task) {
         return static_cast<const tvD3dEffectInstance*>(task->Get_Shader())->Get_Instance_Hash();
     };
-    std::sort(m_batch.begin(), m_batch.end(), [&](const tvRenderTask* a, const tvRenderTask* b) { return hash(a) < hash(b); });
+    // Stable, so tasks of one instance keep their list order and pictures repeat.
+    std::stable_sort(m_batch.begin(), m_batch.end(),
+                     [&](const tvRenderTask* a, const tvRenderTask* b) { return hash(a) < hash(b); });
     _Batching = true;
     const int passes = Begin(nullptr, nullptr);
     for (int pass = 0; pass < passes; ++pass) {

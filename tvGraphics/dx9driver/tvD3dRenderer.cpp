@@ -437,13 +437,10 @@ void tvD3dRenderer::Render_Task_List(tvRenderContext& context, int phase)
         for (it.First(); !it.Is_Done(); it.Next()) Task_Of(it.Current_Member())->Execute(context);
         return;
     }
-    // State sorting: the tasks drawn with an effect instance first, grouped by their
-    // effect (in the order the effects first appear), then the others in list order.
-    // The effects do not keep batches of their own yet, so each task still begins its
-    // effect itself; the grouping keeps the effect's states together.
+    // State sorting: every effect-instance task joins its effect's batch, and each effect
+    // with queued tasks then begins once and runs its passes over all of them; the other
+    // tasks follow in list order.
     _DeferredTasks.clear();
-    _BatchedTasks.clear();
-    _BatchEffects.clear();
     MultiLinkedListIterator it(&list);
     for (it.First(); !it.Is_Done(); it.Next()) {
         tvRenderTask* task = Task_Of(it.Current_Member());
@@ -452,16 +449,9 @@ void tvD3dRenderer::Render_Task_List(tvRenderContext& context, int phase)
             _DeferredTasks.push_back(task);
             continue;
         }
-        tvD3dEffect* effect = static_cast<tvD3dEffectInstance*>(shader)->Get_Effect();
-        size_t group = 0;
-        while (group < _BatchEffects.size() && _BatchEffects[group] != effect) ++group;
-        if (group == _BatchEffects.size()) _BatchEffects.push_back(effect);
-        _BatchedTasks.emplace_back(group, task);
+        static_cast<tvD3dEffectInstance*>(shader)->Get_Effect()->Add_Batched_Task(task);
     }
-    std::stable_sort(_BatchedTasks.begin(), _BatchedTasks.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : _BatchedTasks) entry.second->Execute(context);
-    _BatchedTasks.clear();
+    tvD3dEffectManager::Render_All_Batches(context);
     for (tvRenderTask* task : _DeferredTasks) {
         task->Execute(context);
         delete task;

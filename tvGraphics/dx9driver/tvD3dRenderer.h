@@ -211,7 +211,5 @@ private:
     static inline std::vector<tvRenderTask*> _DeferredTasks;
     static inline std::vector<tvRenderTask*> _DynamicGeometryTasks;
     // State sorting: effect-instance tasks with their effect's group, and the effects.
-    static inline std::vector<std::pair<size_t, tvRenderTask*>> _BatchedTasks;
-    static inline std::vector<tvD3dEffect*>                     _BatchEffects;
     static inline bool _InRender = false;
 };

@@ -192,7 +192,7 @@ TEST_F(RendererTest, HeatCaptureClearsToTheNeutralColourUnlessDebugging)
     tvGraphicsDriver::End_Scene();
 }
 
-TEST_F(RendererTest, StateSortingDrawsEffectInstanceTasksFirstGroupedByEffect)
+TEST_F(RendererTest, StateSortingDrawsEachEffectsBatchBeforeTheOtherTasks)
 {
     Make_File("A.fx", Phase_Effect(1));
     Make_File("B.fx", Phase_Effect(2));
@@ -212,8 +212,10 @@ TEST_F(RendererTest, StateSortingDrawsEffectInstanceTasksFirstGroupedByEffect)
             context.Add_Render_Task(new MarkerTask(context, nullptr, q.shader, nullptr, q.name), PHASE_OPAQUE);
         }
         tvD3dRenderer::Render(context);
+        // Sorted: each effect begins once and runs every pass (two here) over its whole
+        // batch; the effects in the effect manager's order, the other tasks after them.
         const std::vector<std::string> expected = sorting
-            ? std::vector<std::string>{ "b 1", "b 2", "a 1", "plain 1", "plain 2" }
+            ? std::vector<std::string>{ "a 1", "a 1", "b 1", "b 2", "b 1", "b 2", "plain 1", "plain 2" }
             : std::vector<std::string>{ "plain 1", "b 1", "a 1", "plain 2", "b 2" };
         EXPECT_EQ(Executed_Tasks(), expected) << "state sorting " << sorting;
     }
