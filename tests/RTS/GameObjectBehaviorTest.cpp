@@ -23,11 +23,11 @@ protected:
     // Installs a fake for the table name answering the types.
     void Fake(const char* name, std::vector<int> types, bool serviced = false, int period = 0)
     {
-        FakeBehaviorSpec spec;
-        spec.Types = std::move(types);
-        spec.Serviced = serviced;
-        spec.Period = period;
-        Fakes.Install(name, spec);
+        FakeBehaviorSetup setup;
+        setup.Types = std::move(types);
+        setup.Serviced = serviced;
+        setup.Period = period;
+        Fakes.Install(name, setup);
     }
     BehaviorClass* Attach(GameObjectClass* object, const char* name)
     {
@@ -339,9 +339,9 @@ TEST_F(GameObjectBehaviorTest, CampaignHookReachesEveryBehaviourInOrder)
         int Calls = 0;
     };
     GameObjectClass* object = Make(&Type);
-    FakeBehaviorSpec spec;
-    spec.Types = {BEHAVIOR_TEAM};
-    auto* hooked = new Hooked("TEAM", spec);
+    FakeBehaviorSetup setup;
+    setup.Types = {BEHAVIOR_TEAM};
+    auto* hooked = new Hooked("TEAM", setup);
     hooked->RefCountClass::Add_Ref(0);
     object->Attach_Behavior(hooked, false);
     object->Apply_Campaign(nullptr);

@@ -123,11 +123,11 @@ TEST_F(GameObjectDebugTest, LocomotorStateCountsOnlyUnderGameWideDeepSync)
 
 TEST_F(GameObjectDebugTest, PacklessDumpHasItsExactLayout)
 {
-    FakeBehaviorSpec spec;
-    spec.Types = {BEHAVIOR_SELECTABLE};
-    spec.Serviced = true;
-    Fakes.Install("SELECTABLE", spec);
-    FakeBehaviorSpec team;
+    FakeBehaviorSetup setup;
+    setup.Types = {BEHAVIOR_SELECTABLE};
+    setup.Serviced = true;
+    Fakes.Install("SELECTABLE", setup);
+    FakeBehaviorSetup team;
     team.Types = {BEHAVIOR_TEAM};
     Fakes.Install("TEAM", team);
     Type.Behavior.Add("SELECTABLE");

@@ -43,10 +43,10 @@ protected:
         GameModeManager.Reset_Object_IDs();
         GameModeManager.Push_Mode(&Mode);
         Manager.Initialize_Lists(PlayerListClass::Get_Max_Players(), &Mode, true);
-        FakeBehaviorSpec star_base;
+        FakeBehaviorSetup star_base;
         star_base.Types = {BEHAVIOR_DUMMY_STAR_BASE};
         Fakes.Install("DUMMY_STAR_BASE", star_base);
-        FakeBehaviorSpec planet;
+        FakeBehaviorSetup planet;
         planet.Types = {BEHAVIOR_PLANET};
         Fakes.Install("PLANET", planet);
     }

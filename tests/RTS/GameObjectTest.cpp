@@ -95,9 +95,9 @@ TEST_F(GameObjectTest, NullManagerLeavesTheObjectUnusable)
 
 TEST_F(GameObjectTest, NullTypeStillGetsARadarPackAndNothingElse)
 {
-    FakeBehaviorSpec spec;
-    spec.Types = {BEHAVIOR_SELECTABLE};
-    Fakes.Install("SELECTABLE", spec);
+    FakeBehaviorSetup setup;
+    setup.Types = {BEHAVIOR_SELECTABLE};
+    Fakes.Install("SELECTABLE", setup);
     GameObjectClass* object = Make(nullptr);
     EXPECT_TRUE(Reported("Type != NULL"));
     EXPECT_EQ(object->Get_Health(), 0.0f);
@@ -164,7 +164,7 @@ TEST_F(GameObjectTest, TypeWithAbilitiesGetsItsPackAndJoinsTheServiceListOnce)
 {
     GameObjectTypeClass type("HERO");
     type.Abilities.push_back(SmartPtr<SpecialAbilityClass>(new FakeSpecialAbilityClass()));
-    FakeBehaviorSpec serviced;
+    FakeBehaviorSetup serviced;
     serviced.Types = {BEHAVIOR_LOCO};
     serviced.Serviced = true;
     Fakes.Install("SIMPLE_LOCOMOTOR", serviced);
@@ -186,9 +186,9 @@ TEST_F(GameObjectTest, TypeWithAbilitiesGetsItsPackAndJoinsTheServiceListOnce)
 
 TEST_F(GameObjectTest, UnknownBehaviourNamesAreReportedAndSkipped)
 {
-    FakeBehaviorSpec spec;
-    spec.Types = {BEHAVIOR_SELECTABLE};
-    Fakes.Install("SELECTABLE", spec);
+    FakeBehaviorSetup setup;
+    setup.Types = {BEHAVIOR_SELECTABLE};
+    Fakes.Install("SELECTABLE", setup);
     GameObjectTypeClass type("UNIT");
     type.Behavior.Add("NO_SUCH_BEHAVIOR");
     type.Behavior.Add("selectable");
@@ -202,11 +202,11 @@ TEST_F(GameObjectTest, UnknownBehaviourNamesAreReportedAndSkipped)
 
 TEST_F(GameObjectTest, OnlyTheListOfTheManagersSubModeIsApplied)
 {
-    FakeBehaviorSpec fleet;
+    FakeBehaviorSetup fleet;
     fleet.Types = {BEHAVIOR_FLEET};
-    FakeBehaviorSpec team;
+    FakeBehaviorSetup team;
     team.Types = {BEHAVIOR_TEAM};
-    FakeBehaviorSpec planet;
+    FakeBehaviorSetup planet;
     planet.Types = {BEHAVIOR_PLANET};
     Fakes.Install("FLEET", fleet);
     Fakes.Install("TEAM", team);
@@ -236,10 +236,10 @@ TEST_F(GameObjectTest, OnlyTheListOfTheManagersSubModeIsApplied)
 
 TEST_F(GameObjectTest, ReinitializeRebuildsBehavioursAndKeepsStateThatIsNotTheTypes)
 {
-    FakeBehaviorSpec serviced;
+    FakeBehaviorSetup serviced;
     serviced.Types = {BEHAVIOR_LOCO};
     serviced.Serviced = true;
-    FakeBehaviorSpec team;
+    FakeBehaviorSetup team;
     team.Types = {BEHAVIOR_TEAM};
     team.On_Attach = [](GameObjectClass* object) { object->Create_Team_Data(); };
     Fakes.Install("SIMPLE_LOCOMOTOR", serviced);
@@ -277,10 +277,10 @@ TEST_F(GameObjectTest, ReinitializeRebuildsBehavioursAndKeepsStateThatIsNotTheTy
 
 TEST_F(GameObjectTest, TeardownFreesBehavioursAndPacks)
 {
-    FakeBehaviorSpec spec;
-    spec.Types = {BEHAVIOR_SELECTABLE};
-    spec.Serviced = true;
-    Fakes.Install("SELECTABLE", spec);
+    FakeBehaviorSetup setup;
+    setup.Types = {BEHAVIOR_SELECTABLE};
+    setup.Serviced = true;
+    Fakes.Install("SELECTABLE", setup);
     GameObjectTypeClass type("UNIT");
     type.Behavior.Add("SELECTABLE");
     {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-struct FakeBehaviorSpec
+struct FakeBehaviorSetup
 {
     std::vector<int> Types;           // the behaviour types Is_Type answers
     bool             Serviced = false;
@@ -35,35 +35,35 @@ struct FakeServiceRecord
 class FakeBehaviorClass : public BehaviorClass
 {
 public:
-    FakeBehaviorClass(const std::string& name, const FakeBehaviorSpec& spec) : Name(name), Spec(spec) { ++Live_Count(); }
+    FakeBehaviorClass(const std::string& name, const FakeBehaviorSetup& setup) : Name(name), Setup(setup) { ++Live_Count(); }
     ~FakeBehaviorClass() override { --Live_Count(); }
 
     BehaviorClass* Is_Type(int type) override
     {
-        for (int t : Spec.Types) {
+        for (int t : Setup.Types) {
             if (t == type) return this;
         }
         return nullptr;
     }
-    bool     Needs_Service() override { return Spec.Serviced; }
-    int32_t  Service_Period() override { return Spec.Period; }
+    bool     Needs_Service() override { return Setup.Serviced; }
+    int32_t  Service_Period() override { return Setup.Period; }
     uint32_t Service(GameObjectClass* object, int32_t frame) override
     {
         Service_Log().push_back({Name, object != nullptr ? object->Get_ID() : 0u, frame});
-        if (Spec.On_Service) Spec.On_Service(object, frame);
+        if (Setup.On_Service) Setup.On_Service(object, frame);
         return BehaviorClass::Service(object, frame);
     }
     void Attach(GameObjectClass* object) override
     {
         ++Attaches;
-        if (Spec.On_Attach) Spec.On_Attach(object);
+        if (Setup.On_Attach) Setup.On_Attach(object);
     }
     const char* Get_Class_Name() const override { return Name.c_str(); }
     void Shutdown(GameObjectClass* object) override { (void)object; ++Shutdowns; }
 
     const std::string& Get_Name() const { return Name; }
     // Changes the answer of Needs_Service after the attach.
-    void Set_Serviced(bool serviced) { Spec.Serviced = serviced; }
+    void Set_Serviced(bool serviced) { Setup.Serviced = serviced; }
 
     static std::vector<FakeServiceRecord>& Service_Log()
     {
@@ -81,7 +81,7 @@ public:
 
 private:
     std::string      Name;
-    FakeBehaviorSpec Spec;
+    FakeBehaviorSetup Setup;
 };
 
 class FakeBehaviorTable
@@ -99,12 +99,12 @@ public:
     FakeBehaviorTable(const FakeBehaviorTable&) = delete;
     FakeBehaviorTable& operator=(const FakeBehaviorTable&) = delete;
 
-    // Rows of that name create a fake with the spec (the class name is the row name).
-    void Install(const char* name, const FakeBehaviorSpec& spec)
+    // Rows of that name create a fake with the setup (the class name is the row name).
+    void Install(const char* name, const FakeBehaviorSetup& setup)
     {
         const int index = static_cast<int>(Installed.size());
         Slots()[index].Name = name;
-        Slots()[index].Spec = spec;
+        Slots()[index].Setup = setup;
         BehaviorClass::Set_Create_Function(name, Creator(index));
         Installed.push_back(name);
     }
@@ -113,7 +113,7 @@ private:
     struct Slot
     {
         std::string      Name;
-        FakeBehaviorSpec Spec;
+        FakeBehaviorSetup Setup;
     };
     static std::vector<Slot>& Slots()
     {
@@ -121,7 +121,7 @@ private:
         return slots;
     }
     template <int N>
-    static BehaviorClass* Create() { return new FakeBehaviorClass(Slots()[N].Name, Slots()[N].Spec); }
+    static BehaviorClass* Create() { return new FakeBehaviorClass(Slots()[N].Name, Slots()[N].Setup); }
     template <int... N>
     static BehaviorClass::CreateFunctionType Pick(int index, std::integer_sequence<int, N...>)
     {

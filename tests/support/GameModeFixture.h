@@ -185,13 +185,13 @@ private:
             {"DUMMY_UPGRADE", 101}, {"SPAWN_SQUADRON", 26},
         };
         for (const auto& row : rows) {
-            FakeBehaviorSpec spec;
-            spec.Types = {row.Type};
+            FakeBehaviorSetup setup;
+            setup.Types = {row.Type};
             // The select behaviour keeps its state in the selection pack.
-            if (row.Type == BEHAVIOR_SELECTABLE) spec.On_Attach = [](GameObjectClass* object) { object->Create_Selection_Data(); };
-            Fakes->Install(row.Name, spec);
+            if (row.Type == BEHAVIOR_SELECTABLE) setup.On_Attach = [](GameObjectClass* object) { object->Create_Selection_Data(); };
+            Fakes->Install(row.Name, setup);
         }
-        FakeBehaviorSpec busy;
+        FakeBehaviorSetup busy;
         busy.Types = {18};
         busy.Serviced = true;
         busy.Period = 1;

@@ -39,7 +39,7 @@ void Bits(ChunkWriterClass& w, uint32_t id, const std::vector<bool>& bits)
 
 } // namespace
 
-void Skeleton(ChunkWriterClass& w, const std::vector<BoneSpec>& bones)
+void Skeleton(ChunkWriterClass& w, const std::vector<BoneLayout>& bones)
 {
     w.Begin_Chunk(0x200);
     w.Begin_Chunk(0x201);
@@ -48,7 +48,7 @@ void Skeleton(ChunkWriterClass& w, const std::vector<BoneSpec>& bones)
     std::memcpy(header, &count, 4);
     w.Write(header, 128);
     w.End_Chunk();
-    for (const BoneSpec& bone : bones) {
+    for (const BoneLayout& bone : bones) {
         w.Begin_Chunk(0x202);
         w.Begin_Chunk(0x203);
         w.Write(bone.Name.c_str(), static_cast<int>(bone.Name.size()) + 1);
@@ -67,7 +67,7 @@ void Skeleton(ChunkWriterClass& w, const std::vector<BoneSpec>& bones)
     w.End_Chunk();
 }
 
-void Raw_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::vector<RawJointSpec>& joints)
+void Raw_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::vector<RawJointLayout>& joints)
 {
     w.Begin_Chunk(0x300);
     w.Begin_Chunk(0x301);
@@ -75,7 +75,7 @@ void Raw_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::vector
     Micro(w, 2, &rate, 4);
     Micro_Int(w, 3, static_cast<int32_t>(joints.size()));
     w.End_Chunk();
-    for (const RawJointSpec& joint : joints) {
+    for (const RawJointLayout& joint : joints) {
         w.Begin_Chunk(0x302);
         w.Begin_Chunk(0x303);
         Micro_Text(w, 4, joint.Name);
@@ -100,7 +100,7 @@ void Raw_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::vector
     w.End_Chunk();
 }
 
-void Quantized_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::vector<QuantJointSpec>& joints,
+void Quantized_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::vector<QuantJointLayout>& joints,
                     bool older_layout)
 {
     // Addresses of the current layout: joints with a value per frame, in order.
@@ -120,7 +120,7 @@ void Quantized_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::
     Micro_Int(w, 13, 0);
     w.End_Chunk();
     for (size_t j = 0; j < joints.size(); ++j) {
-        const QuantJointSpec& joint = joints[j];
+        const QuantJointLayout& joint = joints[j];
         w.Begin_Chunk(0x1002);
         w.Begin_Chunk(0x1003);
         Micro_Text(w, 4, joint.Name);
@@ -195,7 +195,7 @@ void Light(ChunkWriterClass& w, const std::string& name, int32_t kind, const Vec
 }
 
 void Model(ChunkWriterClass& w, const std::vector<std::pair<int32_t, int32_t>>& sub_objects,
-           const std::vector<ProxySpec>& proxies)
+           const std::vector<ProxyLayout>& proxies)
 {
     w.Begin_Chunk(0x600);
     w.Begin_Chunk(0x601);
@@ -208,7 +208,7 @@ void Model(ChunkWriterClass& w, const std::vector<std::pair<int32_t, int32_t>>& 
         if (record.second != -1) Micro_Int(w, 3, record.second);
         w.End_Chunk();
     }
-    for (const ProxySpec& proxy : proxies) {
+    for (const ProxyLayout& proxy : proxies) {
         w.Begin_Chunk(0x603);
         Micro_Text(w, 5, proxy.Name);
         if (proxy.WithBone) Micro_Int(w, 6, proxy.Bone);

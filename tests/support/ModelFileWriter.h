@@ -20,7 +20,7 @@ struct tvD3dMasterVertex;
 
 namespace ModelFileWriter {
 
-struct BoneSpec
+struct BoneLayout
 {
     std::string Name;
     int32_t     Parent = -1;
@@ -30,7 +30,7 @@ struct BoneSpec
     uint32_t    Version = 0x206;   // bone data chunk: 0x204, 0x205 or 0x206
 };
 
-struct RawJointSpec
+struct RawJointLayout
 {
     std::string                     Name;
     std::vector<Vector3>            Translations;
@@ -39,7 +39,7 @@ struct RawJointSpec
     std::vector<bool>               Visibility;  // empty: no chunk
 };
 
-struct QuantJointSpec
+struct QuantJointLayout
 {
     std::string           Name;
     int32_t               Flags = 0;
@@ -52,7 +52,7 @@ struct QuantJointSpec
     std::vector<bool>     Visibility;
 };
 
-struct SubMeshSpec
+struct SubMeshLayout
 {
     std::string                    VertexFormat = "tvD3dVertNU2C";
     uint32_t                       VertexChunk = 0x10007;   // 0x10003 raw, 0x10005 compact, 0x10007 master
@@ -65,7 +65,7 @@ struct SubMeshSpec
     bool                           WithIndices = true;
 };
 
-struct ProxySpec
+struct ProxyLayout
 {
     std::string Name;
     int32_t     Bone = 0;
@@ -74,17 +74,17 @@ struct ProxySpec
     bool        WithBone = true;
 };
 
-void Skeleton(ChunkWriterClass& w, const std::vector<BoneSpec>& bones);
-void Raw_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::vector<RawJointSpec>& joints);
+void Skeleton(ChunkWriterClass& w, const std::vector<BoneLayout>& bones);
+void Raw_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::vector<RawJointLayout>& joints);
 // Current layout: packed frames and addresses; older layout: values per joint.
-void Quantized_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::vector<QuantJointSpec>& joints,
+void Quantized_Anim(ChunkWriterClass& w, int32_t frames, float rate, const std::vector<QuantJointLayout>& joints,
                     bool older_layout);
-void Mesh(ChunkWriterClass& w, const std::string& name, const std::vector<SubMeshSpec>& sub_meshes,
+void Mesh(ChunkWriterClass& w, const std::string& name, const std::vector<SubMeshLayout>& sub_meshes,
           int32_t hidden = 0, int32_t collidable = 1);
 void Light(ChunkWriterClass& w, const std::string& name, int32_t kind, const Vector3& colour, float intensity,
            float far_distance, float near_distance, float hotspot, float falloff);
 void Model(ChunkWriterClass& w, const std::vector<std::pair<int32_t, int32_t>>& sub_objects,
-           const std::vector<ProxySpec>& proxies);
+           const std::vector<ProxyLayout>& proxies);
 void Emitter(ChunkWriterClass& w, const std::string& name, int32_t id);
 void Unknown(ChunkWriterClass& w, uint32_t id);
 

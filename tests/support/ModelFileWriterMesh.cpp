@@ -23,7 +23,7 @@ tvD3dMasterVertex Vertex(float x, float y, float z, float nx, float ny, float nz
     return v;
 }
 
-void Mesh(ChunkWriterClass& w, const std::string& name, const std::vector<SubMeshSpec>& sub_meshes, int32_t hidden,
+void Mesh(ChunkWriterClass& w, const std::string& name, const std::vector<SubMeshLayout>& sub_meshes, int32_t hidden,
           int32_t collidable)
 {
     w.Begin_Chunk(0x400);
@@ -35,7 +35,7 @@ void Mesh(ChunkWriterClass& w, const std::string& name, const std::vector<SubMes
     const int32_t count = static_cast<int32_t>(sub_meshes.size());
     std::memcpy(header, &count, 4);
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-    for (const SubMeshSpec& sub : sub_meshes) {
+    for (const SubMeshLayout& sub : sub_meshes) {
         for (const tvD3dMasterVertex& v : sub.Vertices) {
             for (int i = 0; i < 3; ++i) {
                 lo[i] = v.Position[i] < lo[i] ? v.Position[i] : lo[i];
@@ -49,7 +49,7 @@ void Mesh(ChunkWriterClass& w, const std::string& name, const std::vector<SubMes
     std::memcpy(header + 36, &collidable, 4);
     w.Write(header, 128);
     w.End_Chunk();
-    for (const SubMeshSpec& sub : sub_meshes) {
+    for (const SubMeshLayout& sub : sub_meshes) {
         w.Begin_Chunk(0x10000);
         if (sub.WithInfo) {
             w.Begin_Chunk(0x10001);

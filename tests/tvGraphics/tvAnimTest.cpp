@@ -71,7 +71,7 @@ std::vector<uint16_t> Quant_Translation(int frame, int joint)
 // The same two joints in both formats: the raw keys are exactly the decoded values.
 std::string Raw_Bytes()
 {
-    std::vector<RawJointSpec> joints(2);
+    std::vector<RawJointLayout> joints(2);
     for (int j = 0; j < 2; ++j) {
         joints[static_cast<size_t>(j)].Name = j == 0 ? "Spine" : "Head";
         for (int f = 0; f < FRAMES; ++f) {
@@ -88,9 +88,9 @@ std::string Raw_Bytes()
 
 std::string Quant_Bytes(bool older_layout)
 {
-    std::vector<QuantJointSpec> joints(2);
+    std::vector<QuantJointLayout> joints(2);
     for (int j = 0; j < 2; ++j) {
-        QuantJointSpec& joint = joints[static_cast<size_t>(j)];
+        QuantJointLayout& joint = joints[static_cast<size_t>(j)];
         joint.Name = j == 0 ? "Spine" : "Head";
         joint.TransOffset = Vector3(1.0f, 2.0f, 3.0f);
         joint.TransMultiplier = Vector3(0.5f, 0.5f, 0.5f);
@@ -157,7 +157,7 @@ TEST_F(tvAnimTest, OlderQuantisedLayoutEqualsTheCurrentOne)
 
 TEST_F(tvAnimTest, JointNamesVisibilityAndOverlayFlags)
 {
-    std::vector<RawJointSpec> joints(1);
+    std::vector<RawJointLayout> joints(1);
     joints[0].Name = "Turret";
     joints[0].Visibility = {true, false, true, true};
     tvRawAnim* raw = Load<tvRawAnim>(Build([&](ChunkWriterClass& w) { Raw_Anim(w, 4, 15.0f, joints); }));
@@ -168,7 +168,7 @@ TEST_F(tvAnimTest, JointNamesVisibilityAndOverlayFlags)
     EXPECT_TRUE(raw->Is_Joint_Visible(0, 3.0f)) << "the last frame is frame 3";
     EXPECT_FALSE(raw->Is_Joint_Overlay_Exempt(0));
 
-    std::vector<QuantJointSpec> quant_joints(2);
+    std::vector<QuantJointLayout> quant_joints(2);
     quant_joints[0].Name = "a";
     quant_joints[1].Name = "b";
     quant_joints[1].Flags = 1;
@@ -184,7 +184,7 @@ TEST_F(tvAnimTest, JointNamesVisibilityAndOverlayFlags)
 TEST_F(tvAnimTest, BrokenTracksAndAddressesBecomeConstant)
 {
     // Raw: a joint with no keys at all and one with fewer keys than frames.
-    std::vector<RawJointSpec> joints(2);
+    std::vector<RawJointLayout> joints(2);
     joints[1].Translations = {Vector3(4, 5, 6), Vector3(7, 8, 9)};
     joints[1].Rotations = {{0, 0, 0, 0}};
     tvRawAnim* raw = Load<tvRawAnim>(Build([&](ChunkWriterClass& w) { Raw_Anim(w, 10, 30.0f, joints); }));

@@ -119,7 +119,7 @@ TEST_F(tvAssetManagerTest, WhatAFileRegisters)
     EXPECT_EQ(Assets->Find_Emitter("smoke")->Get_File_Name(), "smoke.tvo");
 
     // An animation-only file: its first animation, named after the file.
-    std::vector<RawJointSpec> joints(1);
+    std::vector<RawJointLayout> joints(1);
     joints[0].Name = "Root";
     Make_File("Anims/Walk.tvo", Build([&](ChunkWriterClass& w) {
         Raw_Anim(w, 4, 30.0f, joints);

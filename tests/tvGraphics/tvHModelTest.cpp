@@ -34,22 +34,22 @@ Matrix3D Translation(float x, float y, float z)
 }
 
 // Root, Hull (1 up), Turret (2 along X from the hull).
-std::vector<BoneSpec> Ship_Bones()
+std::vector<BoneLayout> Ship_Bones()
 {
-    std::vector<BoneSpec> bones(3);
+    std::vector<BoneLayout> bones(3);
     bones[0].Name = "Root";
-    bones[1] = BoneSpec{"Hull", 0, 1, 0, Translation(0, 0, 1), 0x206};
-    bones[2] = BoneSpec{"Turret", 1, 1, 0, Translation(2, 0, 0), 0x206};
+    bones[1] = BoneLayout{"Hull", 0, 1, 0, Translation(0, 0, 1), 0x206};
+    bones[2] = BoneLayout{"Turret", 1, 1, 0, Translation(2, 0, 0), 0x206};
     return bones;
 }
 
 // A unit square mesh at the origin.
-SubMeshSpec Square()
+SubMeshLayout Square()
 {
-    SubMeshSpec spec;
-    spec.Vertices = {Vertex(0, 0, 0), Vertex(1, 0, 0), Vertex(1, 1, 0), Vertex(0, 1, 0)};
-    spec.Indices = {0, 1, 2, 0, 2, 3};
-    return spec;
+    SubMeshLayout layout;
+    layout.Vertices = {Vertex(0, 0, 0), Vertex(1, 0, 0), Vertex(1, 1, 0), Vertex(0, 1, 0)};
+    layout.Indices = {0, 1, 2, 0, 2, 3};
+    return layout;
 }
 
 class tvHModelTest : public DriverSandbox
@@ -79,7 +79,7 @@ protected:
     }
 
     // Skeleton, mesh, mesh, light, an unknown chunk, then the model with the records.
-    void Make_Ship(const std::vector<std::pair<int32_t, int32_t>>& records, const std::vector<ProxySpec>& proxies = {})
+    void Make_Ship(const std::vector<std::pair<int32_t, int32_t>>& records, const std::vector<ProxyLayout>& proxies = {})
     {
         Make_File("Ship.tvo", Build([&](ChunkWriterClass& w) {
             Skeleton(w, Ship_Bones());
@@ -129,12 +129,12 @@ TEST_F(tvHModelTest, SubObjectsHangOnTheirBonesByFileNumber)
 TEST_F(tvHModelTest, ProxiesFoundMissingAndPointingBack)
 {
     Make_File("Gun.tvo", Build([](ChunkWriterClass& w) {
-        Skeleton(w, {BoneSpec{"Root"}});
+        Skeleton(w, {BoneLayout{"Root"}});
         Mesh(w, "Barrel", {Square()});
         Model(w, {{0, 0}}, {});
     }));
-    Make_Ship({{0, 1}}, {ProxySpec{"Gun", 2}, ProxySpec{"Missing", 1}, ProxySpec{"Ship", 1}, ProxySpec{"../Gun", 1},
-                         ProxySpec{"Gun_LOD1_ALT2", 2, 1, 1}, ProxySpec{"Gun", 0, 0, 0, false}});
+    Make_Ship({{0, 1}}, {ProxyLayout{"Gun", 2}, ProxyLayout{"Missing", 1}, ProxyLayout{"Ship", 1}, ProxyLayout{"../Gun", 1},
+                         ProxyLayout{"Gun_LOD1_ALT2", 2, 1, 1}, ProxyLayout{"Gun", 0, 0, 0, false}});
     SmartPtr<tvHModel> ship = Get_Model("Ship.tvo");
     ASSERT_TRUE(ship);
     ASSERT_EQ(ship->Get_Sub_Object_Count(), 3) << "the hull, the gun and its alternate";
@@ -197,7 +197,7 @@ TEST_F(tvHModelTest, AnimationsMustFitTheSkeleton)
 TEST_F(tvHModelTest, LevelOfDetailAndAlternates)
 {
     Make_File("Tank.tvo", Build([](ChunkWriterClass& w) {
-        Skeleton(w, {BoneSpec{"Root"}});
+        Skeleton(w, {BoneLayout{"Root"}});
         Mesh(w, "Body_LOD0", {Square()});
         Mesh(w, "Body_LOD1", {Square()});
         Mesh(w, "Body_LOD2", {Square()});

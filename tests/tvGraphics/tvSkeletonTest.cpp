@@ -26,9 +26,9 @@ Matrix3D Translation(float x, float y, float z)
 }
 
 // Root, Arm (1 along X from the root), Hand (2 along Y from the arm).
-std::vector<BoneSpec> Arm_Bones()
+std::vector<BoneLayout> Arm_Bones()
 {
-    std::vector<BoneSpec> bones(3);
+    std::vector<BoneLayout> bones(3);
     bones[0].Name = "Root";
     bones[1].Name = "Arm";
     bones[1].Parent = 0;
@@ -66,7 +66,7 @@ protected:
         reader.Close_Chunk();
         return ok;
     }
-    bool Load(tvSkeleton& skeleton, const std::vector<BoneSpec>& bones)
+    bool Load(tvSkeleton& skeleton, const std::vector<BoneLayout>& bones)
     {
         return Load(skeleton, Build([&](ChunkWriterClass& w) { Skeleton(w, bones); }));
     }
@@ -93,11 +93,11 @@ protected:
 
 TEST_F(tvSkeletonTest, LoadsBonesOfEveryVersionAndTheBindPose)
 {
-    std::vector<BoneSpec> bones = Arm_Bones();
+    std::vector<BoneLayout> bones = Arm_Bones();
     bones[1].Version = 0x204;   // visible, no billboard
     bones[2].Version = 0x205;
     bones[2].Visible = 0;
-    bones.push_back(BoneSpec{"Glow", 1, 1, BILLBOARD_SUN_GLOW, Translation(3, 4, 0), 0x206});
+    bones.push_back(BoneLayout{"Glow", 1, 1, BILLBOARD_SUN_GLOW, Translation(3, 4, 0), 0x206});
     tvSkeleton skeleton;
     ASSERT_TRUE(Load(skeleton, bones));
     ASSERT_EQ(skeleton.Get_Bone_Count(), 4);
@@ -168,7 +168,7 @@ TEST_F(tvSkeletonTest, OverlayLeavesExemptJointsToTheMainAnimation)
 {
     tvSkeleton skeleton;
     ASSERT_TRUE(Load(skeleton, Arm_Bones()));
-    std::vector<QuantJointSpec> joints(2);
+    std::vector<QuantJointLayout> joints(2);
     joints[0].Name = "Arm";
     joints[0].Flags = 1;   // exempt
     joints[0].TransOffset = Vector3(0, 0, 7);
@@ -199,7 +199,7 @@ TEST_F(tvSkeletonTest, OverlayLeavesExemptJointsToTheMainAnimation)
 
 TEST_F(tvSkeletonTest, BillboardsNeverMoveTheTransformsGameCodeReads)
 {
-    std::vector<BoneSpec> bones = Arm_Bones();
+    std::vector<BoneLayout> bones = Arm_Bones();
     bones[2].Billboard = BILLBOARD_FACE_CAMERA;
     tvSkeleton skeleton;
     ASSERT_TRUE(Load(skeleton, bones));
@@ -224,17 +224,17 @@ TEST_F(tvSkeletonTest, BillboardsNeverMoveTheTransformsGameCodeReads)
 TEST_F(tvSkeletonTest, BadBoneCountsAndParentsAreRefusedOrMended)
 {
     tvSkeleton none;
-    EXPECT_FALSE(Load(none, std::vector<BoneSpec>{})) << "no bones";
-    std::vector<BoneSpec> many(256);
+    EXPECT_FALSE(Load(none, std::vector<BoneLayout>{})) << "no bones";
+    std::vector<BoneLayout> many(256);
     for (size_t i = 1; i < many.size(); ++i) many[i].Parent = 0;
     tvSkeleton too_many;
     EXPECT_FALSE(Load(too_many, many)) << "more bones than a byte addresses";
 
     // The header promises three bones; the file holds two.
-    std::vector<BoneSpec> bones = Arm_Bones();
+    std::vector<BoneLayout> bones = Arm_Bones();
     std::string bytes = Build([&](ChunkWriterClass& w) { Skeleton(w, bones); });
     const std::string cut = Build([&](ChunkWriterClass& w) {
-        std::vector<BoneSpec> two(bones.begin(), bones.begin() + 2);
+        std::vector<BoneLayout> two(bones.begin(), bones.begin() + 2);
         Skeleton(w, two);
     });
     std::string lying = cut;

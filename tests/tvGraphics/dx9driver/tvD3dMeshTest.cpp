@@ -42,7 +42,7 @@ std::vector<tvD3dMasterVertex> Square()
 const std::vector<uint16_t> SQUARE_INDICES = {0, 1, 2, 0, 2, 3};
 
 // The mesh data chunk body: info, format, vertices, indices (each optional), bone map.
-std::string Mesh_Data(const SubMeshSpec& spec, int32_t vertex_count, int32_t triangle_count,
+std::string Mesh_Data(const SubMeshLayout& layout, int32_t vertex_count, int32_t triangle_count,
                       const std::function<void(ChunkWriterClass&)>& extra = nullptr, bool info_last = false)
 {
     return Build([&](ChunkWriterClass& w) {
@@ -55,16 +55,16 @@ std::string Mesh_Data(const SubMeshSpec& spec, int32_t vertex_count, int32_t tri
             w.Write(bytes, 128);
             w.End_Chunk();
             w.Begin_Chunk(TV_CHUNK_D3DMESH_VERTEX_FORMAT);
-            w.Write(spec.VertexFormat.c_str(), static_cast<int>(spec.VertexFormat.size()) + 1);
+            w.Write(layout.VertexFormat.c_str(), static_cast<int>(layout.VertexFormat.size()) + 1);
             w.End_Chunk();
         };
         if (!info_last) info();
-        w.Begin_Chunk(spec.VertexChunk);
-        if (spec.VertexChunk == TV_CHUNK_D3DMESH_VERTICES) {
-            w.Write(spec.RawVertexBytes.data(), static_cast<int>(spec.RawVertexBytes.size()));
+        w.Begin_Chunk(layout.VertexChunk);
+        if (layout.VertexChunk == TV_CHUNK_D3DMESH_VERTICES) {
+            w.Write(layout.RawVertexBytes.data(), static_cast<int>(layout.RawVertexBytes.size()));
         } else {
-            for (const tvD3dMasterVertex& v : spec.Vertices) {
-                if (spec.VertexChunk == TV_CHUNK_D3DMESH_MASTER_VERTICES) {
+            for (const tvD3dMasterVertex& v : layout.Vertices) {
+                if (layout.VertexChunk == TV_CHUNK_D3DMESH_MASTER_VERTICES) {
                     w.Write(&v, sizeof(v));
                 } else {
                     tvD3dMasterVertexCompact c;
@@ -76,9 +76,9 @@ std::string Mesh_Data(const SubMeshSpec& spec, int32_t vertex_count, int32_t tri
             }
         }
         w.End_Chunk();
-        if (spec.WithIndices) {
+        if (layout.WithIndices) {
             w.Begin_Chunk(TV_CHUNK_D3DMESH_INDICES);
-            w.Write(spec.Indices.data(), static_cast<int>(spec.Indices.size() * 2));
+            w.Write(layout.Indices.data(), static_cast<int>(layout.Indices.size() * 2));
             w.End_Chunk();
         }
         if (info_last) info();
@@ -119,13 +119,13 @@ protected:
         return mesh;
     }
 
-    SubMeshSpec Square_Spec(uint32_t chunk)
+    SubMeshLayout Square_Layout(uint32_t chunk)
     {
-        SubMeshSpec spec;
-        spec.VertexChunk = chunk;
-        spec.Vertices = Square();
-        spec.Indices = SQUARE_INDICES;
-        return spec;
+        SubMeshLayout layout;
+        layout.VertexChunk = chunk;
+        layout.Vertices = Square();
+        layout.Indices = SQUARE_INDICES;
+        return layout;
     }
 
     std::vector<SmartPtr<tvD3dMesh>> Meshes;
@@ -135,27 +135,27 @@ protected:
 
 TEST_F(tvD3dMeshTest, EveryVertexChunkKindGivesTheSameVertices)
 {
-    tvD3dMesh* master = Load(Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2));
+    tvD3dMesh* master = Load(Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2));
     ASSERT_EQ(master->Get_Vertex_Count(), 4);
     ASSERT_EQ(master->Get_Triangle_Count(), 2);
     EXPECT_TRUE(master->Has_Buffers());
     EXPECT_EQ(master->Get_Vertex_Type(), Find_Vertex_Type("tvD3dVertNU2C"));
     EXPECT_EQ(master->Get_Bounds().Get_Max_X(), 1.0f);
 
-    SubMeshSpec raw = Square_Spec(TV_CHUNK_D3DMESH_VERTICES);
+    SubMeshLayout raw = Square_Layout(TV_CHUNK_D3DMESH_VERTICES);
     const std::vector<uint8_t>& bytes = master->Get_Vertex_Bytes();
     raw.RawVertexBytes.assign(bytes.begin(), bytes.end());
     tvD3dMesh* copied = Load(Mesh_Data(raw, 4, 2));
     EXPECT_EQ(copied->Get_Vertex_Bytes(), bytes) << "vertices in the mesh's format are copied as they are";
 
-    tvD3dMesh* compact = Load(Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_COMPACT_VERTICES), 4, 2));
+    tvD3dMesh* compact = Load(Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_COMPACT_VERTICES), 4, 2));
     ASSERT_EQ(compact->Get_Vertex_Count(), 4);
     EXPECT_EQ(compact->Get_Positions(), master->Get_Positions());
     tvD3dVertNU2C second;
     std::memcpy(&second, compact->Get_Vertex_Bytes().data() + sizeof(second), sizeof(second));
     EXPECT_EQ(second.Color, 0xFFFFFFFFu) << "compact records carry no colour: white";
 
-    SubMeshSpec unknown = Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES);
+    SubMeshLayout unknown = Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES);
     unknown.VertexFormat = "tvD3dVertMadeUp";
     Log.Clear();
     EXPECT_EQ(Load(Mesh_Data(unknown, 4, 2))->Get_Vertex_Type(), Find_Vertex_Type("tvD3dVertNC"));
@@ -167,9 +167,9 @@ TEST_F(tvD3dMeshTest, TheShadersVertexFormatOverridesTheFiles)
     Make_File("Bumpy.fx", NU2U3_FX);
     SmartPtr<tvD3dEffectInstance> shader(new tvD3dEffectInstance);
     ASSERT_TRUE(shader->Init_From_Name("Bumpy"));
-    SubMeshSpec spec = Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES);
-    spec.VertexFormat = "tvD3dVertNU2";
-    tvD3dMesh* mesh = Load(Mesh_Data(spec, 4, 2), shader.Get());
+    SubMeshLayout layout = Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES);
+    layout.VertexFormat = "tvD3dVertNU2";
+    tvD3dMesh* mesh = Load(Mesh_Data(layout, 4, 2), shader.Get());
     EXPECT_EQ(mesh->Get_Vertex_Type(), Find_Vertex_Type("tvD3dVertNU2U3"));
     EXPECT_EQ(mesh->Get_Vertex_Size(), static_cast<int>(sizeof(tvD3dVertNU2U3)));
     EXPECT_EQ(mesh->Get_Positions()[2], Vector3(1, 1, 0));
@@ -177,7 +177,7 @@ TEST_F(tvD3dMeshTest, TheShadersVertexFormatOverridesTheFiles)
 
 TEST_F(tvD3dMeshTest, AWorkerLoadEqualsAMainThreadLoad)
 {
-    const std::string bytes = Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2);
+    const std::string bytes = Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2);
     const float before = tvD3dMesh::Get_Geometry_Memory();
     tvD3dMesh* main = Load(bytes);
     const float one = tvD3dMesh::Get_Geometry_Memory() - before;
@@ -201,17 +201,17 @@ TEST_F(tvD3dMeshTest, AWorkerLoadEqualsAMainThreadLoad)
 
 TEST_F(tvD3dMeshTest, BrokenMeshDataLeavesAnEmptyMesh)
 {
-    SubMeshSpec past = Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES);
+    SubMeshLayout past = Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES);
     past.Indices[4] = 9;
-    SubMeshSpec no_indices = Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES);
+    SubMeshLayout no_indices = Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES);
     no_indices.WithIndices = false;
     const struct { const char* What; std::string Bytes; } cases[] = {
-        {"more vertices than the chunk holds", Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES), 5, 2)},
-        {"more triangles than the chunk holds", Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 3)},
-        {"negative counts", Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES), -4, -2)},
+        {"more vertices than the chunk holds", Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES), 5, 2)},
+        {"more triangles than the chunk holds", Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 3)},
+        {"negative counts", Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES), -4, -2)},
         {"an index past the vertices", Mesh_Data(past, 4, 2)},
         {"no index chunk", Mesh_Data(no_indices, 4, 2)},
-        {"geometry before the info", Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2, nullptr, true)},
+        {"geometry before the info", Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2, nullptr, true)},
     };
     for (const auto& c : cases) {
         tvD3dMesh* mesh = Load(c.Bytes);
@@ -223,13 +223,13 @@ TEST_F(tvD3dMeshTest, BrokenMeshDataLeavesAnEmptyMesh)
         EXPECT_FALSE(mesh->Cast_Ray(test)) << c.What;
         mesh->Render(false);
     }
-    const std::string good = Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2);
+    const std::string good = Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2);
     for (size_t length = 0; length < good.size(); length += 11) Load(good.substr(0, length));
 }
 
 TEST_F(tvD3dMeshTest, CombinedCopiesDrawADetailShare)
 {
-    tvD3dMesh* piece = Load(Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2));
+    tvD3dMesh* piece = Load(Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2));
     EXPECT_EQ(tvD3dMesh::Combine({}, {}, nullptr, true), nullptr);
     std::vector<tvD3dMesh*> meshes(10, piece);
     std::vector<Matrix3D>   xforms;
@@ -271,11 +271,11 @@ TEST_F(tvD3dMeshTest, GrassStandsOnTheTerrain)
         v.BoneWeight[0] = 0.5f;
         v.BoneWeight[1] = 0.0f;
     }
-    SubMeshSpec spec;
-    spec.VertexFormat = "tvD3dVertGrass";
-    spec.Vertices = blade;
-    spec.Indices = {0, 1, 2};
-    tvD3dMesh* grass = Load(Mesh_Data(spec, 3, 1));
+    SubMeshLayout layout;
+    layout.VertexFormat = "tvD3dVertGrass";
+    layout.Vertices = blade;
+    layout.Indices = {0, 1, 2};
+    tvD3dMesh* grass = Load(Mesh_Data(layout, 3, 1));
     ASSERT_EQ(grass->Get_Vertex_Count(), 3);
 
     struct Slope : tvHeightSampler
@@ -302,8 +302,8 @@ TEST_F(tvD3dMeshTest, GrassStandsOnTheTerrain)
 
 TEST_F(tvD3dMeshTest, SynchronousRandomPointsDrawAlikeOnEveryMachine)
 {
-    tvD3dMesh* square = Load(Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2));
-    tvD3dMesh* waiting = Load(Mesh_Data(Square_Spec(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2), nullptr, true);
+    tvD3dMesh* square = Load(Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2));
+    tvD3dMesh* waiting = Load(Mesh_Data(Square_Layout(TV_CHUNK_D3DMESH_MASTER_VERTICES), 4, 2), nullptr, true);
     tvD3dMesh  empty;
     const uint32_t seed = SyncRandom.Get_Seed();
     for (tvD3dMesh* mesh : {square, waiting, &empty}) {
