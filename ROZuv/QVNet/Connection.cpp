@@ -115,18 +115,7 @@ bool ConnectionClass::Send(PacketClass* packet)
 
 PacketClass* ConnectionClass::Receive(const PacketTypeClass* type)
 {
-    if (State != STATE_ESTABLISHED || Ready.empty()) return nullptr;
-    const std::vector<uint8_t>& bytes = Ready.front();
-    int length = static_cast<int>(bytes.size());
-    PacketClass* packet = Network->Get_Packet(length > PacketPoolClass::STANDARD_SIZE ? length : 0);
-    if (packet == nullptr) return nullptr;
-    packet->Set_Data(bytes.data(), length);
-    if (type != nullptr && !type->Is_Type(packet)) {
-        Network->Return_Packet(packet);
-        return nullptr;
-    }
-    Ready.pop_front();
-    return packet;
+    return Receive_Front(Ready, type);
 }
 
 bool ConnectionClass::Send_Unreliable(PacketClass* packet)
@@ -141,8 +130,14 @@ bool ConnectionClass::Send_Unreliable(PacketClass* packet)
 
 PacketClass* ConnectionClass::Receive_Unreliable(const PacketTypeClass* type)
 {
-    if (State != STATE_ESTABLISHED || Unreliable.empty()) return nullptr;
-    const std::vector<uint8_t>& bytes = Unreliable.front();
+    return Receive_Front(Unreliable, type);
+}
+
+// The oldest datagram of a queue as a packet, taken out only when it is of the asked type.
+PacketClass* ConnectionClass::Receive_Front(std::deque<std::vector<uint8_t>>& queue, const PacketTypeClass* type)
+{
+    if (State != STATE_ESTABLISHED || queue.empty()) return nullptr;
+    const std::vector<uint8_t>& bytes = queue.front();
     int length = static_cast<int>(bytes.size());
     PacketClass* packet = Network->Get_Packet(length > PacketPoolClass::STANDARD_SIZE ? length : 0);
     if (packet == nullptr) return nullptr;
@@ -151,7 +146,7 @@ PacketClass* ConnectionClass::Receive_Unreliable(const PacketTypeClass* type)
         Network->Return_Packet(packet);
         return nullptr;
     }
-    Unreliable.pop_front();
+    queue.pop_front();
     return packet;
 }
 

@@ -98,6 +98,7 @@ private:
     };
 
     void Handle_Datagram(const uint8_t* bytes, int length, uint32_t now);
+    PacketClass* Receive_Front(std::deque<std::vector<uint8_t>>& queue, const PacketTypeClass* type);
     void Service(uint32_t now);
     void Transmit(const std::vector<uint8_t>& datagram);
     void Send_Handshake(uint8_t kind);
