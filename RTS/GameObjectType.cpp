@@ -1330,20 +1330,22 @@ GameObjectTypeClass* GameObjectTypeClass::Get_Starting_Spawned_Unit(int tech_lev
     return nullptr;
 }
 
+// The quantity a spawn list gives a type; 0 when the list is missing or does not name it.
+static int Spawned_Quantity(const DatabaseNameIntPairListType* list, const GameObjectTypeClass* type)
+{
+    if (list == nullptr) return 0;
+    for (const DatabaseNameIntPairStruct& entry : *list) {
+        if (entry.Type.Get() == type) return entry.Value;
+    }
+    return 0;
+}
+
 int GameObjectTypeClass::Get_Starting_Spawned_Unit_Quantity(int tech_level, const GameObjectTypeClass* type) const
 {
     const DatabaseNameIntPairListType* lists[] = {&Starting_Spawned_Units_Tech_0, &Starting_Spawned_Units_Tech_1,
                                                   &Starting_Spawned_Units_Tech_2, &Starting_Spawned_Units_Tech_3,
                                                   &Starting_Spawned_Units_Tech_4, &Starting_Spawned_Units_Tech_5};
-    for (int level = std::min(tech_level, 5); level >= 0; --level) {
-        if (!lists[level]->empty()) {
-            for (const DatabaseNameIntPairStruct& entry : *lists[level]) {
-                if (entry.Type.Get() == type) return entry.Value;
-            }
-            return 0;
-        }
-    }
-    return 0;
+    return Spawned_Quantity(Spawned_List(lists, tech_level), type);
 }
 
 int GameObjectTypeClass::Get_Reserve_Spawned_Unit_Quantity(int tech_level, const GameObjectTypeClass* type) const
@@ -1351,15 +1353,7 @@ int GameObjectTypeClass::Get_Reserve_Spawned_Unit_Quantity(int tech_level, const
     const DatabaseNameIntPairListType* lists[] = {&Reserve_Spawned_Units_Tech_0, &Reserve_Spawned_Units_Tech_1,
                                                   &Reserve_Spawned_Units_Tech_2, &Reserve_Spawned_Units_Tech_3,
                                                   &Reserve_Spawned_Units_Tech_4, &Reserve_Spawned_Units_Tech_5};
-    for (int level = std::min(tech_level, 5); level >= 0; --level) {
-        if (!lists[level]->empty()) {
-            for (const DatabaseNameIntPairStruct& entry : *lists[level]) {
-                if (entry.Type.Get() == type) return entry.Value;
-            }
-            return 0;
-        }
-    }
-    return 0;
+    return Spawned_Quantity(Spawned_List(lists, tech_level), type);
 }
 
 GameObjectTypeClass* GameObjectTypeClass::Get_Marker_Specific_Object_Type(int index) const
